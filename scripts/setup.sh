@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#
+# Installs the Debian packages that building, running and testing need.
+# The one list of the project's system dependencies; safe to run again.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-multimedia-dev libgl-dev
+  libsodium-dev
+  # Qt Multimedia's playback backend
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # the faces behind the window's font names
+  fonts-noto-cjk fonts-arphic-ukai fonts-dejavu-core fonts-liberation2
+  # tests, fuzzing and benchmarks
+  libgtest-dev clang libclang-rt-dev libbenchmark-dev openssl
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "Text.h"
+
+#include <limits>
+
+namespace muhe {
+
+int32_t SplitString(std::string_view text, std::string_view separator, ByteList& list, int32_t maxCount)
+{
+    if (text.empty())
+        return 0;
+    list.clear();
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const std::size_t found = separator.empty() ? std::string_view::npos : text.find(separator, position);
+        if (found == std::string_view::npos) {
+            list.emplace_back(text.substr(position));
+            break;
+        }
+        list.emplace_back(text.substr(position, found - position));
+        position = found + separator.size();
+        if (maxCount > 0 && list.size() >= static_cast<std::size_t>(maxCount))
+            break;
+    }
+    return static_cast<int32_t>(list.size());
+}
+
+std::string Trim(std::string_view text)
+{
+    auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::optional<int32_t> ParseInt32(std::string_view text)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    // Accumulate in 64 bits so that one digit too many is caught as an overflow.
+    int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+int32_t ToInt32(std::string_view text, int32_t fallback)
+{
+    return ParseInt32(text).value_or(fallback);
+}
+
+} // namespace muhe

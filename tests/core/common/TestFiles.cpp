@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "common/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ResolveAppFileTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = fs::temp_directory_path() / ("muhe-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+        m_folder = m_root.string() + "/";
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    void touch(const std::string& relative)
+    {
+        fs::create_directories((m_root / relative).parent_path());
+        std::ofstream(m_root / relative) << "x";
+    }
+
+    fs::path m_root;
+    std::string m_folder;
+};
+
+TEST_F(ResolveAppFileTest, ExactNameWins)
+{
+    touch("data/dict.dat");
+    touch("data/DICT.DAT");
+    EXPECT_EQ(muhe::ResolveAppFile(m_folder, "data/dict.dat"), m_folder + "data/dict.dat");
+}
+
+TEST_F(ResolveAppFileTest, FindsNamesInAnotherCase)
+{
+    touch("DATA/DICT.DAT");
+    EXPECT_EQ(muhe::ResolveAppFile(m_folder, "data/dict.dat"), m_folder + "DATA/DICT.DAT");
+}
+
+TEST_F(ResolveAppFileTest, MissingFileGivesTheExactPath)
+{
+    touch("data/other.dat");
+    const std::string resolved = muhe::ResolveAppFile(m_folder, "data/dict.dat");
+    EXPECT_EQ(resolved, m_folder + "data/dict.dat");
+    EXPECT_FALSE(muhe::FileExists(resolved));
+}
+
+TEST_F(ResolveAppFileTest, FolderIsNotAFile)
+{
+    fs::create_directories(m_root / "data" / "dict.dat");
+    EXPECT_FALSE(muhe::FileExists(muhe::ResolveAppFile(m_folder, "data/dict.dat")));
+}
+
+} // namespace
