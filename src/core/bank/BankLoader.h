@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+#include "bank/QuestionList.h"
+
+#include <string>
+
+namespace muhe {
+
+// The two bank files beside the program.
+struct BankPaths {
+    std::string dictFileName;  // data/dict.dat: 8-byte prefix, then AES-128-ECB text
+    std::string dict2FileName; // data/dict2.dat: item container holding the key
+};
+
+// The load failures, byte for byte in GB2312.
+namespace bankmessages {
+extern const char* const kBankMissing;      // M1
+extern const char* const kKeyFileMissing;   // M2
+extern const char* const kKeyInvalid;       // M3
+extern const char* const kBankUnreadable;   // M4
+extern const char* const kBankEmpty;        // M5
+} // namespace bankmessages
+
+// The bank key text from the container's item system/itemvalue, descrambled;
+// empty when the container is damaged, unreadable or lacks the item.
+std::string ReadBankKey(const std::string& dict2FileName);
+
+// Fills list with the bank's lines. On failure returns false with one of the
+// messages above; the list is emptied only once the key has been read.
+// Never throws: anything that escapes the load itself ends as the M4 failure.
+bool LoadQuestionBank(const BankPaths& paths, QuestionList& list, std::string& message);
+
+} // namespace muhe
