@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "Judging.h"
+
+#include "common/Text.h"
+
+#include <array>
+
+namespace muhe {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kAnswerPrefixes = {"\xA3\xC1.", "\xA3\xC2.", "\xA3\xC3.", "\xA3\xC4."};
+
+std::string removeAll(std::string_view text, std::string_view prefix)
+{
+    std::string result;
+    result.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.compare(i, prefix.size(), prefix) == 0) {
+            i += prefix.size();
+            continue;
+        }
+        // A lead byte takes the next byte with it, whatever that is; a lead byte
+        // at the very end stands alone.
+        const std::size_t width = IsGbLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        result.append(text, i, width);
+        i += width;
+    }
+    return result;
+}
+
+} // namespace
+
+std::string RemoveAnswerPrefixes(std::string_view text)
+{
+    std::string result(text);
+    for (std::string_view prefix : kAnswerPrefixes)
+        result = removeAll(result, prefix);
+    return result;
+}
+
+bool IsRightAnswer(std::string_view answerCaption, std::string_view rightAnswerCaption)
+{
+    return Trim(RemoveAnswerPrefixes(Trim(answerCaption))) == Trim(rightAnswerCaption);
+}
+
+} // namespace muhe

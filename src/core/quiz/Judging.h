@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace muhe {
+
+// Removes every "Ａ.", then every "Ｂ.", "Ｃ." and "Ｄ." (a full-width capital and an
+// ASCII full stop, 3 bytes). Each pass replaces left to right without looking at
+// its own result again, and a match must begin on a GB2312 character boundary:
+// the A3 of a prefix can be the second byte of the character before it.
+std::string RemoveAnswerPrefixes(std::string_view text);
+
+// The answer line's caption, trimmed, stripped of its prefixes and trimmed again,
+// equals the trimmed right answer byte for byte. The right answer keeps any prefix,
+// so a right answer written with one never matches.
+bool IsRightAnswer(std::string_view answerCaption, std::string_view rightAnswerCaption);
+
+} // namespace muhe

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+// One line of the question bank: question, answers and right answer, e.g.
+//   question■Ａ.北京||Ｂ.上海||Ｃ.广州||Ｄ.深圳■北京
+// with "■" (GB2312 A1 F6) between the fields and "||" between the answers.
+
+#include "common/Text.h"
+
+#include <string>
+#include <string_view>
+
+namespace muhe {
+
+// The window has four answer lines; further answers are not shown.
+inline constexpr int kShownAnswers = 4;
+
+inline constexpr std::string_view kFieldSeparator = "\xA1\xF6"; // "■"
+inline constexpr std::string_view kAnswerSeparator = "||";
+
+enum class RecordStatus {
+    Shown,         // at least three fields and two answers
+    TooFewFields,  // fewer than three fields: nothing can be shown
+    TooFewAnswers, // fewer than two answers: only the question text can be shown
+};
+
+struct QuestionRecord
+{
+    RecordStatus status = RecordStatus::TooFewFields;
+    std::string question;    // field 1, trimmed
+    ByteList answers;        // every answer of field 2, each trimmed, in order
+    std::string rightAnswer; // field 3, trimmed; empty unless the record is Shown
+};
+
+// Splits a bank line. The line is trimmed, then cut byte-wise (not by character)
+// at "■"; the answer field is trimmed as a whole and cut at "||". Fields after the
+// third are ignored. TooFewFields leaves every member empty; TooFewAnswers keeps the
+// question text and the answers found.
+QuestionRecord ParseQuestionRecord(std::string_view line);
+
+// ParseQuestionRecord(line).status == RecordStatus::Shown, without copying anything,
+// so that a draw can look at every line of a large bank.
+bool CanBeShown(std::string_view line);
+
+} // namespace muhe

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace muhe {
+
+// A read-only INI text in GB2312, read the way the Windows profile reader reads it:
+// - lines end in CR LF, LF or CR; a UTF-8 byte order mark at the start is skipped;
+// - "[name]" opens a section; "key=value" lines belong to the last section opened,
+//   and lines before the first section belong to none;
+// - section and key names match without regard to ASCII case; spaces and tabs
+//   around names (also inside the brackets) and around values are dropped;
+// - a line whose first non-blank byte is ';' is a comment, and a line without '='
+//   holds no value. A '#' line is an ordinary line whose key starts with '#', so it
+//   never gives a value for a real key either;
+// - the first occurrence of a key in a section wins, and when a section appears
+//   twice only the first is read;
+// - one pair of enclosing quotes (both ' or both ") is removed from a value, and at
+//   most kMaxValueBytes of it are returned. Other bytes pass untouched.
+class IniFile final
+{
+public:
+    static constexpr std::size_t kMaxValueBytes = 2047;
+
+    static IniFile FromBytes(std::string_view content);
+
+    // nullopt when the file does not exist or cannot be read.
+    static std::optional<IniFile> Load(const std::string& path);
+
+    // The value of key in section, or fallback (as given) when either is missing.
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
+
+private:
+    struct Section
+    {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> entries;
+    };
+
+    IniFile() = default;
+    const Section* findSection(std::string_view name) const;
+
+    std::vector<Section> m_sections;
+};
+
+} // namespace muhe

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "OperatorSettings.h"
+
+#include "IniFile.h"
+#include "common/Text.h"
+
+namespace muhe {
+
+namespace {
+
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
+constexpr char kPathSeparator = '/';
+#endif
+
+constexpr std::string_view kSection = "system";
+
+} // namespace
+
+std::string SettingsFilePath(const std::string& windowsDir)
+{
+    std::string path = windowsDir;
+    if (path.empty() || path.back() != kPathSeparator)
+        path += kPathSeparator;
+    return path + "ThSysOption.dat";
+}
+
+void ReadOperatorSettings(const IniFile& file, OperatorSettings& settings)
+{
+    settings.testCount = ToInt32(file.ReadString(kSection, "testcount", "10"), 10);
+    settings.enterPassOn = file.ReadString(kSection, "EnterNeedPass", "0") == "1";
+    settings.quitPassOn = file.ReadString(kSection, "QuitNeedPass", "0") == "1";
+    settings.sysPass = file.ReadString(kSection, "pass", "");
+}
+
+} // namespace muhe

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "quiz/QuestionRecord.h"
+
+#include <gtest/gtest.h>
+
+using muhe::ByteList;
+using muhe::RecordStatus;
+
+namespace {
+
+// GB2312 texts.
+const std::string kSq = "\xA1\xF6";                // "■"
+const std::string kBeijing = "\xB1\xB1\xBE\xA9";   // 北京
+const std::string kShanghai = "\xC9\xCF\xBA\xA3";  // 上海
+const std::string kGuangzhou = "\xB9\xE3\xD6\xDD"; // 广州
+const std::string kShenzhen = "\xC9\xEE\xDB\xDA";  // 深圳
+const std::string kCapital = "\xCA\xD7\xB6\xBC";   // 首都
+const std::string kA = "\xA3\xC1.";                // "Ａ."
+const std::string kB = "\xA3\xC2.";
+const std::string kC = "\xA3\xC3.";
+const std::string kD = "\xA3\xC4.";
+
+struct RecordCase
+{
+    const char* name;
+    std::string line;
+    RecordStatus status;
+    std::string question;
+    ByteList answers;
+    std::string rightAnswer;
+};
+
+class ParseQuestionRecordTest : public testing::TestWithParam<RecordCase>
+{};
+
+TEST_P(ParseQuestionRecordTest, SplitsTheLine)
+{
+    const RecordCase& c = GetParam();
+    const muhe::QuestionRecord record = muhe::ParseQuestionRecord(c.line);
+    EXPECT_EQ(record.status, c.status);
+    EXPECT_EQ(record.question, c.question);
+    EXPECT_EQ(record.answers, c.answers);
+    EXPECT_EQ(record.rightAnswer, c.rightAnswer);
+    // The draw's quick check must agree with the full parse on every line.
+    EXPECT_EQ(muhe::CanBeShown(c.line), c.status == RecordStatus::Shown);
+}
+
+const std::string kFour = kA + kBeijing + "||" + kB + kShanghai + "||" + kC + kGuangzhou + "||" + kD + kShenzhen;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseQuestionRecordTest,
+    testing::Values(
+        RecordCase{"fourAnswers",
+                   kCapital + kSq + kFour + kSq + kBeijing,
+                   RecordStatus::Shown,
+                   kCapital,
+                   {kA + kBeijing, kB + kShanghai, kC + kGuangzhou, kD + kShenzhen},
+                   kBeijing},
+        RecordCase{"threeAnswers", "Q" + kSq + "a||b||c" + kSq + "b", RecordStatus::Shown, "Q", {"a", "b", "c"}, "b"},
+        RecordCase{"fiveAnswersAllKept",
+                   "Q" + kSq + "a||b||c||d||e" + kSq + "e",
+                   RecordStatus::Shown,
+                   "Q",
+                   {"a", "b", "c", "d", "e"},
+                   "e"},
+        RecordCase{"twoAnswersAreEnough", "Q" + kSq + "a||b" + kSq + "a", RecordStatus::Shown, "Q", {"a", "b"}, "a"},
+        RecordCase{"oneAnswerKeepsTheQuestion",
+                   "Q" + kSq + "only" + kSq + "only",
+                   RecordStatus::TooFewAnswers,
+                   "Q",
+                   {"only"},
+                   ""},
+        RecordCase{"noAnswer", "Q" + kSq + " \t " + kSq + "x", RecordStatus::TooFewAnswers, "Q", {}, ""},
+        RecordCase{
+            "answerFieldEndsInSeparator", "Q" + kSq + "a||" + kSq + "a", RecordStatus::TooFewAnswers, "Q", {"a"}, ""},
+        RecordCase{"twoFields", "Q" + kSq + "a||b", RecordStatus::TooFewFields, "", {}, ""},
+        RecordCase{"trailingSeparatorAddsNoField", "Q" + kSq + "a||b" + kSq, RecordStatus::TooFewFields, "", {}, ""},
+        RecordCase{"blankAfterTrailingSeparatorIsTrimmedAway",
+                   "Q" + kSq + "a||b" + kSq + " \r\n",
+                   RecordStatus::TooFewFields,
+                   "",
+                   {},
+                   ""},
+        RecordCase{"oneField", "just a question", RecordStatus::TooFewFields, "", {}, ""},
+        RecordCase{"emptyLine", "", RecordStatus::TooFewFields, "", {}, ""},
+        RecordCase{"blankLine", " \t\r", RecordStatus::TooFewFields, "", {}, ""},
+        RecordCase{"emptyRightAnswerField", "Q" + kSq + "a||b" + kSq + kSq, RecordStatus::Shown, "Q", {"a", "b"}, ""},
+        RecordCase{"fourthFieldIgnored",
+                   "Q" + kSq + "a||b" + kSq + "a" + kSq + "b" + kSq + "more",
+                   RecordStatus::Shown,
+                   "Q",
+                   {"a", "b"},
+                   "a"},
+        RecordCase{"blanksAndControlBytesAroundFields",
+                   std::string("\x01\t Q \x1F", 6) + kSq + " \r a \t|| b\x7F \n" + kSq + std::string(" x \0", 4),
+                   RecordStatus::Shown,
+                   "Q",
+                   {"a", "b\x7F"},
+                   "x"},
+        RecordCase{"fullWidthSpaceIsNotTrimmed",
+                   "Q" + kSq +
+                       "\xA1\xA1"
+                       "a||b" +
+                       kSq + "a\xA1\xA1",
+                   RecordStatus::Shown,
+                   "Q",
+                   {"\xA1\xA1"
+                    "a",
+                    "b"},
+                   "a\xA1\xA1"},
+        RecordCase{"emptyQuestionField", kSq + "a||b" + kSq + "a", RecordStatus::Shown, "", {"a", "b"}, "a"},
+        RecordCase{"emptyAnswerBetweenSeparators",
+                   "Q" + kSq + "a|| ||b" + kSq + "b",
+                   RecordStatus::Shown,
+                   "Q",
+                   {"a", "", "b"},
+                   "b"},
+        RecordCase{"tripleBar", "Q" + kSq + "a|||b" + kSq + "a", RecordStatus::Shown, "Q", {"a", "|b"}, "a"},
+        // B0 A1 F6 A1 is two characters, yet the byte search finds A1 F6 across them.
+        RecordCase{"separatorAcrossGbCharacters",
+                   "\xB0\xA1\xF6\xA1||b" + kSq + "x",
+                   RecordStatus::Shown,
+                   "\xB0",
+                   {"\xA1", "b"},
+                   "x"}),
+    [](const testing::TestParamInfo<RecordCase>& info) { return info.param.name; });
+
+} // namespace

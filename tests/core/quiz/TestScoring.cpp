@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "quiz/Scoring.h"
+#include "settings/IniFile.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PointsCase
+{
+    int32_t rightCount;
+    int32_t testLength;
+    int32_t points;
+};
+
+TEST(PointsFor, ByTestLength)
+{
+    // Up to 100 questions each right answer is worth 100 div length; longer tests
+    // share 100 points, rounded down.
+    const PointsCase cases[] = {
+        {0, 10, 0},      {1, 10, 10},     {5, 10, 50},     {10, 10, 100},  // 10 each
+        {0, 3, 0},       {2, 3, 66},      {3, 3, 99},                      // 33 each
+        {0, 7, 0},       {3, 7, 42},      {7, 7, 98},                      // 14 each
+        {0, 12, 0},      {6, 12, 48},     {12, 12, 96},                    // 8 each
+        {1, 1, 100},     {50, 100, 50},   {100, 100, 100},                 // 100 and 1 each
+        {0, 150, 0},     {1, 150, 0},     {75, 150, 50},   {149, 150, 99}, // shared
+        {150, 150, 100}, {101, 101, 100},                                  // shared
+        {0, 0, 0},       {3, 0, 0},       {3, -3, 0},                      // no questions, no points
+    };
+    for (const PointsCase& c : cases)
+        EXPECT_EQ(muhe::PointsFor(c.rightCount, c.testLength), c.points) << c.rightCount << " of " << c.testLength;
+}
+
+TEST(PointsFor, LargeCountsDoNotOverflow)
+{
+    EXPECT_EQ(muhe::PointsFor(INT32_MAX, INT32_MAX), 100);
+    EXPECT_EQ(muhe::PointsFor(INT32_MAX, 1), INT32_MAX);
+}
+
+TEST(DescriptionKey, TruncatesTowardZero)
+{
+    const std::pair<int32_t, const char*> cases[] = {
+        {0, "0"},     {9, "0"},  {10, "10"},   {95, "90"},   {99, "90"},
+        {100, "100"}, {-5, "0"}, {-15, "-10"}, {-10, "-10"}, {INT32_MIN, "-2147483640"},
+    };
+    for (const auto& [score, key] : cases)
+        EXPECT_EQ(muhe::DescriptionKey(score), key) << score;
+}
+
+TEST(DescriptionFor, ReadsTheBandsComment)
+{
+    // "继续加油!" in GB2312.
+    EXPECT_EQ(muhe::DescriptionFor(95, nullptr), "\xBC\xCC\xD0\xF8\xBC\xD3\xD3\xCD!") << "no comment file";
+
+    const muhe::IniFile config = muhe::IniFile::FromBytes("[Description]\n"
+                                                          "90 = \xBA\xC3\n" // 好
+                                                          "100=perfect\n"
+                                                          "-10=below zero\n");
+    EXPECT_EQ(muhe::DescriptionFor(95, &config), "\xBA\xC3");
+    EXPECT_EQ(muhe::DescriptionFor(100, &config), "perfect");
+    EXPECT_EQ(muhe::DescriptionFor(-15, &config), "below zero");
+    EXPECT_EQ(muhe::DescriptionFor(45, &config), "") << "missing key: empty, not the encouragement";
+
+    const muhe::IniFile otherSection = muhe::IniFile::FromBytes("[comments]\n90=x\n");
+    EXPECT_EQ(muhe::DescriptionFor(95, &otherSection), "") << "missing section";
+}
+
+} // namespace
