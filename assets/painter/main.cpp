@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+//
+// Paints the application's pictures and icon at build time: muhe_paint_assets OUTDIR FILE...
+// FILE lists the names the build expects; the run fails when they differ from what is painted here,
+// so that the build's resource list and this program cannot drift apart.
+#include "IconFile.h"
+#include "Pictures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QSet>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+
+const int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+void Complain(const QString& message)
+{
+    std::fprintf(stderr, "muhe_paint_assets: %s\n", qPrintable(message));
+}
+
+// Without the faces the text would silently fall back to another font and the pictures would change.
+bool HaveFonts()
+{
+    const QStringList families = QFontDatabase::families();
+    bool complete = true;
+    for (const char* needed : {"Noto Sans CJK SC", "AR PL UKai CN", "DejaVu Sans"}) {
+        if (!families.contains(QString::fromLatin1(needed))) {
+            Complain(QStringLiteral("font \"%1\" is not installed (Debian: fonts-noto-cjk, fonts-arphic-ukai, "
+                                    "fonts-dejavu-core)")
+                         .arg(QString::fromLatin1(needed)));
+            complete = false;
+        }
+    }
+    return complete;
+}
+
+QStringList FilesPainted()
+{
+    QStringList files;
+    for (const muhe::art::Picture& picture : muhe::art::AllPictures()) {
+        files << picture.name + QStringLiteral(".png");
+    }
+    for (int size : kIconSizes) {
+        files << QStringLiteral("icon-%1.png").arg(size);
+    }
+    files << QStringLiteral("app-icon.ico");
+    return files;
+}
+
+bool Save(const QImage& image, const QString& path)
+{
+    if (!image.save(path, "PNG")) {
+        Complain(QStringLiteral("cannot write %1").arg(path));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 2) {
+        Complain(QStringLiteral("usage: muhe_paint_assets OUTDIR FILE..."));
+        return 2;
+    }
+    const QSet<QString> expected(arguments.begin() + 2, arguments.end());
+    const QStringList painted = FilesPainted();
+    const QSet<QString> paintedSet(painted.begin(), painted.end());
+    if (expected != paintedSet) {
+        for (const QString& name : paintedSet - expected) {
+            Complain(QStringLiteral("%1 is painted but not listed by the build").arg(name));
+        }
+        for (const QString& name : expected - paintedSet) {
+            Complain(QStringLiteral("%1 is listed by the build but not painted").arg(name));
+        }
+        return 1;
+    }
+    if (!HaveFonts()) {
+        return 1;
+    }
+    const QDir out(arguments.at(1));
+    if (!out.mkpath(QStringLiteral("."))) {
+        Complain(QStringLiteral("cannot create %1").arg(out.path()));
+        return 1;
+    }
+
+    for (const muhe::art::Picture& picture : muhe::art::AllPictures()) {
+        QImage image = picture.paint();
+        if (image.size() != QSize(picture.width, picture.height) || image.hasAlphaChannel() == picture.opaque) {
+            Complain(QStringLiteral("%1 came out %2 x %3").arg(picture.name).arg(image.width()).arg(image.height()));
+            return 1;
+        }
+        if (!Save(image, out.filePath(picture.name + QStringLiteral(".png")))) {
+            return 1;
+        }
+    }
+
+    QList<QImage> icons;
+    for (int size : kIconSizes) {
+        icons << muhe::art::PaintAppIcon(size);
+        if (!Save(icons.back(), out.filePath(QStringLiteral("icon-%1.png").arg(size)))) {
+            return 1;
+        }
+    }
+    const QByteArray iconFile = muhe::art::EncodeIconFile(icons);
+    QFile ico(out.filePath(QStringLiteral("app-icon.ico")));
+    if (iconFile.isEmpty() || !ico.open(QIODevice::WriteOnly) || ico.write(iconFile) != iconFile.size()) {
+        Complain(QStringLiteral("cannot write %1").arg(ico.fileName()));
+        return 1;
+    }
+    return 0;
+}
