@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "platform/Fonts.h"
+#include "platform/SystemPlatform.h"
+#include "untDatamodule.h"
+#include "untMain.h"
+#include "windows/untErrorWindow.h"
+#include "windows/untRightWindow.h"
+#include "windows/untTotalMark.h"
+#include "windows/untpass.h"
+
+#include <QApplication>
+#include <QIcon>
+
+using namespace muhe::app;
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("muhe-quiz"));
+    QApplication::setApplicationDisplayName(QString::fromUtf8("沐禾问答"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/app-icon.ico")));
+    InstallFontSubstitutes();
+
+    SystemMessageBoxes messageBoxes;
+    SystemDirectories directories;
+    PrimaryScreen screen;
+    SteadyTickCounter ticks;
+    MultimediaSoundPlayer sound;
+    muhe::SystemUtcClock clock;
+    const Platform platform{messageBoxes, directories, screen, ticks, sound, clock};
+
+    TfrmMAIN frmMAIN(platform);
+    if (!frmMAIN.FormCreate())
+        return 1;
+    TDataModule2 DataModule2(platform);
+    TfrmRightWindow frmRightWindow(platform);
+    TfrmErrorWindow frmErrorWindow(platform);
+    TfrmTotalMark frmTotalMark(platform);
+    TfrmPass frmPass(platform);
+    frmMAIN.setPeers({&DataModule2, &frmRightWindow, &frmErrorWindow, &frmTotalMark, &frmPass});
+
+    // A bank that does not load ends the program once its message is closed.
+    QObject::connect(
+        &frmMAIN, &TfrmMAIN::terminateRequested, &application, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
+
+    frmMAIN.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+// The thin layer between the windows and the system: message boxes, folders,
+// the screen, the tick counter, sound and the wall clock. The windows receive
+// these services through their constructors, so tests can replace each one.
+
+#include "common/Random.h"
+
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+class QWidget;
+
+namespace muhe::app {
+
+class MessageBoxes
+{
+public:
+    virtual ~MessageBoxes() = default;
+    // Modal boxes with the information or error icon and one OK button; text first, caption second.
+    virtual void showInfo(const QString& text, const QString& caption) = 0;
+    virtual void showError(const QString& text, const QString& caption) = 0;
+};
+
+class Directories
+{
+public:
+    virtual ~Directories() = default;
+    // The running executable's folder, ending in the path separator.
+    virtual std::string appPath() const = 0;
+    // The system folder that holds the operator's settings file, without a
+    // trailing separator; empty when the system cannot tell.
+    virtual std::string windowsDir() const = 0;
+};
+
+class Screen
+{
+public:
+    virtual ~Screen() = default;
+    // Full size of the primary screen in pixels.
+    virtual QSize size() const = 0;
+};
+
+class TickCounter
+{
+public:
+    virtual ~TickCounter() = default;
+    // Milliseconds since some fixed point; wraps around after about 49.7 days.
+    virtual uint32_t tickCount() const = 0;
+    virtual void sleep(int milliseconds) = 0;
+};
+
+class SoundPlayer
+{
+public:
+    virtual ~SoundPlayer() = default;
+    // Starts the WAV file at path and returns at once; a new sound cuts off one
+    // still playing. A missing file or a missing sound device is silence.
+    virtual void playAsync(const std::string& path) = 0;
+};
+
+// Everything the windows need of the system, owned by the entry (or by a test).
+struct Platform {
+    MessageBoxes& messageBoxes;
+    Directories& directories;
+    Screen& screen;
+    TickCounter& ticks;
+    SoundPlayer& sound;
+    const UtcClock& clock;
+};
+
+} // namespace muhe::app

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "platform/SystemPlatform.h"
+
+#include "common/Files.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSoundEffect>
+#include <QUrl>
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace muhe::app {
+
+namespace {
+
+void showBox(QMessageBox::Icon icon, const QString& text, const QString& caption)
+{
+    // Owned by the application, not a window: every window is blocked while it is up.
+    QMessageBox box(icon, caption, text, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+} // namespace
+
+void SystemMessageBoxes::showInfo(const QString& text, const QString& caption)
+{
+    showBox(QMessageBox::Information, text, caption);
+}
+
+void SystemMessageBoxes::showError(const QString& text, const QString& caption)
+{
+    showBox(QMessageBox::Critical, text, caption);
+}
+
+std::string SystemDirectories::appPath() const
+{
+    const QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    std::string path = folder.toStdString();
+    const char separator = static_cast<char>(QDir::separator().toLatin1());
+    if (path.empty() || path.back() != separator)
+        path.push_back(separator);
+    return path;
+}
+
+std::string SystemDirectories::windowsDir() const
+{
+#ifdef Q_OS_WIN
+    char buffer[MAX_PATH + 1] = {};
+    const UINT length = GetWindowsDirectoryA(buffer, sizeof buffer);
+    // A folder that does not fit the buffer counts as not found.
+    if (length == 0 || length > MAX_PATH)
+        return {};
+    return std::string(buffer, length);
+#else
+    return MUHE_SETTINGS_DIR;
+#endif
+}
+
+QSize PrimaryScreen::size() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize();
+}
+
+uint32_t SteadyTickCounter::tickCount() const
+{
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void SteadyTickCounter::sleep(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+struct MultimediaSoundPlayer::Effects {
+    std::map<std::string, std::unique_ptr<QSoundEffect>> byPath;
+};
+
+MultimediaSoundPlayer::MultimediaSoundPlayer() : m_effects(std::make_unique<Effects>()) {}
+
+MultimediaSoundPlayer::~MultimediaSoundPlayer() = default;
+
+void MultimediaSoundPlayer::playAsync(const std::string& path)
+{
+    if (!FileExists(path))
+        return;
+    for (auto& [otherPath, effect] : m_effects->byPath)
+        effect->stop();
+    std::unique_ptr<QSoundEffect>& effect = m_effects->byPath[path];
+    if (!effect) {
+        effect = std::make_unique<QSoundEffect>();
+        effect->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
+    }
+    // Without a sound device the effect reports an error and stays silent;
+    // play() never blocks, and a sound that is still loading plays once loaded.
+    effect->play();
+}
+
+} // namespace muhe::app

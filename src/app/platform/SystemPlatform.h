@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+// The real services behind the platform interfaces.
+
+#include "platform/Platform.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QSoundEffect;
+
+namespace muhe::app {
+
+class SystemMessageBoxes final : public MessageBoxes
+{
+public:
+    void showInfo(const QString& text, const QString& caption) override;
+    void showError(const QString& text, const QString& caption) override;
+};
+
+class SystemDirectories final : public Directories
+{
+public:
+    std::string appPath() const override;
+    std::string windowsDir() const override;
+};
+
+class PrimaryScreen final : public Screen
+{
+public:
+    QSize size() const override;
+};
+
+class SteadyTickCounter final : public TickCounter
+{
+public:
+    uint32_t tickCount() const override;
+    void sleep(int milliseconds) override;
+};
+
+// Plays through Qt Multimedia. One effect is kept per file, so the second
+// showing of a window does not load its sound again.
+class MultimediaSoundPlayer final : public SoundPlayer
+{
+public:
+    MultimediaSoundPlayer();
+    ~MultimediaSoundPlayer() override;
+    void playAsync(const std::string& path) override;
+
+private:
+    struct Effects;
+    std::unique_ptr<Effects> m_effects;
+};
+
+} // namespace muhe::app

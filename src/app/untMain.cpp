@@ -1,0 +1,605 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "untMain.h"
+
+#include "Pictures.h"
+#include "bank/BankLoader.h"
+#include "common/Files.h"
+#include "platform/TextCodec.h"
+#include "platform/Utilities.h"
+#include "quiz/Judging.h"
+#include "quiz/QuestionDraw.h"
+#include "quiz/QuestionRecord.h"
+#include "quiz/Scoring.h"
+#include "settings/IniFile.h"
+#include "settings/OperatorSettings.h"
+#include "settings/Password.h"
+#include "untDatamodule.h"
+#include "widgets/ByteLabel.h"
+#include "widgets/PictureBox.h"
+#include "widgets/PngButton.h"
+#include "widgets/ShapeFrame.h"
+#include "windows/untErrorWindow.h"
+#include "windows/untRightWindow.h"
+#include "windows/untTotalMark.h"
+#include "windows/untpass.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <initializer_list>
+
+namespace muhe::app {
+
+namespace {
+
+// The window's own texts, drawn from UTF-8 sources into GB2312 bytes.
+std::string Gb(const char* utf8)
+{
+    return ToGb(QString::fromUtf8(utf8));
+}
+
+QFont ClassicFont(const char* face, int pixelHeight, bool bold)
+{
+    QFont font(QString::fromUtf8(face));
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
+void SetTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+int32_t Counter(const ByteLabel* label)
+{
+    return ToInt32(label->caption(), 0);
+}
+
+void SetCounter(ByteLabel* label, int64_t value)
+{
+    label->setCaption(std::to_string(value));
+}
+
+template <typename T, typename... Args>
+T* Make(QWidget* parent, const char* name, Args&&... args)
+{
+    auto* widget = new T(std::forward<Args>(args)..., parent);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+} // namespace
+
+TfrmMAIN::TfrmMAIN(const Platform& platform, QWidget* parent)
+    : QWidget(parent), m_platform(platform), m_random(platform.clock)
+{
+    setObjectName(QStringLiteral("frmMAIN"));
+    // No caption bar shows it; the task bar shows the application title instead.
+    setWindowTitle(QString::fromUtf8("沐禾问答"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    setFont(ClassicFont("MS Sans Serif", 11, false));
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+    resize(kDesignClientSize);
+    createControls();
+}
+
+TfrmMAIN::~TfrmMAIN()
+{
+    FormDestroy();
+}
+
+void TfrmMAIN::createControls()
+{
+    using namespace pictures;
+    const QColor questionBlue(0, 128, 192);
+    const QColor green(0, 128, 0);
+
+    imgBack = Make<PictureBox>(this, "imgBack");
+    imgBack->setPicture(Load(kBackground));
+    imgBack->setStretch(true);
+    m_anchors.add(imgBack, QRect(0, 0, 1024, 690), AnchorAll);
+
+    lblRightAnswer = Make<ByteLabel>(this, "lblRightAnswer");
+    lblRightAnswer->setFont(ClassicFont("黑体", 21, true));
+    SetTextColor(lblRightAnswer, green);
+    lblRightAnswer->setAlignment(Qt::AlignCenter);
+    lblRightAnswer->setCaption("0");
+    lblRightAnswer->hide();
+    m_anchors.add(lblRightAnswer, QRect(20, 317, 43, 25), AnchorLeft | AnchorTop);
+
+    imgHand = Make<PictureBox>(this, "imgHand");
+    imgHand->setPicture(Load(kPointer));
+    imgHand->hide();
+    m_anchors.add(imgHand, QRect(504, -66, 64, 64), AnchorLeft | AnchorTop);
+
+    Image1 = Make<PictureBox>(this, "Image1");
+    Image1->setPicture(Load(kBanner));
+    m_anchors.add(Image1, QRect(0, 0, 500, 132), AnchorLeft | AnchorTop);
+
+    btnStart = Make<PngButton>(this, "btnStart");
+    btnStart->setPictures(Load(kStart), Load(kStartPressed));
+    btnStart->setLayout(PngButton::Layout::ImageAbove);
+    m_anchors.add(btnStart, QRect(666, 497, 297, 153), AnchorRight | AnchorBottom);
+    connect(btnStart, &PngButton::clicked, this, &TfrmMAIN::btnStartClick);
+
+    btnRestart = Make<PngButton>(this, "btnRestart");
+    btnRestart->setPictures(Load(kRestart), Load(kRestartPressed));
+    btnRestart->setLayout(PngButton::Layout::ImageAbove);
+    m_anchors.add(btnRestart, QRect(818, 617, 161, 57), AnchorRight | AnchorBottom);
+    connect(btnRestart, &PngButton::clicked, this, &TfrmMAIN::btnRestartClick);
+
+    imgQuestionLogo = Make<PictureBox>(this, "imgQuestionLogo");
+    imgQuestionLogo->setPicture(Load(kQuestionEmblem));
+    m_anchors.add(imgQuestionLogo, QRect(24, 197, 81, 80), AnchorLeft | AnchorTop);
+
+    shpQuestionBorder = Make<ShapeFrame>(this, "shpQuestionBorder", QColor(128, 64, 64), 1);
+    m_anchors.add(shpQuestionBorder, QRect(595, -44, 78, 93), AnchorLeft | AnchorTop);
+
+    lblQuestion = Make<ByteLabel>(this, "lblQuestion");
+    lblQuestion->setFont(ClassicFont("黑体", 37, true));
+    SetTextColor(lblQuestion, questionBlue);
+    lblQuestion->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblQuestion->setWordWrap(true);
+    m_anchors.add(lblQuestion, QRect(120, 177, 883, 128), AnchorLeft | AnchorTop | AnchorRight);
+
+    imgHand1 = Make<PictureBox>(this, "imgHand1");
+    m_anchors.add(imgHand1, QRect(136, 321, 64, 64), AnchorLeft | AnchorTop);
+    imgHand2 = Make<PictureBox>(this, "imgHand2");
+    m_anchors.add(imgHand2, QRect(136, 397, 64, 64), AnchorLeft | AnchorTop);
+    imgHand3 = Make<PictureBox>(this, "imgHand3");
+    m_anchors.add(imgHand3, QRect(136, 476, 64, 64), AnchorLeft | AnchorTop);
+
+    shpSelectAQuestion = Make<ShapeFrame>(this, "shpSelectAQuestion", QColor(255, 128, 0), 3);
+    shpSelectAQuestion->hide();
+    m_anchors.add(shpSelectAQuestion, QRect(535, -33, 50, 82), AnchorLeft | AnchorTop);
+
+    auto makeAnswer = [&](const char* name, int tag, QRect box) {
+        ByteLabel* label = Make<ByteLabel>(this, name);
+        label->setTag(tag);
+        label->setFont(ClassicFont("仿宋_GB2312", 37, true));
+        label->setCursor(Qt::PointingHandCursor);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_anchors.add(label, box, AnchorLeft | AnchorTop | AnchorRight);
+        return label;
+    };
+    spbtnAnswer2 = makeAnswer("spbtnAnswer2", 2, QRect(216, 395, 763, 70));
+    spbtnAnswer3 = makeAnswer("spbtnAnswer3", 3, QRect(214, 472, 765, 70));
+    spbtnAnswer1 = makeAnswer("spbtnAnswer1", 1, QRect(216, 314, 763, 70));
+
+    imgPoint = Make<PictureBox>(this, "imgPoint");
+    imgPoint->setAutoSize(true);
+    m_anchors.add(imgPoint, QRect(512, 49, 500, 86), AnchorRight | AnchorTop);
+    imgPoint->setPicture(Load(kScorePanel));
+
+    imgCount = Make<PictureBox>(this, "imgCount");
+    imgCount->setAutoSize(true);
+    m_anchors.add(imgCount, QRect(40, 618, 301, 57), AnchorLeft | AnchorBottom);
+    imgCount->setPicture(Load(kProgressPanel));
+
+    auto makeCounter = [&](const char* name, QRect box, unsigned anchors, const char* face, int height,
+                           const QColor& color) {
+        ByteLabel* label = Make<ByteLabel>(this, name);
+        label->setFont(ClassicFont(face, height, true));
+        SetTextColor(label, color);
+        label->setAlignment(Qt::AlignCenter);
+        label->setCaption("0");
+        m_anchors.add(label, box, anchors);
+        return label;
+    };
+    lblRightCount = makeCounter("lblRightCount", QRect(620, 79, 49, 33), AnchorRight | AnchorTop, "黑体", 30,
+                                questionBlue);
+    lblErrorCount = makeCounter("lblErrorCount", QRect(784, 80, 49, 33), AnchorRight | AnchorTop, "黑体", 30,
+                                questionBlue);
+    lblPoint = makeCounter("lblPoint", QRect(952, 80, 65, 33), AnchorRight | AnchorTop, "黑体", 30, questionBlue);
+    lblTestCount = makeCounter("lblTestCount", QRect(253, 636, 43, 25), AnchorLeft | AnchorBottom, "黑体", 21, green);
+    lblCurrentPos = makeCounter("lblCurrentPos", QRect(130, 636, 43, 27), AnchorLeft | AnchorBottom, "黑体", 21,
+                                green);
+
+    btnQuit = Make<PngButton>(this, "btnQuit");
+    btnQuit->setPictures(Load(kQuit));
+    btnQuit->setLayout(PngButton::Layout::ImageLeft);
+    btnQuit->setFont(ClassicFont("宋体", 20, true));
+    SetTextColor(btnQuit, QColor(250, 236, 211));
+    m_anchors.add(btnQuit, QRect(958, 5, 62, 33), AnchorRight | AnchorTop);
+    connect(btnQuit, &PngButton::clicked, this, &TfrmMAIN::btnQuitClick);
+
+    Label1 = Make<ByteLabel>(this, "Label1");
+    Label1->setFont(ClassicFont("宋体", 13, false));
+    SetTextColor(Label1, Qt::white);
+    Label1->setCursor(Qt::PointingHandCursor);
+    Label1->setCaption(Gb("联系我们"));
+    Label1->setToolTip(QString::fromUtf8("需要帮助时，请联系现场的工作人员。"));
+    m_anchors.add(Label1, QRect(874, 8, 89, 17), AnchorRight | AnchorTop);
+
+    imgHand4 = Make<PictureBox>(this, "imgHand4");
+    m_anchors.add(imgHand4, QRect(136, 556, 64, 64), AnchorLeft | AnchorTop);
+    spbtnAnswer4 = makeAnswer("spbtnAnswer4", 4, QRect(214, 552, 765, 70));
+
+    lblTotalQuestionCount = Make<ByteLabel>(this, "lblTotalQuestionCount");
+    lblTotalQuestionCount->setFont(ClassicFont("宋体", 14, false));
+    SetTextColor(lblTotalQuestionCount, Qt::white);
+    lblTotalQuestionCount->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_anchors.add(lblTotalQuestionCount, QRect(333, 636, 148, 25), AnchorLeft | AnchorBottom);
+
+    lblVersion = Make<ByteLabel>(this, "lblVersion");
+    lblVersion->setFont(ClassicFont("MS Sans Serif", 13, true));
+    SetTextColor(lblVersion, QColor(255, 128, 64));
+    lblVersion->setCaption("Ver 2.0.0");
+    m_anchors.add(lblVersion, QRect(496, 104, 73, 17), AnchorLeft | AnchorTop);
+}
+
+bool TfrmMAIN::FormCreate()
+{
+    const QSize screen = m_platform.screen.size();
+    if (screen.width() < kMinimumScreen.width() || screen.height() < kMinimumScreen.height()) {
+        ShowInfo(m_platform, QString::fromUtf8("为了屏幕最佳显示，要求系统分辨率至少在1024 x 720 以上。"),
+                 QString::fromUtf8("系统提示"));
+        return false;
+    }
+    QuestionList.clear();
+    // Full screen rather than merely maximised: without a window manager (a kiosk
+    // X session) maximising does nothing, and with one it would leave the panels.
+    // The geometry is set as well for X servers where no one acts on the state.
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        setGeometry(primary->geometry());
+    setWindowState(Qt::WindowFullScreen);
+    TestList.clear();
+    for (ByteLabel* answer : {spbtnAnswer1, spbtnAnswer2, spbtnAnswer3, spbtnAnswer4})
+        connect(answer, &ByteLabel::clicked, this, &TfrmMAIN::AnswerClick);
+    return true;
+}
+
+void TfrmMAIN::FormShow()
+{
+    ShowStartScreen();
+    std::string message;
+    if (!LoadQuestionBank(message)) {
+        ShowError(m_platform, FromGb(message), QString::fromUtf8("错误"));
+        Q_EMIT terminateRequested();
+        return;
+    }
+    ClearQuestion(true);
+    TestCount = 10;
+    EnterPassOn = false;
+    QuitPassOn = false;
+    SysPass.clear();
+    loadini();
+    lblTotalQuestionCount->setCaption(Gb("（题库数量：") + std::to_string(QuestionList.size()) + Gb("）"));
+}
+
+void TfrmMAIN::FormResize()
+{
+    shpQuestionBorder->setGeometry(lblQuestion->geometry());
+}
+
+void TfrmMAIN::FormDestroy()
+{
+    QuestionList.clear();
+    TestList.clear();
+    TestList.shrink_to_fit();
+}
+
+void TfrmMAIN::btnQuitClick()
+{
+    if (m_judging)
+        return;
+    close();
+}
+
+void TfrmMAIN::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shown || event->spontaneous())
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TfrmMAIN::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_anchors.apply(size());
+    FormResize();
+}
+
+void TfrmMAIN::closeEvent(QCloseEvent* event)
+{
+    // A close that arrives while an answer is judged would leave the feedback
+    // window to a closed program; it waits like every other click then.
+    if (m_judging || !FormCloseQuery())
+        event->ignore();
+    else
+        event->accept();
+}
+
+void TfrmMAIN::keyPressEvent(QKeyEvent* event)
+{
+    FormKeyDown(event->key(), event->modifiers());
+    QWidget::keyPressEvent(event);
+}
+
+void TfrmMAIN::ShowStartScreen()
+{
+    btnStart->show();
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             btnRestart, imgQuestionLogo, lblQuestion, shpQuestionBorder, imgHand1, imgHand2, imgHand3, imgHand4,
+             spbtnAnswer1, spbtnAnswer2, spbtnAnswer3, spbtnAnswer4, lblRightCount, lblErrorCount, lblPoint, imgPoint,
+             lblCurrentPos, lblTestCount, imgCount, lblTotalQuestionCount, shpSelectAQuestion})
+        widget->hide();
+}
+
+void TfrmMAIN::ShowQuizScreen()
+{
+    btnStart->hide();
+    shpSelectAQuestion->hide();
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             btnRestart, imgQuestionLogo, lblQuestion, shpQuestionBorder, imgHand1, imgHand2, imgHand3, imgHand4,
+             spbtnAnswer1, spbtnAnswer2, spbtnAnswer3, spbtnAnswer4, lblRightCount, lblErrorCount, lblPoint, imgPoint,
+             lblCurrentPos, lblTestCount, imgCount, lblTotalQuestionCount})
+        widget->show();
+}
+
+// ---- The quiz ----------------------------------------------------------------
+
+bool TfrmMAIN::hasAnswerableQuestion()
+{
+    if (!m_hasAnswerableQuestion) {
+        bool found = false;
+        for (std::size_t i = 0; i < QuestionList.size() && !found; ++i)
+            found = CanBeShown(QuestionList.at(i));
+        m_hasAnswerableQuestion = found;
+    }
+    return *m_hasAnswerableQuestion;
+}
+
+void TfrmMAIN::btnStartClick()
+{
+    if (m_judging)
+        return;
+    if (TestCount > 0 && !hasAnswerableQuestion()) {
+        ShowInfo(m_platform, QString::fromUtf8("题库中没有可以作答的题目。"), QString::fromUtf8("系统提示"));
+        return;
+    }
+    ShowQuizScreen();
+    try {
+        PickQuestions();
+    } catch (...) {
+        // A failed draw leaves an empty test; the player can go back with restart.
+    }
+    ClearQuestion(true);
+    NextQuestion();
+}
+
+void TfrmMAIN::btnRestartClick()
+{
+    if (m_judging)
+        return;
+    ShowStartScreen();
+}
+
+void TfrmMAIN::PickQuestions()
+{
+    const ByteList previous = std::move(TestList);
+    TestList.clear();
+    TestList = PickQuestionNumbers(m_random, QuestionList, TestCount, previous);
+}
+
+void TfrmMAIN::ClearQuestion(bool reset)
+{
+    for (ByteLabel* label : {lblQuestion, spbtnAnswer1, spbtnAnswer2, spbtnAnswer3, spbtnAnswer4})
+        label->setCaption({});
+    lblRightAnswer->setCaption("0");
+    shpSelectAQuestion->hide();
+    if (reset) {
+        for (ByteLabel* label : {lblRightCount, lblErrorCount, lblPoint, lblCurrentPos})
+            label->setCaption("0");
+        SetCounter(lblTestCount, static_cast<int64_t>(TestList.size()));
+    }
+    for (int32_t answer = 1; answer <= kShownAnswers; ++answer)
+        pointerPlace(answer)->clearPicture();
+}
+
+bool TfrmMAIN::NextQuestion()
+{
+    const int32_t position = Counter(lblCurrentPos);
+    if (position >= Counter(lblTestCount))
+        return false;
+    SetCounter(lblCurrentPos, int64_t{position} + 1);
+    ShowQuestion(position + 1);
+    return true;
+}
+
+bool TfrmMAIN::ShowQuestion(int32_t position)
+{
+    ClearQuestion(false);
+    if (position < 1 || position > TestCount)
+        return false;
+    SetCounter(lblCurrentPos, position);
+    if (static_cast<std::size_t>(position) > TestList.size())
+        return false;
+    // Number k names the k-th line of the bank, counting from one.
+    const int32_t number = ToInt32(TestList[static_cast<std::size_t>(position) - 1], 0);
+    if (number < 1 || static_cast<std::size_t>(number) > QuestionList.size())
+        return false;
+    const QuestionRecord record = ParseQuestionRecord(QuestionList.at(static_cast<std::size_t>(number) - 1));
+    if (record.status == RecordStatus::TooFewFields)
+        return false;
+    lblQuestion->setCaption(record.question);
+    if (record.status == RecordStatus::TooFewAnswers)
+        return false;
+    for (std::size_t i = 0; i < record.answers.size() && i < static_cast<std::size_t>(kShownAnswers); ++i)
+        answerLabel(static_cast<int32_t>(i) + 1)->setCaption(record.answers[i]);
+    lblRightAnswer->setCaption(record.rightAnswer);
+    return true;
+}
+
+void TfrmMAIN::AnswerClick(ByteLabel* clicked)
+{
+    if (m_judging || !clicked || !spbtnAnswer1->isVisible() || clicked->caption().empty() ||
+        spbtnAnswer1->caption().empty())
+        return;
+    // Clicks that arrive while the answer is judged (the repaint, the pause and
+    // the feedback window all handle events) would count the question twice.
+    m_judging = true;
+    const int32_t answer = clicked->tag();
+    ShowHand(answer);
+    repaint();
+    shpSelectAQuestion->setGeometry(clicked->geometry().adjusted(-2, -2, 2, 2));
+    shpSelectAQuestion->show();
+    shpSelectAQuestion->raise();
+    Delay(m_platform.ticks, 200, 1);
+    const bool right = CheckAnswer(answer);
+    if (right) {
+        if (m_peers.rightWindow)
+            m_peers.rightWindow->exec();
+    } else if (m_peers.errorWindow) {
+        m_peers.errorWindow->lblRightAnswer->setCaption(lblRightAnswer->caption());
+        m_peers.errorWindow->exec();
+    }
+    AddScore(right);
+    shpSelectAQuestion->hide();
+    m_judging = false;
+    if (!NextQuestion())
+        ShowTotalMark();
+}
+
+void TfrmMAIN::ShowHand(int32_t answer)
+{
+    for (int32_t place = 1; place <= kShownAnswers; ++place)
+        pointerPlace(place)->clearPicture();
+    if (answer >= 1 && answer <= kShownAnswers)
+        pointerPlace(answer)->setPicture(imgHand->picture());
+}
+
+bool TfrmMAIN::CheckAnswer(int32_t answer)
+{
+    if (answer < 1 || answer > kShownAnswers)
+        return false;
+    const auto* label = findChild<ByteLabel*>(QStringLiteral("spbtnAnswer%1").arg(answer));
+    if (!label)
+        return false;
+    return IsRightAnswer(label->caption(), lblRightAnswer->caption());
+}
+
+void TfrmMAIN::AddScore(bool right)
+{
+    ByteLabel* counter = right ? lblRightCount : lblErrorCount;
+    SetCounter(counter, int64_t{Counter(counter)} + 1);
+    SetCounter(lblPoint, PointsFor(Counter(lblRightCount), Counter(lblTestCount)));
+}
+
+void TfrmMAIN::ShowTotalMark()
+{
+    if (m_peers.totalMark) {
+        TfrmTotalMark& totalMark = *m_peers.totalMark;
+        totalMark.lblRightItemCount->setCaption(lblRightCount->caption());
+        totalMark.lblErrorItemCount->setCaption(lblErrorCount->caption());
+        totalMark.lblTotalMark1->setCaption(lblPoint->caption());
+        totalMark.lblTotalMark2->setCaption(lblPoint->caption());
+        totalMark.lblDescription->setCaption(GetDescription(Counter(lblPoint)));
+        totalMark.exec();
+    }
+    ShowStartScreen();
+}
+
+std::string TfrmMAIN::GetDescription(int32_t score) const
+{
+    const std::string path = ResolveAppFile(GetAppPath(m_platform), "data/config.ini");
+    if (!FileExists(path))
+        return DescriptionFor(score, nullptr);
+    // A file that exists but cannot be read gives what a missing key gives.
+    const IniFile config = IniFile::Load(path).value_or(IniFile::FromBytes({}));
+    return DescriptionFor(score, &config);
+}
+
+ByteLabel* TfrmMAIN::answerLabel(int32_t answer) const
+{
+    switch (answer) {
+    case 1: return spbtnAnswer1;
+    case 2: return spbtnAnswer2;
+    case 3: return spbtnAnswer3;
+    default: return spbtnAnswer4;
+    }
+}
+
+PictureBox* TfrmMAIN::pointerPlace(int32_t answer) const
+{
+    switch (answer) {
+    case 1: return imgHand1;
+    case 2: return imgHand2;
+    case 3: return imgHand3;
+    default: return imgHand4;
+    }
+}
+
+// ---- The bank and the operator's settings -------------------------------------
+
+std::string TfrmMAIN::ReadBankKey() const
+{
+    return m_peers.dataModule ? muhe::ReadBankKey(m_peers.dataModule->Dict2FileName) : std::string();
+}
+
+bool TfrmMAIN::LoadQuestionBank(std::string& message)
+{
+    BankPaths paths;
+    if (m_peers.dataModule) {
+        paths.dictFileName = m_peers.dataModule->DictFileName;
+        paths.dict2FileName = m_peers.dataModule->Dict2FileName;
+    }
+    m_hasAnswerableQuestion.reset();
+    return muhe::LoadQuestionBank(paths, QuestionList, message);
+}
+
+void TfrmMAIN::loadini()
+{
+    const std::string path = SettingsFilePath(GetWindowsDir(m_platform));
+    if (!FileExists(path))
+        return;
+    const std::optional<IniFile> file = IniFile::Load(path);
+    if (!file)
+        return;
+    OperatorSettings settings{TestCount, EnterPassOn, QuitPassOn, SysPass};
+    ReadOperatorSettings(*file, settings);
+    TestCount = settings.testCount;
+    EnterPassOn = settings.enterPassOn;
+    QuitPassOn = settings.quitPassOn;
+    SysPass = settings.sysPass;
+}
+
+bool TfrmMAIN::passwordConfirmed()
+{
+    if (!m_peers.passDialog)
+        return false;
+    // However the dialog was closed, what the field holds is the answer.
+    m_peers.passDialog->exec();
+    return PasswordMatches(m_peers.passDialog->password(), SysPass);
+}
+
+bool TfrmMAIN::FormCloseQuery()
+{
+    if (!QuitPassOn)
+        return true;
+    return passwordConfirmed();
+}
+
+void TfrmMAIN::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!modifiers.testFlag(Qt::ControlModifier) || key != Qt::Key_S || !EnterPassOn)
+        return;
+    // The operator's way in; nothing is tied to the outcome yet.
+    passwordConfirmed();
+}
+
+} // namespace muhe::app

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+#include <QLabel>
+
+#include <string>
+
+namespace muhe::app {
+
+// A label whose caption is GB2312 bytes. The bytes are kept as they were set, so
+// that reading a caption back (the quiz's counters live in captions) loses nothing;
+// they are turned into Unicode only to be drawn. Draws on a transparent background
+// and fires clicked() when a mouse press is released over it.
+class ByteLabel final : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit ByteLabel(QWidget* parent = nullptr);
+
+    const std::string& caption() const { return m_caption; }
+    void setCaption(std::string bytes);
+
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+Q_SIGNALS:
+    void clicked(muhe::app::ByteLabel* label);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::string m_caption;
+    int m_tag = 0;
+    bool m_pressed = false;
+};
+
+} // namespace muhe::app

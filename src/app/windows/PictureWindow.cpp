@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "windows/PictureWindow.h"
+
+#include "common/Files.h"
+#include "platform/Utilities.h"
+#include "widgets/PictureBox.h"
+
+#include <QKeyEvent>
+#include <QPalette>
+#include <QTimer>
+#include <utility>
+
+namespace muhe::app {
+
+QFont PixelFont(const QString& face, int pixelSize, bool bold)
+{
+    QFont font(face);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void SetTextColour(QWidget& widget, const QColor& colour)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget.setPalette(palette);
+}
+
+QPixmap BuiltInPicture(const QString& name)
+{
+    return QPixmap(QStringLiteral(":/pictures/") + name + QStringLiteral(".png"));
+}
+
+void CentreOnScreen(QWidget& window, const Screen& screen)
+{
+    const QSize screenSize = screen.size();
+    const QSize frameSize = window.frameGeometry().size();
+    window.move((screenSize.width() - frameSize.width()) / 2, (screenSize.height() - frameSize.height()) / 2);
+}
+
+PictureWindow::PictureWindow(const Platform& platform, const QString& objectName, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_platform(platform)
+{
+    setObjectName(objectName);
+    setModal(true);
+    setFixedSize(kClientWidth, kClientHeight);
+    // An explicit place also keeps QDialog from centring the window on its parent.
+    CentreOnScreen(*this, m_platform.screen);
+}
+
+void PictureWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+FeedbackWindow::FeedbackWindow(const Platform& platform, const QString& objectName, const QString& pictureName,
+                               std::string soundName, QWidget* parent)
+    : PictureWindow(platform, objectName, parent), m_soundName(std::move(soundName))
+{
+    Image1 = new PictureBox(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, kClientWidth, kClientHeight);
+    Image1->setPicture(BuiltInPicture(pictureName));
+    connect(Image1, &PictureBox::clicked, this, &FeedbackWindow::Image1Click);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(2000);
+    connect(Timer1, &QTimer::timeout, this, &FeedbackWindow::Timer1Timer);
+}
+
+void FeedbackWindow::FormShow()
+{
+    const std::string sound = ResolveAppFile(GetAppPath(platform()), m_soundName);
+    if (FileExists(sound))
+        platform().sound.playAsync(sound);
+    Timer1->start();
+}
+
+void FeedbackWindow::Timer1Timer()
+{
+    closeByItself();
+}
+
+void FeedbackWindow::Image1Click()
+{
+    closeByItself();
+}
+
+void FeedbackWindow::closeByItself()
+{
+    Timer1->stop();
+    accept();
+}
+
+void FeedbackWindow::showEvent(QShowEvent* event)
+{
+    PictureWindow::showEvent(event);
+    // Spontaneous show events come from the window system restoring the window,
+    // not from the caller showing it again.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void FeedbackWindow::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous())
+        Timer1->stop();
+    PictureWindow::hideEvent(event);
+}
+
+} // namespace muhe::app

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+#include "windows/PictureWindow.h"
+
+namespace muhe::app {
+
+class ByteLabel;
+
+// Shown after a wrong answer: the wrong-answer picture, music/Fail.WAV and the
+// right answer, which the caller puts into lblRightAnswer before showing it.
+class TfrmErrorWindow final : public FeedbackWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmErrorWindow(const Platform& platform, QWidget* parent = nullptr);
+
+    ByteLabel* lblRightAnswer = nullptr;
+    ByteLabel* Label1 = nullptr;
+};
+
+} // namespace muhe::app

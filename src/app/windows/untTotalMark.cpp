@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "windows/untTotalMark.h"
+
+#include "widgets/ByteLabel.h"
+#include "widgets/PictureBox.h"
+#include "widgets/PngButton.h"
+
+namespace muhe::app {
+
+TfrmTotalMark::TfrmTotalMark(const Platform& platform, QWidget* parent)
+    : PictureWindow(platform, QStringLiteral("frmTotalMark"), parent)
+{
+    // Created back to front: each control is painted over the ones made before it.
+    imgBACK = new PictureBox(this);
+    imgBACK->setObjectName(QStringLiteral("imgBACK"));
+    imgBACK->setGeometry(0, 0, kClientWidth, kClientHeight);
+    imgBACK->setPicture(BuiltInPicture(QStringLiteral("result")));
+    connect(imgBACK, &PictureBox::clicked, this, &TfrmTotalMark::btnQuitClick);
+
+    const QString heiti = QStringLiteral("黑体");
+    const QString arialBlack = QStringLiteral("Arial Black");
+    const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
+
+    lblRightItemCount =
+        addLabel("lblRightItemCount", QRect(247, 92, 41, 27), centred, PixelFont(heiti, 29, true), Qt::yellow);
+    lblErrorItemCount =
+        addLabel("lblErrorItemCount", QRect(370, 89, 41, 27), centred, PixelFont(heiti, 29, true), Qt::yellow);
+    lblTotalMark1 =
+        addLabel("lblTotalMark1", QRect(207, 143, 194, 90), centred, PixelFont(arialBlack, 80, true), Qt::red);
+    // The comment is shown, on one line in the free band under the score, cut at its box's right edge.
+    lblDescription = addLabel("lblDescription", QRect(20, 238, 433, 44), Qt::AlignLeft | Qt::AlignVCenter,
+                              PixelFont(heiti, 20), Qt::white);
+    // Keeps the first character off the rounded end of the band the picture draws there.
+    lblDescription->setIndent(8);
+    lblTotalMark2 =
+        addLabel("lblTotalMark2", QRect(199, 154, 210, 65), centred, PixelFont(arialBlack, 80, true), Qt::white);
+
+    btnQuit = new PngButton(this);
+    btnQuit->setObjectName(QStringLiteral("btnQuit"));
+    btnQuit->setGeometry(411, 5, 62, 33);
+    btnQuit->setLayout(PngButton::Layout::ImageLeft);
+    btnQuit->setPictures(BuiltInPicture(QStringLiteral("quit")));
+    connect(btnQuit, &PngButton::clicked, this, &TfrmTotalMark::btnQuitClick);
+}
+
+ByteLabel* TfrmTotalMark::addLabel(const char* name, QRect box, Qt::Alignment alignment, const QFont& font,
+                                   const QColor& colour)
+{
+    auto* label = new ByteLabel(this);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(box);
+    label->setAlignment(alignment);
+    label->setFont(font);
+    SetTextColour(*label, colour);
+    // Every part of the window closes it, the uncovered edges of the red score too.
+    connect(label, &ByteLabel::clicked, this, &TfrmTotalMark::btnQuitClick);
+    return label;
+}
+
+void TfrmTotalMark::btnQuitClick()
+{
+    accept();
+}
+
+} // namespace muhe::app

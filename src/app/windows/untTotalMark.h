@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+#include "windows/PictureWindow.h"
+
+namespace muhe::app {
+
+class ByteLabel;
+class PngButton;
+
+// The result of a test: right and wrong counts, the score and the comment for it.
+// The caller fills the captions and shows it modally; a click anywhere on it closes it
+// (imgBACK covers the whole window, and every label passes its clicks on).
+class TfrmTotalMark final : public PictureWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmTotalMark(const Platform& platform, QWidget* parent = nullptr);
+
+    PictureBox* imgBACK = nullptr;
+    ByteLabel* lblRightItemCount = nullptr;
+    ByteLabel* lblErrorItemCount = nullptr;
+    // The red score lies under the white one, 1.5 pixels lower, and shows as its edge.
+    ByteLabel* lblTotalMark1 = nullptr;
+    ByteLabel* lblDescription = nullptr;
+    ByteLabel* lblTotalMark2 = nullptr;
+    PngButton* btnQuit = nullptr;
+
+    void btnQuitClick();
+
+private:
+    ByteLabel* addLabel(const char* name, QRect box, Qt::Alignment alignment, const QFont& font, const QColor& colour);
+};
+
+} // namespace muhe::app

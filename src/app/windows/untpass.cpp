@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "windows/untpass.h"
+
+#include "platform/TextCodec.h"
+#include "widgets/ByteLabel.h"
+#include "widgets/PictureBox.h"
+#include "windows/PictureWindow.h"
+
+#include <QIcon>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace muhe::app {
+
+namespace {
+
+// The password field masks with '#', whatever the style would draw.
+class HashMaskStyle final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '#';
+        if (hint == SH_LineEdit_PasswordMaskDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+TfrmPass::TfrmPass(const Platform& platform, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      m_platform(platform)
+{
+    setObjectName(QStringLiteral("frmPass"));
+    setWindowTitle(QStringLiteral("口令验证"));
+    setModal(true);
+    setFixedSize(378, 180);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    Label1 = new ByteLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(120, 24, 249, 33);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setCaption(ToGb(QStringLiteral("        要进行下一步操作，系统必须先验证你的合法身份，请输入验证口令：")));
+
+    Image1 = new PictureBox(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(8, 8, 81, 81);
+    Image1->setPicture(BuiltInPicture(QStringLiteral("password")));
+
+    edtPass = new QLineEdit(this);
+    edtPass->setObjectName(QStringLiteral("edtPass"));
+    edtPass->setGeometry(128, 80, 233, 21);
+    // A widget does not own its style; as a later child of the dialog it is deleted after the field.
+    auto* maskStyle = new HashMaskStyle;
+    maskStyle->setParent(this);
+    edtPass->setStyle(maskStyle);
+    edtPass->setEchoMode(QLineEdit::Password);
+
+    bibtnOK = new QPushButton(QIcon(BuiltInPicture(QStringLiteral("ok"))), QStringLiteral("确定"), this);
+    bibtnOK->setObjectName(QStringLiteral("bibtnOK"));
+    bibtnOK->setGeometry(280, 130, 81, 29);
+    bibtnOK->setIconSize(QSize(16, 16));
+    bibtnOK->setDefault(true);
+    connect(bibtnOK, &QPushButton::clicked, this, &TfrmPass::bibtnOKClick);
+
+    setTabOrder(edtPass, bibtnOK);
+    CentreOnScreen(*this, m_platform.screen);
+}
+
+void TfrmPass::FormShow()
+{
+    edtPass->clear();
+    edtPass->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmPass::bibtnOKClick()
+{
+    accept();
+}
+
+std::string TfrmPass::password() const
+{
+    return ToGb(edtPass->text());
+}
+
+void TfrmPass::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        // The frame's size is known once the window system has shown the window.
+        CentreOnScreen(*this, m_platform.screen);
+        FormShow();
+    }
+}
+
+} // namespace muhe::app

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+// Services that hold still for the GUI tests: message boxes that record instead
+// of blocking, folders of the test's choosing, a screen of any size, a tick
+// counter that only moves when slept on, a silent sound player that records.
+
+#include "platform/Platform.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace muhe::app::test {
+
+class RecordingMessageBoxes final : public MessageBoxes
+{
+public:
+    struct Shown {
+        QString kind; // "info" or "error"
+        QString text;
+        QString caption;
+    };
+    std::vector<Shown> shown;
+    // Runs while a box is "up", as the nested loop of a real box would.
+    std::function<void()> whileShown;
+
+    void showInfo(const QString& text, const QString& caption) override { record(QStringLiteral("info"), text, caption); }
+    void showError(const QString& text, const QString& caption) override
+    {
+        record(QStringLiteral("error"), text, caption);
+    }
+
+private:
+    void record(const QString& kind, const QString& text, const QString& caption)
+    {
+        shown.push_back({kind, text, caption});
+        if (whileShown)
+            whileShown();
+    }
+};
+
+class FixedDirectories final : public Directories
+{
+public:
+    std::string app;     // ends in '/'
+    std::string windows; // no trailing '/'
+    std::string appPath() const override { return app; }
+    std::string windowsDir() const override { return windows; }
+};
+
+class FixedScreen final : public Screen
+{
+public:
+    QSize screenSize{1280, 1024};
+    QSize size() const override { return screenSize; }
+};
+
+// Time moves only when something sleeps, so a Delay never waits for real.
+class SteppedTicks final : public TickCounter
+{
+public:
+    uint32_t now = 0;
+    int sleeps = 0;
+    uint32_t tickCount() const override { return now; }
+    void sleep(int milliseconds) override
+    {
+        ++sleeps;
+        now += static_cast<uint32_t>(milliseconds);
+    }
+};
+
+class RecordingSound final : public SoundPlayer
+{
+public:
+    std::vector<std::string> played;
+    void playAsync(const std::string& path) override { played.push_back(path); }
+};
+
+class HeldClock final : public UtcClock
+{
+public:
+    ClockReading reading;
+    ClockReading now() const override { return reading; }
+};
+
+// One set of fakes, wired as a Platform.
+struct FakePlatform {
+    RecordingMessageBoxes messageBoxes;
+    FixedDirectories directories;
+    FixedScreen screen;
+    SteppedTicks ticks;
+    RecordingSound sound;
+    HeldClock clock;
+
+    Platform platform() { return Platform{messageBoxes, directories, screen, ticks, sound, clock}; }
+};
+
+} // namespace muhe::app::test

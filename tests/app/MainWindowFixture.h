@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+// A main window wired to fakes and to real small windows over a temporary
+// program folder, with helpers that answer modal windows the way a player would.
+
+#include "FakePlatform.h"
+#include "bank/BankWriter.h"
+#include "platform/TextCodec.h"
+#include "untDatamodule.h"
+#include "untMain.h"
+#include "windows/untErrorWindow.h"
+#include "windows/untRightWindow.h"
+#include "windows/untTotalMark.h"
+#include "windows/untpass.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace muhe::app::test {
+
+inline std::string Gb(const char* utf8)
+{
+    return ToGb(QString::fromUtf8(utf8));
+}
+
+// A record whose right answer is the given one of four answers (1..4).
+inline std::string Record(int index, int rightAnswer)
+{
+    static const char* const kPrefixes[] = {"Ａ.", "Ｂ.", "Ｃ.", "Ｄ."};
+    std::string answers;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            answers += "||";
+        answers += kPrefixes[i] + std::string("答案") + std::to_string(index) + "-" + std::to_string(i + 1);
+    }
+    const std::string right = "答案" + std::to_string(index) + "-" + std::to_string(rightAnswer);
+    return Gb(("第" + std::to_string(index) + "题■" + answers + "■" + right).c_str());
+}
+
+inline std::vector<std::string> Bank(int lines)
+{
+    std::vector<std::string> bank;
+    for (int i = 1; i <= lines; ++i)
+        bank.push_back(Record(i, (i % 4) + 1));
+    return bank;
+}
+
+// Calls an action at a widget's next show event, then goes away.
+class ShowWatcher final : public QObject
+{
+public:
+    ShowWatcher(QWidget* watched, std::function<void()> action) : QObject(watched), m_action(std::move(action))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && m_action) {
+            watched->removeEventFilter(this);
+            auto action = std::move(m_action);
+            m_action = nullptr;
+            deleteLater();
+            action();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+class MainWindowFixture
+{
+public:
+    MainWindowFixture()
+    {
+        fakes.directories.app = QDir(appDir.path()).absolutePath().toStdString() + "/";
+        QDir(appDir.path()).mkpath(QStringLiteral("windows"));
+        fakes.directories.windows = fakes.directories.app + "windows";
+    }
+
+    void writeBank(const std::vector<std::string>& lines)
+    {
+        WriteBankFiles(fakes.directories.app + "data", BuildBankFiles(JoinBankLines(lines), "fixture-key-0123"));
+    }
+
+    void writeFile(const QString& relative, const QByteArray& content)
+    {
+        const QString path = appDir.filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    void writeSettings(const QByteArray& content) { writeFile(QStringLiteral("windows/ThSysOption.dat"), content); }
+
+    // Creates the windows in the entry's order; false when the screen was refused.
+    bool create()
+    {
+        platform = std::make_unique<Platform>(fakes.platform());
+        main = std::make_unique<TfrmMAIN>(*platform);
+        if (!main->FormCreate())
+            return false;
+        main->setWindowState(Qt::WindowNoState);
+        main->resize(TfrmMAIN::kDesignClientSize);
+        dataModule = std::make_unique<TDataModule2>(*platform);
+        rightWindow = std::make_unique<TfrmRightWindow>(*platform);
+        errorWindow = std::make_unique<TfrmErrorWindow>(*platform);
+        totalMark = std::make_unique<TfrmTotalMark>(*platform);
+        pass = std::make_unique<TfrmPass>(*platform);
+        // Feedback windows close at once instead of after two seconds.
+        rightWindow->Timer1->setInterval(0);
+        errorWindow->Timer1->setInterval(0);
+        main->setPeers({dataModule.get(), rightWindow.get(), errorWindow.get(), totalMark.get(), pass.get()});
+        return true;
+    }
+
+    // Creates the windows and shows the main one, which loads the bank and the settings.
+    void start()
+    {
+        QVERIFY(create());
+        main->show();
+    }
+
+    // Runs action once, when window is next shown (before its own show handler).
+    void whenShown(QWidget* window, std::function<void()> action)
+    {
+        new ShowWatcher(window, std::move(action));
+    }
+
+    // Runs action once, inside the modal loop of window's next showing.
+    void whileModal(QWidget* window, std::function<void()> action)
+    {
+        whenShown(window, [window, action = std::move(action)] { QTimer::singleShot(0, window, action); });
+    }
+
+    // Answers the next password prompt with text; counts the prompts.
+    void typePasswordNext(const QString& text)
+    {
+        whileModal(pass.get(), [this, text] {
+            ++passwordPrompts;
+            pass->edtPass->setText(text);
+            pass->bibtnOK->click();
+        });
+    }
+
+    int passwordPrompts = 0;
+
+    QTemporaryDir appDir;
+    FakePlatform fakes;
+    std::unique_ptr<Platform> platform;
+    std::unique_ptr<TfrmMAIN> main;
+    std::unique_ptr<TDataModule2> dataModule;
+    std::unique_ptr<TfrmRightWindow> rightWindow;
+    std::unique_ptr<TfrmErrorWindow> errorWindow;
+    std::unique_ptr<TfrmTotalMark> totalMark;
+    std::unique_ptr<TfrmPass> pass;
+};
+
+} // namespace muhe::app::test

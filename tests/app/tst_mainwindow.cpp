@@ -1,0 +1,555 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "MainWindowFixture.h"
+#include "bank/BankLoader.h"
+#include "platform/Fonts.h"
+#include "platform/Utilities.h"
+#include "quiz/Judging.h"
+#include "settings/Password.h"
+#include "widgets/ByteLabel.h"
+#include "widgets/PictureBox.h"
+#include "widgets/PngButton.h"
+#include "widgets/ShapeFrame.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <set>
+
+using namespace muhe::app;
+using namespace muhe::app::test;
+
+namespace {
+
+enum class Placement { Fixed, Stretch, RightTop, RightBottom, LeftBottom, Fill };
+
+struct DesignBox {
+    const char* name;
+    QRect box;
+    Placement placement;
+};
+
+// The design boxes at a client area of 1024 x 690 and the edges each control keeps.
+const DesignBox kDesign[] = {
+    {"imgBack", {0, 0, 1024, 690}, Placement::Fill},
+    {"Image1", {0, 0, 500, 132}, Placement::Fixed},
+    {"imgQuestionLogo", {24, 197, 81, 80}, Placement::Fixed},
+    {"imgHand1", {136, 321, 64, 64}, Placement::Fixed},
+    {"imgHand4", {136, 556, 64, 64}, Placement::Fixed},
+    {"lblVersion", {496, 104, 73, 17}, Placement::Fixed},
+    {"lblQuestion", {120, 177, 883, 128}, Placement::Stretch},
+    {"spbtnAnswer1", {216, 314, 763, 70}, Placement::Stretch},
+    {"spbtnAnswer3", {214, 472, 765, 70}, Placement::Stretch},
+    {"imgPoint", {512, 49, 500, 86}, Placement::RightTop},
+    {"lblRightCount", {620, 79, 49, 33}, Placement::RightTop},
+    {"lblErrorCount", {784, 80, 49, 33}, Placement::RightTop},
+    {"lblPoint", {952, 80, 65, 33}, Placement::RightTop},
+    {"btnQuit", {958, 5, 62, 33}, Placement::RightTop},
+    {"Label1", {874, 8, 89, 17}, Placement::RightTop},
+    {"btnStart", {666, 497, 297, 153}, Placement::RightBottom},
+    {"btnRestart", {818, 617, 161, 57}, Placement::RightBottom},
+    {"imgCount", {40, 618, 301, 57}, Placement::LeftBottom},
+    {"lblCurrentPos", {130, 636, 43, 27}, Placement::LeftBottom},
+    {"lblTestCount", {253, 636, 43, 25}, Placement::LeftBottom},
+    {"lblTotalQuestionCount", {333, 636, 148, 25}, Placement::LeftBottom},
+};
+
+QRect Expected(const DesignBox& design, QSize client)
+{
+    const int dx = client.width() - 1024;
+    const int dy = client.height() - 690;
+    QRect box = design.box;
+    switch (design.placement) {
+    case Placement::Fixed: break;
+    case Placement::Stretch: box.setWidth(box.width() + dx); break;
+    case Placement::RightTop: box.translate(dx, 0); break;
+    case Placement::RightBottom: box.translate(dx, dy); break;
+    case Placement::LeftBottom: box.translate(0, dy); break;
+    case Placement::Fill: box = QRect(QPoint(0, 0), client); break;
+    }
+    return box;
+}
+
+// Controls the two screen states switch: shown on the start screen, on the quiz screen.
+struct StateRow {
+    const char* name;
+    bool onStartScreen;
+    bool onQuizScreen;
+};
+const StateRow kScreenStates[] = {
+    {"btnStart", true, false},           {"btnRestart", false, true},     {"imgQuestionLogo", false, true},
+    {"lblQuestion", false, true},        {"shpQuestionBorder", false, true}, {"imgHand1", false, true},
+    {"imgHand4", false, true},           {"spbtnAnswer1", false, true},   {"spbtnAnswer4", false, true},
+    {"lblRightCount", false, true},      {"lblErrorCount", false, true},  {"lblPoint", false, true},
+    {"imgPoint", false, true},           {"lblCurrentPos", false, true},  {"lblTestCount", false, true},
+    {"imgCount", false, true},           {"lblTotalQuestionCount", false, true},
+    {"shpSelectAQuestion", false, false},
+};
+const char* const kAlwaysShown[] = {"imgBack", "Image1", "btnQuit", "Label1", "lblVersion"};
+const char* const kNeverShown[] = {"imgHand", "lblRightAnswer"};
+
+bool Shown(const TfrmMAIN& window, const char* name)
+{
+    const auto* widget = window.findChild<QWidget*>(QLatin1String(name));
+    return widget && !widget->isHidden();
+}
+
+ByteLabel* Answer(TfrmMAIN& window, int n)
+{
+    return window.findChild<ByteLabel*>(QStringLiteral("spbtnAnswer%1").arg(n));
+}
+
+// The answer line a player should click to be right (or wrong).
+ByteLabel* Choose(TfrmMAIN& window, bool right)
+{
+    for (int n = 1; n <= 4; ++n) {
+        ByteLabel* label = Answer(window, n);
+        if (!label->caption().empty() &&
+            muhe::IsRightAnswer(label->caption(), window.lblRightAnswer->caption()) == right)
+            return label;
+    }
+    return nullptr;
+}
+
+QString ScreenshotPath(const QString& name)
+{
+    QDir().mkpath(QStringLiteral(MUHE_SCREENSHOT_DIR));
+    return QStringLiteral(MUHE_SCREENSHOT_DIR "/") + name;
+}
+
+} // namespace
+
+class TestMainWindow final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { InstallFontSubstitutes(); }
+
+    void cleanup()
+    {
+        // Every test's windows are gone with its fixture; none may stay up.
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName()));
+    }
+
+    void refusesSmallScreens_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("1024x720") << QSize(1024, 720) << true;
+        QTest::newRow("1023x768") << QSize(1023, 768) << false;
+        QTest::newRow("1280x719") << QSize(1280, 719) << false;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << true;
+    }
+
+    void refusesSmallScreens()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(bool, accepted);
+        MainWindowFixture fixture;
+        fixture.fakes.screen.screenSize = screen;
+        QCOMPARE(fixture.create(), accepted);
+        if (accepted) {
+            QVERIFY(fixture.fakes.messageBoxes.shown.empty());
+            return;
+        }
+        QCOMPARE(fixture.fakes.messageBoxes.shown.size(), std::size_t{1});
+        const auto& box = fixture.fakes.messageBoxes.shown.front();
+        QCOMPARE(box.kind, QStringLiteral("info"));
+        QCOMPARE(box.text, QString::fromUtf8("为了屏幕最佳显示，要求系统分辨率至少在1024 x 720 以上。"));
+        QCOMPARE(box.caption, QString::fromUtf8("系统提示"));
+        QVERIFY(!fixture.main->isVisible());
+    }
+
+    void keepsAnchoredDistances_data()
+    {
+        QTest::addColumn<QSize>("client");
+        QTest::newRow("design") << QSize(1024, 690);
+        QTest::newRow("one pixel more") << QSize(1025, 691);
+        QTest::newRow("1280x1024") << QSize(1280, 1024);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("wide and low") << QSize(2560, 720);
+    }
+
+    void keepsAnchoredDistances()
+    {
+        QFETCH(QSize, client);
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(3));
+        fixture.start();
+        fixture.main->resize(client);
+        for (const DesignBox& design : kDesign) {
+            const auto* widget = fixture.main->findChild<QWidget*>(QLatin1String(design.name));
+            QVERIFY2(widget, design.name);
+            QCOMPARE(widget->geometry(), Expected(design, client));
+        }
+        QCOMPARE(fixture.main->shpQuestionBorder->geometry(), fixture.main->lblQuestion->geometry());
+    }
+
+    void switchesScreenStates()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(20));
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        auto check = [&](bool quiz) {
+            for (const StateRow& row : kScreenStates)
+                QVERIFY2(Shown(window, row.name) == (quiz ? row.onQuizScreen : row.onStartScreen), row.name);
+            for (const char* name : kAlwaysShown)
+                QVERIFY2(Shown(window, name), name);
+            for (const char* name : kNeverShown)
+                QVERIFY2(!Shown(window, name), name);
+        };
+        check(false);
+        window.btnStart->click();
+        check(true);
+        window.btnRestart->click();
+        check(false);
+    }
+
+    void showsTheBankSizeDuringATest()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(250));
+        fixture.start();
+        QCOMPARE(fixture.main->QuestionList.size(), std::size_t{250});
+        QCOMPARE(fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：250）"));
+        QVERIFY(fixture.main->lblTotalQuestionCount->isHidden());
+        fixture.main->btnStart->click();
+        QVERIFY(!fixture.main->lblTotalQuestionCount->isHidden());
+    }
+
+    void endsWhenTheBankDoesNotLoad()
+    {
+        MainWindowFixture fixture;
+        fixture.writeSettings("[system]\ntestcount=5\n");
+        bool startScreenUp = false;
+        fixture.fakes.messageBoxes.whileShown = [&] { startScreenUp = !fixture.main->btnStart->isHidden(); };
+        QVERIFY(fixture.create());
+        QSignalSpy terminate(fixture.main.get(), &TfrmMAIN::terminateRequested);
+        fixture.main->show();
+        QCOMPARE(terminate.count(), 1);
+        QCOMPARE(fixture.fakes.messageBoxes.shown.size(), std::size_t{1});
+        const auto& box = fixture.fakes.messageBoxes.shown.front();
+        QCOMPARE(box.kind, QStringLiteral("error"));
+        QCOMPARE(ToGb(box.text), std::string(muhe::bankmessages::kBankMissing));
+        QCOMPARE(box.caption, QString::fromUtf8("错误"));
+        QVERIFY(startScreenUp);
+        QCOMPARE(fixture.main->TestCount, 10); // the settings were never read
+        fixture.main->hide();
+    }
+
+    void findsBankFilesInAnotherCase()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(7));
+        QDir data(fixture.appDir.filePath(QStringLiteral("data")));
+        QVERIFY(data.rename(QStringLiteral("dict.dat"), QStringLiteral("DICT.DAT")));
+        QVERIFY(QDir(fixture.appDir.path()).rename(QStringLiteral("data"), QStringLiteral("Data")));
+        fixture.start();
+        QVERIFY(fixture.fakes.messageBoxes.shown.empty());
+        QCOMPARE(fixture.main->QuestionList.size(), std::size_t{7});
+    }
+
+    void playsAWholeTest()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(30));
+        fixture.writeFile(QStringLiteral("data/config.ini"), Gb("[description]\n50=还要努力\n").c_str());
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.btnStart->click();
+        QCOMPARE(window.lblTestCount->caption(), std::string("10"));
+
+        int right = 0;
+        int wrong = 0;
+        std::string resultRight, resultWrong, resultPoints, resultComment;
+        for (int position = 1; position <= 10; ++position) {
+            QCOMPARE(window.lblCurrentPos->caption(), std::to_string(position));
+            const bool answerRight = position % 2 == 1;
+            ByteLabel* choice = Choose(window, answerRight);
+            QVERIFY(choice);
+            std::string shownRightAnswer;
+            if (!answerRight) {
+                fixture.whenShown(fixture.errorWindow.get(),
+                                  [&] { shownRightAnswer = fixture.errorWindow->lblRightAnswer->caption(); });
+            }
+            const std::string rightAnswer = window.lblRightAnswer->caption();
+            if (position == 10) {
+                fixture.whileModal(fixture.totalMark.get(), [&] {
+                    resultRight = fixture.totalMark->lblRightItemCount->caption();
+                    resultWrong = fixture.totalMark->lblErrorItemCount->caption();
+                    resultPoints = fixture.totalMark->lblTotalMark2->caption();
+                    resultComment = fixture.totalMark->lblDescription->caption();
+                    QCOMPARE(fixture.totalMark->lblTotalMark1->caption(), resultPoints);
+                    fixture.totalMark->btnQuitClick();
+                });
+            }
+            QTest::mouseClick(choice, Qt::LeftButton);
+            (answerRight ? right : wrong) += 1;
+            if (!answerRight)
+                QCOMPARE(shownRightAnswer, rightAnswer);
+            QCOMPARE(window.lblRightCount->caption(), std::to_string(right));
+            QCOMPARE(window.lblErrorCount->caption(), std::to_string(wrong));
+            QCOMPARE(window.lblPoint->caption(), std::to_string(right * 10));
+        }
+        QCOMPARE(resultRight, std::string("5"));
+        QCOMPARE(resultWrong, std::string("5"));
+        QCOMPARE(resultPoints, std::string("50"));
+        QCOMPARE(resultComment, Gb("还要努力"));
+        QVERIFY(!window.btnStart->isHidden());
+        QCOMPARE(fixture.fakes.sound.played.size(), std::size_t{0}); // no sound files in this folder
+    }
+
+    void ignoresClicksWhileJudging()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(12));
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.btnStart->click();
+        ByteLabel* choice = Choose(window, true);
+        ByteLabel* other = Choose(window, false);
+        fixture.whileModal(fixture.rightWindow.get(), [&] {
+            window.AnswerClick(other);
+            window.btnRestart->click();
+            window.btnQuit->click();
+            window.close();
+        });
+        QTest::mouseClick(choice, Qt::LeftButton);
+        QCOMPARE(window.lblRightCount->caption(), std::string("1"));
+        QCOMPARE(window.lblErrorCount->caption(), std::string("0"));
+        QCOMPARE(window.lblCurrentPos->caption(), std::string("2"));
+        QVERIFY(!window.btnRestart->isHidden());
+        QVERIFY(window.isVisible());
+        window.hide();
+    }
+
+    void showsUpToFourAnswers()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank({Gb("三个答案■Ａ.甲||Ｂ.乙||Ｃ.丙■乙"), Gb("五个答案■Ａ.一||Ｂ.二||Ｃ.三||Ｄ.四||Ｅ.五■五")});
+        fixture.writeSettings("[system]\ntestcount=2\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.btnStart->click();
+        for (int question = 0; question < 2; ++question) {
+            if (window.lblQuestion->caption() == Gb("三个答案")) {
+                QVERIFY(window.spbtnAnswer4->caption().empty());
+                const std::string position = window.lblCurrentPos->caption();
+                const std::string errors = window.lblErrorCount->caption();
+                QTest::mouseClick(window.spbtnAnswer4, Qt::LeftButton); // an empty line takes no click
+                QCOMPARE(window.lblCurrentPos->caption(), position);
+                QCOMPARE(window.lblErrorCount->caption(), errors);
+            } else {
+                QCOMPARE(window.lblQuestion->caption(), Gb("五个答案"));
+                QCOMPARE(window.spbtnAnswer4->caption(), Gb("Ｄ.四"));
+            }
+            // Move on with a wrong answer; the result window closes when it comes.
+            fixture.whileModal(fixture.totalMark.get(), [&] { fixture.totalMark->btnQuitClick(); });
+            QTest::mouseClick(window.spbtnAnswer1, Qt::LeftButton);
+        }
+        QCOMPARE(window.lblErrorCount->caption(), std::string("2"));
+    }
+
+    void drawsWithoutRepeatingTheLastTest_data()
+    {
+        QTest::addColumn<int>("bankSize");
+        QTest::addColumn<bool>("abandon");
+        QTest::newRow("40 lines, finished") << 40 << false;
+        QTest::newRow("40 lines, abandoned") << 40 << true;
+        QTest::newRow("12 lines, abandoned") << 12 << true;
+    }
+
+    void drawsWithoutRepeatingTheLastTest()
+    {
+        QFETCH(int, bankSize);
+        QFETCH(bool, abandon);
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(bankSize));
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.btnStart->click();
+        const muhe::ByteList first = window.TestList;
+        QCOMPARE(first.size(), std::size_t{10});
+        if (abandon) {
+            window.btnRestart->click();
+        } else {
+            fixture.whileModal(fixture.totalMark.get(), [&] { fixture.totalMark->btnQuitClick(); });
+            for (int i = 0; i < 10; ++i)
+                QTest::mouseClick(Choose(window, true), Qt::LeftButton);
+            QCOMPARE(window.lblPoint->caption(), std::string("100"));
+        }
+        window.btnStart->click();
+        const muhe::ByteList second = window.TestList;
+        QCOMPARE(second.size(), std::size_t{10});
+        const std::set<std::string> firstSet(first.begin(), first.end());
+        const std::set<std::string> secondSet(second.begin(), second.end());
+        QCOMPARE(secondSet.size(), std::size_t{10});
+        std::size_t shared = 0;
+        for (const std::string& number : second)
+            shared += firstSet.count(number);
+        // With 12 lines only 2 fresh numbers exist; the rest comes from the last test.
+        QCOMPARE(shared, bankSize >= 20 ? std::size_t{0} : std::size_t{8});
+    }
+
+    void refusesABankWithNothingToAnswer()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank({Gb("只有题目"), Gb("题目■只有一个答案■答案")});
+        fixture.start();
+        fixture.main->btnStart->click();
+        QCOMPARE(fixture.fakes.messageBoxes.shown.size(), std::size_t{1});
+        QCOMPARE(fixture.fakes.messageBoxes.shown.front().text, QString::fromUtf8("题库中没有可以作答的题目。"));
+        QCOMPARE(fixture.fakes.messageBoxes.shown.front().caption, QString::fromUtf8("系统提示"));
+        QVERIFY(!fixture.main->btnStart->isHidden());
+    }
+
+    void readsTheOperatorSettings_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<int>("testCount");
+        QTest::addColumn<bool>("enterPass");
+        QTest::addColumn<bool>("quitPass");
+        QTest::newRow("no file") << QByteArray() << 10 << false << false;
+        QTest::newRow("testcount 5") << QByteArray("[system]\ntestcount=5\n") << 5 << false << false;
+        QTest::newRow("testcount abc") << QByteArray("[System]\nTestCount=abc\n") << 10 << false << false;
+        QTest::newRow("flags 1") << QByteArray("[system]\r\nEnterNeedPass=1\r\nQuitNeedPass=1\r\n") << 10 << true
+                                 << true;
+        QTest::newRow("flags 2") << QByteArray("[system]\nEnterNeedPass=2\nQuitNeedPass=2\n") << 10 << false << false;
+        QTest::newRow("flags word") << QByteArray("[system]\nEnterNeedPass=yes\nQuitNeedPass=on\n") << 10 << false
+                                    << false;
+    }
+
+    void readsTheOperatorSettings()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(int, testCount);
+        QFETCH(bool, enterPass);
+        QFETCH(bool, quitPass);
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(20));
+        if (!settings.isEmpty())
+            fixture.writeSettings(settings);
+        fixture.start();
+        QCOMPARE(fixture.main->TestCount, testCount);
+        QCOMPARE(fixture.main->EnterPassOn, enterPass);
+        QCOMPARE(fixture.main->QuitPassOn, quitPass);
+        fixture.main->btnStart->click();
+        QCOMPARE(fixture.main->lblTestCount->caption(), std::to_string(testCount));
+        if (quitPass)
+            fixture.typePasswordNext(QString());
+        fixture.main->close();
+        fixture.main->hide();
+    }
+
+    void locksTheQuitButton_data()
+    {
+        QTest::addColumn<QByteArray>("pass");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("right") << QByteArray("pass=Secret") << QStringLiteral("Secret") << true;
+        QTest::newRow("wrong") << QByteArray("pass=Secret") << QStringLiteral("Secrets") << false;
+        QTest::newRow("wrong case") << QByteArray("pass=Secret") << QStringLiteral("secret") << false;
+        QTest::newRow("empty typed") << QByteArray("pass=Secret") << QString() << false;
+        QTest::newRow("no pass key, empty typed") << QByteArray() << QString() << true;
+        QTest::newRow("chinese") << QByteArray(Gb("pass=口令").c_str()) << QString::fromUtf8("口令") << true;
+        const QByteArray hashed = QByteArray("pass=") + QByteArray::fromStdString(muhe::HashPassword("Secret"));
+        QTest::newRow("hashed, right") << hashed << QStringLiteral("Secret") << true;
+        QTest::newRow("hashed, wrong") << hashed << QStringLiteral("secret") << false;
+    }
+
+    void locksTheQuitButton()
+    {
+        QFETCH(QByteArray, pass);
+        QFETCH(QString, typed);
+        QFETCH(bool, closes);
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(20));
+        fixture.writeSettings("[system]\nQuitNeedPass=1\n" + pass + "\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.btnStart->click();
+        fixture.typePasswordNext(typed);
+        window.btnQuit->click();
+        QCOMPARE(fixture.passwordPrompts, 1);
+        QCOMPARE(window.isVisible(), !closes);
+        if (!closes) {
+            QVERIFY(!window.btnRestart->isHidden());
+            QCOMPARE(window.lblCurrentPos->caption(), std::string("1"));
+            window.hide();
+        }
+    }
+
+    void asksForThePasswordOnCtrlS_data()
+    {
+        QTest::addColumn<QByteArray>("enterNeedPass");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("prompts");
+        QTest::newRow("ctrl+s") << QByteArray("1") << int(Qt::ControlModifier) << 1;
+        QTest::newRow("ctrl+shift+s") << QByteArray("1") << int(Qt::ControlModifier | Qt::ShiftModifier) << 1;
+        QTest::newRow("s alone") << QByteArray("1") << int(Qt::NoModifier) << 0;
+        QTest::newRow("lock off") << QByteArray("0") << int(Qt::ControlModifier) << 0;
+    }
+
+    void asksForThePasswordOnCtrlS()
+    {
+        QFETCH(QByteArray, enterNeedPass);
+        QFETCH(int, modifiers);
+        QFETCH(int, prompts);
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(20));
+        fixture.writeSettings("[system]\npass=x\nEnterNeedPass=" + enterNeedPass + "\n");
+        fixture.start();
+        fixture.typePasswordNext(QStringLiteral("x"));
+        QTest::keyClick(fixture.main.get(), Qt::Key_S, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(fixture.passwordPrompts, prompts);
+        fixture.main->hide();
+    }
+
+    void delayHandlesEventsUntilTheTimeIsUp()
+    {
+        SteppedTicks ticks;
+        ticks.now = 0xFFFFFFF0u; // across the counter's wrap
+        bool handled = false;
+        QTimer::singleShot(0, [&] { handled = true; });
+        Delay(ticks, 0, 1);
+        QVERIFY(handled);
+        QCOMPARE(ticks.sleeps, 1);
+        Delay(ticks, 200, 1);
+        QCOMPARE(ticks.sleeps, 1 + 201);
+    }
+
+    void writesScreenshots_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+
+    void writesScreenshots()
+    {
+        QFETCH(QSize, size);
+        MainWindowFixture fixture;
+        fixture.writeBank({Gb("中国的首都是哪里？■Ａ.北京||Ｂ.上海||Ｃ.广州||Ｄ.深圳■北京")});
+        fixture.writeSettings("[system]\ntestcount=0\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.resize(size);
+        const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
+        QVERIFY(window.grab().save(ScreenshotPath(QStringLiteral("start-screen") + suffix)));
+        window.btnStart->click(); // a test of no questions: the empty quiz screen
+        QVERIFY(window.grab().save(ScreenshotPath(QStringLiteral("quiz-screen-empty") + suffix)));
+        window.btnRestart->click();
+        window.TestCount = 1;
+        window.btnStart->click();
+        QCOMPARE(window.lblQuestion->caption(), Gb("中国的首都是哪里？"));
+        window.ShowHand(1);
+        QVERIFY(window.grab().save(ScreenshotPath(QStringLiteral("quiz-screen") + suffix)));
+        window.hide();
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
