@@ -42,8 +42,7 @@ int main(int argc, char* argv[])
 
     // A bank that does not load ends the program once its message is closed.
     QObject::connect(
-        &frmMAIN, &TfrmMAIN::terminateRequested, &application, [] { QCoreApplication::exit(1); },
-        Qt::QueuedConnection);
+        &frmMAIN, &TfrmMAIN::terminateRequested, &application, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
 
     frmMAIN.show();
     return QApplication::exec();

@@ -5,7 +5,6 @@
 #include "platform/Platform.h"
 
 #include <QObject>
-
 #include <string>
 
 namespace muhe::app {

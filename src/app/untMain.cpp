@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "untMain.h"
 
-#include "Pictures.h"
+#include "Look.h"
 #include "bank/BankLoader.h"
 #include "common/Files.h"
 #include "platform/TextCodec.h"
@@ -30,7 +30,6 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
-
 #include <initializer_list>
 
 namespace muhe::app {
@@ -43,21 +42,6 @@ std::string Gb(const char* utf8)
     return ToGb(QString::fromUtf8(utf8));
 }
 
-QFont ClassicFont(const char* face, int pixelHeight, bool bold)
-{
-    QFont font(QString::fromUtf8(face));
-    font.setPixelSize(pixelHeight);
-    font.setBold(bold);
-    return font;
-}
-
-void SetTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
 int32_t Counter(const ByteLabel* label)
 {
     return ToInt32(label->caption(), 0);
@@ -68,8 +52,7 @@ void SetCounter(ByteLabel* label, int64_t value)
     label->setCaption(std::to_string(value));
 }
 
-template <typename T, typename... Args>
-T* Make(QWidget* parent, const char* name, Args&&... args)
+template <typename T, typename... Args> T* Make(QWidget* parent, const char* name, Args&&... args)
 {
     auto* widget = new T(std::forward<Args>(args)..., parent);
     widget->setObjectName(QLatin1String(name));
@@ -85,7 +68,7 @@ TfrmMAIN::TfrmMAIN(const Platform& platform, QWidget* parent)
     // No caption bar shows it; the task bar shows the application title instead.
     setWindowTitle(QString::fromUtf8("沐禾问答"));
     setWindowFlag(Qt::FramelessWindowHint);
-    setFont(ClassicFont("MS Sans Serif", 11, false));
+    setFont(PixelFont(QString::fromUtf8("MS Sans Serif"), 11, false));
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -102,54 +85,54 @@ TfrmMAIN::~TfrmMAIN()
 
 void TfrmMAIN::createControls()
 {
-    using namespace pictures;
     const QColor questionBlue(0, 128, 192);
     const QColor green(0, 128, 0);
 
     imgBack = Make<PictureBox>(this, "imgBack");
-    imgBack->setPicture(Load(kBackground));
+    imgBack->setPicture(BuiltInPicture(QStringLiteral("background")));
     imgBack->setStretch(true);
     m_anchors.add(imgBack, QRect(0, 0, 1024, 690), AnchorAll);
 
     lblRightAnswer = Make<ByteLabel>(this, "lblRightAnswer");
-    lblRightAnswer->setFont(ClassicFont("黑体", 21, true));
-    SetTextColor(lblRightAnswer, green);
+    lblRightAnswer->setFont(PixelFont(QString::fromUtf8("黑体"), 21, true));
+    SetTextColour(*lblRightAnswer, green);
     lblRightAnswer->setAlignment(Qt::AlignCenter);
     lblRightAnswer->setCaption("0");
     lblRightAnswer->hide();
     m_anchors.add(lblRightAnswer, QRect(20, 317, 43, 25), AnchorLeft | AnchorTop);
 
     imgHand = Make<PictureBox>(this, "imgHand");
-    imgHand->setPicture(Load(kPointer));
+    imgHand->setPicture(BuiltInPicture(QStringLiteral("pointer")));
     imgHand->hide();
     m_anchors.add(imgHand, QRect(504, -66, 64, 64), AnchorLeft | AnchorTop);
 
     Image1 = Make<PictureBox>(this, "Image1");
-    Image1->setPicture(Load(kBanner));
+    Image1->setPicture(BuiltInPicture(QStringLiteral("banner")));
     m_anchors.add(Image1, QRect(0, 0, 500, 132), AnchorLeft | AnchorTop);
 
     btnStart = Make<PngButton>(this, "btnStart");
-    btnStart->setPictures(Load(kStart), Load(kStartPressed));
+    btnStart->setPictures(BuiltInPicture(QStringLiteral("start")), BuiltInPicture(QStringLiteral("start-pressed")));
     btnStart->setLayout(PngButton::Layout::ImageAbove);
     m_anchors.add(btnStart, QRect(666, 497, 297, 153), AnchorRight | AnchorBottom);
     connect(btnStart, &PngButton::clicked, this, &TfrmMAIN::btnStartClick);
 
     btnRestart = Make<PngButton>(this, "btnRestart");
-    btnRestart->setPictures(Load(kRestart), Load(kRestartPressed));
+    btnRestart->setPictures(BuiltInPicture(QStringLiteral("restart")),
+                            BuiltInPicture(QStringLiteral("restart-pressed")));
     btnRestart->setLayout(PngButton::Layout::ImageAbove);
     m_anchors.add(btnRestart, QRect(818, 617, 161, 57), AnchorRight | AnchorBottom);
     connect(btnRestart, &PngButton::clicked, this, &TfrmMAIN::btnRestartClick);
 
     imgQuestionLogo = Make<PictureBox>(this, "imgQuestionLogo");
-    imgQuestionLogo->setPicture(Load(kQuestionEmblem));
+    imgQuestionLogo->setPicture(BuiltInPicture(QStringLiteral("question-emblem")));
     m_anchors.add(imgQuestionLogo, QRect(24, 197, 81, 80), AnchorLeft | AnchorTop);
 
     shpQuestionBorder = Make<ShapeFrame>(this, "shpQuestionBorder", QColor(128, 64, 64), 1);
     m_anchors.add(shpQuestionBorder, QRect(595, -44, 78, 93), AnchorLeft | AnchorTop);
 
     lblQuestion = Make<ByteLabel>(this, "lblQuestion");
-    lblQuestion->setFont(ClassicFont("黑体", 37, true));
-    SetTextColor(lblQuestion, questionBlue);
+    lblQuestion->setFont(PixelFont(QString::fromUtf8("黑体"), 37, true));
+    SetTextColour(*lblQuestion, questionBlue);
     lblQuestion->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblQuestion->setWordWrap(true);
     m_anchors.add(lblQuestion, QRect(120, 177, 883, 128), AnchorLeft | AnchorTop | AnchorRight);
@@ -168,7 +151,7 @@ void TfrmMAIN::createControls()
     auto makeAnswer = [&](const char* name, int tag, QRect box) {
         ByteLabel* label = Make<ByteLabel>(this, name);
         label->setTag(tag);
-        label->setFont(ClassicFont("仿宋_GB2312", 37, true));
+        label->setFont(PixelFont(QString::fromUtf8("仿宋_GB2312"), 37, true));
         label->setCursor(Qt::PointingHandCursor);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_anchors.add(label, box, AnchorLeft | AnchorTop | AnchorRight);
@@ -181,43 +164,42 @@ void TfrmMAIN::createControls()
     imgPoint = Make<PictureBox>(this, "imgPoint");
     imgPoint->setAutoSize(true);
     m_anchors.add(imgPoint, QRect(512, 49, 500, 86), AnchorRight | AnchorTop);
-    imgPoint->setPicture(Load(kScorePanel));
+    imgPoint->setPicture(BuiltInPicture(QStringLiteral("score-panel")));
 
     imgCount = Make<PictureBox>(this, "imgCount");
     imgCount->setAutoSize(true);
     m_anchors.add(imgCount, QRect(40, 618, 301, 57), AnchorLeft | AnchorBottom);
-    imgCount->setPicture(Load(kProgressPanel));
+    imgCount->setPicture(BuiltInPicture(QStringLiteral("progress-panel")));
 
     auto makeCounter = [&](const char* name, QRect box, unsigned anchors, const char* face, int height,
                            const QColor& color) {
         ByteLabel* label = Make<ByteLabel>(this, name);
-        label->setFont(ClassicFont(face, height, true));
-        SetTextColor(label, color);
+        label->setFont(PixelFont(QString::fromUtf8(face), height, true));
+        SetTextColour(*label, color);
         label->setAlignment(Qt::AlignCenter);
         label->setCaption("0");
         m_anchors.add(label, box, anchors);
         return label;
     };
-    lblRightCount = makeCounter("lblRightCount", QRect(620, 79, 49, 33), AnchorRight | AnchorTop, "黑体", 30,
-                                questionBlue);
-    lblErrorCount = makeCounter("lblErrorCount", QRect(784, 80, 49, 33), AnchorRight | AnchorTop, "黑体", 30,
-                                questionBlue);
+    lblRightCount =
+        makeCounter("lblRightCount", QRect(620, 79, 49, 33), AnchorRight | AnchorTop, "黑体", 30, questionBlue);
+    lblErrorCount =
+        makeCounter("lblErrorCount", QRect(784, 80, 49, 33), AnchorRight | AnchorTop, "黑体", 30, questionBlue);
     lblPoint = makeCounter("lblPoint", QRect(952, 80, 65, 33), AnchorRight | AnchorTop, "黑体", 30, questionBlue);
     lblTestCount = makeCounter("lblTestCount", QRect(253, 636, 43, 25), AnchorLeft | AnchorBottom, "黑体", 21, green);
-    lblCurrentPos = makeCounter("lblCurrentPos", QRect(130, 636, 43, 27), AnchorLeft | AnchorBottom, "黑体", 21,
-                                green);
+    lblCurrentPos = makeCounter("lblCurrentPos", QRect(130, 636, 43, 27), AnchorLeft | AnchorBottom, "黑体", 21, green);
 
     btnQuit = Make<PngButton>(this, "btnQuit");
-    btnQuit->setPictures(Load(kQuit));
+    btnQuit->setPictures(BuiltInPicture(QStringLiteral("quit")));
     btnQuit->setLayout(PngButton::Layout::ImageLeft);
-    btnQuit->setFont(ClassicFont("宋体", 20, true));
-    SetTextColor(btnQuit, QColor(250, 236, 211));
+    btnQuit->setFont(PixelFont(QString::fromUtf8("宋体"), 20, true));
+    SetTextColour(*btnQuit, QColor(250, 236, 211));
     m_anchors.add(btnQuit, QRect(958, 5, 62, 33), AnchorRight | AnchorTop);
     connect(btnQuit, &PngButton::clicked, this, &TfrmMAIN::btnQuitClick);
 
     Label1 = Make<ByteLabel>(this, "Label1");
-    Label1->setFont(ClassicFont("宋体", 13, false));
-    SetTextColor(Label1, Qt::white);
+    Label1->setFont(PixelFont(QString::fromUtf8("宋体"), 13, false));
+    SetTextColour(*Label1, Qt::white);
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->setCaption(Gb("联系我们"));
     Label1->setToolTip(QString::fromUtf8("需要帮助时，请联系现场的工作人员。"));
@@ -228,14 +210,14 @@ void TfrmMAIN::createControls()
     spbtnAnswer4 = makeAnswer("spbtnAnswer4", 4, QRect(214, 552, 765, 70));
 
     lblTotalQuestionCount = Make<ByteLabel>(this, "lblTotalQuestionCount");
-    lblTotalQuestionCount->setFont(ClassicFont("宋体", 14, false));
-    SetTextColor(lblTotalQuestionCount, Qt::white);
+    lblTotalQuestionCount->setFont(PixelFont(QString::fromUtf8("宋体"), 14, false));
+    SetTextColour(*lblTotalQuestionCount, Qt::white);
     lblTotalQuestionCount->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_anchors.add(lblTotalQuestionCount, QRect(333, 636, 148, 25), AnchorLeft | AnchorBottom);
 
     lblVersion = Make<ByteLabel>(this, "lblVersion");
-    lblVersion->setFont(ClassicFont("MS Sans Serif", 13, true));
-    SetTextColor(lblVersion, QColor(255, 128, 64));
+    lblVersion->setFont(PixelFont(QString::fromUtf8("MS Sans Serif"), 13, true));
+    SetTextColour(*lblVersion, QColor(255, 128, 64));
     lblVersion->setCaption("Ver 2.0.0");
     m_anchors.add(lblVersion, QRect(496, 104, 73, 17), AnchorLeft | AnchorTop);
 }
@@ -330,25 +312,28 @@ void TfrmMAIN::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+std::vector<QWidget*> TfrmMAIN::quizScreenControls() const
+{
+    return {btnRestart,   imgQuestionLogo, lblQuestion,   shpQuestionBorder, imgHand1,
+            imgHand2,     imgHand3,        imgHand4,      spbtnAnswer1,      spbtnAnswer2,
+            spbtnAnswer3, spbtnAnswer4,    lblRightCount, lblErrorCount,     lblPoint,
+            imgPoint,     lblCurrentPos,   lblTestCount,  imgCount,          lblTotalQuestionCount};
+}
+
 void TfrmMAIN::ShowStartScreen()
 {
     btnStart->show();
-    for (QWidget* widget : std::initializer_list<QWidget*>{
-             btnRestart, imgQuestionLogo, lblQuestion, shpQuestionBorder, imgHand1, imgHand2, imgHand3, imgHand4,
-             spbtnAnswer1, spbtnAnswer2, spbtnAnswer3, spbtnAnswer4, lblRightCount, lblErrorCount, lblPoint, imgPoint,
-             lblCurrentPos, lblTestCount, imgCount, lblTotalQuestionCount, shpSelectAQuestion})
-        widget->hide();
+    for (QWidget* control : quizScreenControls())
+        control->hide();
+    shpSelectAQuestion->hide();
 }
 
 void TfrmMAIN::ShowQuizScreen()
 {
     btnStart->hide();
+    for (QWidget* control : quizScreenControls())
+        control->show();
     shpSelectAQuestion->hide();
-    for (QWidget* widget : std::initializer_list<QWidget*>{
-             btnRestart, imgQuestionLogo, lblQuestion, shpQuestionBorder, imgHand1, imgHand2, imgHand3, imgHand4,
-             spbtnAnswer1, spbtnAnswer2, spbtnAnswer3, spbtnAnswer4, lblRightCount, lblErrorCount, lblPoint, imgPoint,
-             lblCurrentPos, lblTestCount, imgCount, lblTotalQuestionCount})
-        widget->show();
 }
 
 // ---- The quiz ----------------------------------------------------------------
@@ -527,20 +512,28 @@ std::string TfrmMAIN::GetDescription(int32_t score) const
 ByteLabel* TfrmMAIN::answerLabel(int32_t answer) const
 {
     switch (answer) {
-    case 1: return spbtnAnswer1;
-    case 2: return spbtnAnswer2;
-    case 3: return spbtnAnswer3;
-    default: return spbtnAnswer4;
+    case 1:
+        return spbtnAnswer1;
+    case 2:
+        return spbtnAnswer2;
+    case 3:
+        return spbtnAnswer3;
+    default:
+        return spbtnAnswer4;
     }
 }
 
 PictureBox* TfrmMAIN::pointerPlace(int32_t answer) const
 {
     switch (answer) {
-    case 1: return imgHand1;
-    case 2: return imgHand2;
-    case 3: return imgHand3;
-    default: return imgHand4;
+    case 1:
+        return imgHand1;
+    case 2:
+        return imgHand2;
+    case 3:
+        return imgHand3;
+    default:
+        return imgHand4;
     }
 }
 

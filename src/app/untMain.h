@@ -9,10 +9,10 @@
 #include "widgets/Anchoring.h"
 
 #include <QWidget>
-
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace muhe::app {
 
@@ -28,7 +28,8 @@ class TfrmTotalMark;
 
 // The windows the main window shows or reads; all are created by the entry
 // after the main window and live as long as it does.
-struct MainWindowPeers {
+struct MainWindowPeers
+{
     TDataModule2* dataModule = nullptr;
     TfrmRightWindow* rightWindow = nullptr;
     TfrmErrorWindow* errorWindow = nullptr;
@@ -135,6 +136,8 @@ protected:
 
 private:
     void createControls();
+    // What the quiz screen shows and the start screen hides.
+    std::vector<QWidget*> quizScreenControls() const;
     ByteLabel* answerLabel(int32_t answer) const;
     PictureBox* pointerPlace(int32_t answer) const;
     bool passwordConfirmed();

@@ -11,7 +11,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,7 +20,8 @@ namespace muhe::app::test {
 class RecordingMessageBoxes final : public MessageBoxes
 {
 public:
-    struct Shown {
+    struct Shown
+    {
         QString kind; // "info" or "error"
         QString text;
         QString caption;
@@ -30,7 +30,10 @@ public:
     // Runs while a box is "up", as the nested loop of a real box would.
     std::function<void()> whileShown;
 
-    void showInfo(const QString& text, const QString& caption) override { record(QStringLiteral("info"), text, caption); }
+    void showInfo(const QString& text, const QString& caption) override
+    {
+        record(QStringLiteral("info"), text, caption);
+    }
     void showError(const QString& text, const QString& caption) override
     {
         record(QStringLiteral("error"), text, caption);
@@ -90,7 +93,8 @@ public:
 };
 
 // One set of fakes, wired as a Platform.
-struct FakePlatform {
+struct FakePlatform
+{
     RecordingMessageBoxes messageBoxes;
     FixedDirectories directories;
     FixedScreen screen;

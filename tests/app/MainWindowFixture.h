@@ -20,10 +20,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -139,10 +138,7 @@ public:
     }
 
     // Runs action once, when window is next shown (before its own show handler).
-    void whenShown(QWidget* window, std::function<void()> action)
-    {
-        new ShowWatcher(window, std::move(action));
-    }
+    void whenShown(QWidget* window, std::function<void()> action) { new ShowWatcher(window, std::move(action)); }
 
     // Runs action once, inside the modal loop of window's next showing.
     void whileModal(QWidget* window, std::function<void()> action)

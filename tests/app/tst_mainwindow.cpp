@@ -13,7 +13,6 @@
 
 #include <QSignalSpy>
 #include <QTest>
-
 #include <set>
 
 using namespace muhe::app;
@@ -23,7 +22,8 @@ namespace {
 
 enum class Placement { Fixed, Stretch, RightTop, RightBottom, LeftBottom, Fill };
 
-struct DesignBox {
+struct DesignBox
+{
     const char* name;
     QRect box;
     Placement placement;
@@ -60,29 +60,52 @@ QRect Expected(const DesignBox& design, QSize client)
     const int dy = client.height() - 690;
     QRect box = design.box;
     switch (design.placement) {
-    case Placement::Fixed: break;
-    case Placement::Stretch: box.setWidth(box.width() + dx); break;
-    case Placement::RightTop: box.translate(dx, 0); break;
-    case Placement::RightBottom: box.translate(dx, dy); break;
-    case Placement::LeftBottom: box.translate(0, dy); break;
-    case Placement::Fill: box = QRect(QPoint(0, 0), client); break;
+    case Placement::Fixed:
+        break;
+    case Placement::Stretch:
+        box.setWidth(box.width() + dx);
+        break;
+    case Placement::RightTop:
+        box.translate(dx, 0);
+        break;
+    case Placement::RightBottom:
+        box.translate(dx, dy);
+        break;
+    case Placement::LeftBottom:
+        box.translate(0, dy);
+        break;
+    case Placement::Fill:
+        box = QRect(QPoint(0, 0), client);
+        break;
     }
     return box;
 }
 
 // Controls the two screen states switch: shown on the start screen, on the quiz screen.
-struct StateRow {
+struct StateRow
+{
     const char* name;
     bool onStartScreen;
     bool onQuizScreen;
 };
 const StateRow kScreenStates[] = {
-    {"btnStart", true, false},           {"btnRestart", false, true},     {"imgQuestionLogo", false, true},
-    {"lblQuestion", false, true},        {"shpQuestionBorder", false, true}, {"imgHand1", false, true},
-    {"imgHand4", false, true},           {"spbtnAnswer1", false, true},   {"spbtnAnswer4", false, true},
-    {"lblRightCount", false, true},      {"lblErrorCount", false, true},  {"lblPoint", false, true},
-    {"imgPoint", false, true},           {"lblCurrentPos", false, true},  {"lblTestCount", false, true},
-    {"imgCount", false, true},           {"lblTotalQuestionCount", false, true},
+    {"btnStart", true, false},
+    {"btnRestart", false, true},
+    {"imgQuestionLogo", false, true},
+    {"lblQuestion", false, true},
+    {"shpQuestionBorder", false, true},
+    {"imgHand1", false, true},
+    {"imgHand4", false, true},
+    {"spbtnAnswer1", false, true},
+    {"spbtnAnswer4", false, true},
+    {"lblRightCount", false, true},
+    {"lblErrorCount", false, true},
+    {"lblPoint", false, true},
+    {"imgPoint", false, true},
+    {"lblCurrentPos", false, true},
+    {"lblTestCount", false, true},
+    {"imgCount", false, true},
+    {"lblTotalQuestionCount", false, true},
     {"shpSelectAQuestion", false, false},
 };
 const char* const kAlwaysShown[] = {"imgBack", "Image1", "btnQuit", "Label1", "lblVersion"};

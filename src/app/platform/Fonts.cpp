@@ -4,14 +4,14 @@
 
 #include <QFont>
 #include <QStringList>
-
 #include <utility>
 
 namespace muhe::app {
 
 namespace {
 
-struct Substitute {
+struct Substitute
+{
     const char* classicFace; // UTF-8
     const char* faces;       // first choice first, comma-separated
 };

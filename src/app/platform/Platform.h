@@ -10,7 +10,6 @@
 
 #include <QSize>
 #include <QString>
-
 #include <cstdint>
 #include <string>
 
@@ -65,7 +64,8 @@ public:
 };
 
 // Everything the windows need of the system, owned by the entry (or by a test).
-struct Platform {
+struct Platform
+{
     MessageBoxes& messageBoxes;
     Directories& directories;
     Screen& screen;

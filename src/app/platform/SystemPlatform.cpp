@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QSoundEffect>
 #include <QUrl>
-
 #include <chrono>
 #include <map>
 #include <thread>
@@ -84,7 +83,8 @@ void SteadyTickCounter::sleep(int milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-struct MultimediaSoundPlayer::Effects {
+struct MultimediaSoundPlayer::Effects
+{
     std::map<std::string, std::unique_ptr<QSoundEffect>> byPath;
 };
 

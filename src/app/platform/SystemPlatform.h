@@ -7,7 +7,6 @@
 #include "platform/Platform.h"
 
 #include <QObject>
-
 #include <memory>
 
 class QSoundEffect;

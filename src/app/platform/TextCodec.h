@@ -6,7 +6,6 @@
 // GB2312 bytes before the logic sees it.
 
 #include <QString>
-
 #include <string>
 #include <string_view>
 

@@ -4,7 +4,6 @@
 
 #include <QRect>
 #include <QSize>
-
 #include <vector>
 
 class QWidget;
@@ -34,7 +33,8 @@ public:
     static QRect place(QRect designBox, unsigned anchors, QSize designClient, QSize client);
 
 private:
-    struct Entry {
+    struct Entry
+    {
         QWidget* widget;
         QRect designBox;
         unsigned anchors;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QLabel>
-
 #include <string>
 
 namespace muhe::app {

@@ -7,31 +7,10 @@
 #include "widgets/PictureBox.h"
 
 #include <QKeyEvent>
-#include <QPalette>
 #include <QTimer>
 #include <utility>
 
 namespace muhe::app {
-
-QFont PixelFont(const QString& face, int pixelSize, bool bold)
-{
-    QFont font(face);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-void SetTextColour(QWidget& widget, const QColor& colour)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget.setPalette(palette);
-}
-
-QPixmap BuiltInPicture(const QString& name)
-{
-    return QPixmap(QStringLiteral(":/pictures/") + name + QStringLiteral(".png"));
-}
 
 void CentreOnScreen(QWidget& window, const Screen& screen)
 {

@@ -6,6 +6,7 @@
 // windows are borderless 473 x 290 pictures centred on the screen and shown modally,
 // and the right and wrong windows also close themselves after two seconds.
 
+#include "Look.h"
 #include "platform/Platform.h"
 
 #include <QColor>
@@ -21,12 +22,6 @@ namespace muhe::app {
 
 class PictureBox;
 
-// A face at a character height in pixels, the way the windows give their fonts.
-QFont PixelFont(const QString& face, int pixelSize, bool bold = false);
-void SetTextColour(QWidget& widget, const QColor& colour);
-// One of the pictures built into the program, by file name without ".png";
-// a null picture when the name is unknown.
-QPixmap BuiltInPicture(const QString& name);
 // Puts the window's frame in the middle of the screen the platform reports.
 void CentreOnScreen(QWidget& window, const Screen& screen);
 
