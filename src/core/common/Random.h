@@ -7,7 +7,8 @@
 namespace muhe {
 
 // The two fields of the UTC wall clock that the random draw mixes in.
-struct ClockReading {
+struct ClockReading
+{
     int second = 0;      // 0..59
     int millisecond = 0; // 0..999
 };

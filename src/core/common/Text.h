@@ -32,6 +32,9 @@ std::optional<int32_t> ParseInt32(std::string_view text);
 int32_t ToInt32(std::string_view text, int32_t fallback);
 
 // Lead byte of a double-byte GB2312/GBK character.
-constexpr bool IsGbLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+constexpr bool IsGbLeadByte(unsigned char byte)
+{
+    return byte >= 0x81 && byte <= 0xFE;
+}
 
 } // namespace muhe
