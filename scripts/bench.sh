@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#
+# Builds the benchmarks (Release) and prints the bank storage's figures:
+#  - AES-128 block decryption against OpenSSL's own path without AES-NI
+#    (the goal is at least twice OpenSSL's speed);
+#  - the bank-load figures of bench_bank_load.
+# Figures on a busy machine vary; each side is taken as the best of a few runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build-bench
+runs="${MUHE_BENCH_RUNS:-3}"
+# Clears the AES-NI bit (bit 57) and the PCLMULQDQ bit (bit 33) of OpenSSL's
+# capability vector, so that it picks its best code without AES instructions.
+no_aesni_mask="~0x200000200000000"
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMUHE_BUILD_BENCH=ON -DMUHE_BUILD_APP=OFF \
+  -DMUHE_BUILD_TESTS=OFF >/dev/null
+targets=(bench_aes)
+if [ -f bench/bench_bank_load.cpp ]; then
+  targets+=(bench_bank_load)
+fi
+cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
+
+# Largest bytes_per_second of a benchmark's runs in Google Benchmark's CSV, in MB/s.
+best_benchmark_rate() { # csv-file benchmark-name
+  awk -F, -v name="\"$2\"" '$1 == name && $6 != "" && $6 + 0 > best { best = $6 + 0 }
+    END { if (best > 0) printf "%.1f\n", best / 1e6 }' "$1"
+}
+
+# OpenSSL's figure for the largest buffer ("16384 bytes" column), in MB/s; its
+# "k" means 1000 bytes per second.
+# An empty mask runs OpenSSL as it is: the variable must then be absent, since an empty
+# value clears every capability bit.
+openssl_rate() { # mask, extra openssl arguments...
+  local mask="$1"
+  shift
+  if [ -n "$mask" ]; then
+    OPENSSL_ia32cap="$mask" openssl speed -elapsed "$@" -evp aes-128-ecb 2>/dev/null
+  else
+    env -u OPENSSL_ia32cap openssl speed -elapsed "$@" -evp aes-128-ecb 2>/dev/null
+  fi | awk '/^AES-128-ECB/ { v = $NF; sub(/k$/, "", v); printf "%.1f\n", v / 1000 }'
+}
+
+aes_figures() {
+  echo "== AES-128 block decryption"
+  if ! command -v openssl >/dev/null; then
+    echo "openssl is missing: run scripts/setup.sh" >&2
+    return 1
+  fi
+
+  # Make sure the mask really takes AES-NI away: with AES-NI OpenSSL decrypts at
+  # several GB/s, without it at a few hundred MB/s.
+  if grep -qw aes /proc/cpuinfo 2>/dev/null; then
+    local with without
+    with="$(openssl_rate "" -seconds 1 -decrypt)"
+    without="$(openssl_rate "$no_aesni_mask" -seconds 1 -decrypt)"
+    echo "OpenSSL AES-128-ECB decryption: ${with} MB/s as it is, ${without} MB/s with the mask"
+    if ! awk -v a="$with" -v b="$without" 'BEGIN { exit !(b * 3 < a) }'; then
+      echo "the mask $no_aesni_mask did not switch AES-NI off: no fair comparison" >&2
+      return 1
+    fi
+  else
+    echo "this processor has no AES-NI: OpenSSL runs without it anyway"
+  fi
+
+  local csv ours=0 theirs=0 value
+  csv="$(mktemp)"
+  "$build/bench/bench_aes" --benchmark_format=csv >"$csv" 2>/dev/null
+  echo "bench_aes:"
+  awk -F, 'NR > 1 && $6 != "" { gsub(/"/, "", $1); printf "  %-34s %10.1f MB/s\n", $1, $6 / 1e6 }' "$csv"
+
+  # The two sides take turns, so that a busy spell of the machine falls on both.
+  for _ in $(seq "$runs"); do
+    "$build/bench/bench_aes" --benchmark_filter='^BM_DecryptBlocks128$' --benchmark_min_time=3 \
+      --benchmark_format=csv >"$csv" 2>/dev/null
+    value="$(best_benchmark_rate "$csv" BM_DecryptBlocks128)"
+    ours="$(awk -v a="$ours" -v b="$value" 'BEGIN { print (b + 0 > a + 0) ? b : a }')"
+    value="$(openssl_rate "$no_aesni_mask" -seconds 3 -decrypt)"
+    theirs="$(awk -v a="$theirs" -v b="$value" 'BEGIN { print (b + 0 > a + 0) ? b : a }')"
+  done
+  rm -f "$csv"
+
+  echo "ours:    ${ours} MB/s  (AES-128 DecryptBlock over 16 KB, best of $runs)"
+  echo "OpenSSL: ${theirs} MB/s  (openssl speed -evp aes-128-ecb -decrypt, 16384 bytes, no AES-NI, best of $runs)"
+  awk -v a="$ours" -v b="$theirs" 'BEGIN {
+    r = a / b; printf "ratio:   %.2fx (goal: at least 2.00x) %s\n", r, (r >= 2.0 ? "met" : "NOT MET") }'
+}
+
+# ---- Bank-load figures -------------------------------------------------------------
+# Speed and peak memory of loading generated banks (goal: peak memory within 2.2 times
+# the bank file's size). bench_bank_load makes banks of 10 MB and 100 MB in a temporary
+# folder; the peak is the high-water mark of a fresh process that runs one load.
+bank_load_figures() {
+  echo "== Bank loading"
+  if [ ! -x "$build/bench/bench_bank_load" ]; then
+    echo "bench_bank_load is not built"
+    return 1
+  fi
+  local csv
+  csv="$(mktemp)"
+  "$build/bench/bench_bank_load" --benchmark_format=csv >"$csv" 2>/dev/null
+  awk -F, 'NR > 1 {
+      gsub(/"/, "", $1); gsub(/"/, "", $8)
+      if ($8 != "") printf "  %-36s %s\n", $1, $8
+      else printf "  %-36s %9.1f ms %9.1f MB/s\n", $1, $3, $6 / 1e6 }' "$csv"
+  awk -F, '$1 ~ /^"BM_LoadPeakMemory\/100\// {
+      match($8, /peak_per_file=[0-9.]+/); r = substr($8, RSTART + 14, RLENGTH - 14) + 0 }
+    END {
+      if (r == 0) { print "peak memory of the 100 MB load: no figure"; exit 1 }
+      printf "peak memory of the 100 MB load: %.2fx the file (goal: at most 2.20x) %s\n", r,
+        (r <= 2.2 ? "met" : "NOT MET") }' "$csv"
+  rm -f "$csv"
+}
+# -------------------------------------------------------------------------------------
+
+aes_figures
+bank_load_figures

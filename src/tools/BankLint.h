@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+// Looks at a bank's lines the way the quiz will put them up and judge them, and
+// says in plain words which ones will go wrong.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace muhe::tool {
+
+enum class Severity {
+    Error,   // the question cannot be shown, or no click on it can ever be right
+    Warning, // it works, but not as its author will expect
+};
+
+struct Finding
+{
+    std::size_t line; // from 1
+    Severity severity;
+    std::string text; // UTF-8
+};
+
+// Findings for GB2312 bank lines, in line order.
+std::vector<Finding> LintBankLines(const std::vector<std::string>& lines);
+
+// GB2312 text as UTF-8 for a message; bytes that are not such text are written as
+// <XX> so that nothing is lost from sight.
+std::string DisplayText(const std::string& gb);
+
+} // namespace muhe::tool

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "BankTool.h"
+#include "TerminalInput.h"
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    muhe::tool::ToolIo io{std::cin, std::cout, std::cerr, muhe::tool::ReadHiddenLine};
+    const int status = muhe::tool::RunBankTool(args, io);
+    std::cout.flush();
+    return std::cout ? status : muhe::tool::kExitFailure;
+}

@@ -1,0 +1,437 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "BankTool.h"
+#include "bank/BankLoader.h"
+#include "bank/BankWriter.h"
+#include "common/Gb2312.h"
+#include "settings/Password.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using muhe::tool::kExitFailure;
+using muhe::tool::kExitOk;
+using muhe::tool::kExitUsage;
+
+namespace {
+
+struct ToolRun
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class BankTool : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name)
+            if (c == '/')
+                c = '_';
+        m_folder = fs::path(testing::TempDir()) / ("muhe-bank-tool-" + std::to_string(::getpid())) / name;
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+        fs::remove(m_folder.parent_path(), ignored); // only when no other test still uses it
+    }
+
+    ToolRun run(const std::vector<std::string>& args, const std::string& input = "")
+    {
+        std::istringstream in(input);
+        std::ostringstream out;
+        std::ostringstream err;
+        muhe::tool::ToolIo io{in, out, err, {}};
+        const int status = muhe::tool::RunBankTool(args, io);
+        return {status, out.str(), err.str()};
+    }
+
+    std::string path(const std::string& name) const { return (m_folder / name).string(); }
+
+    std::string write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream file(path(name), std::ios::binary | std::ios::trunc);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return path(name);
+    }
+
+    static std::string read(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    fs::path m_folder;
+};
+
+const std::string kKey = "Tool-Test-Key-16";
+
+// A bank text as the operator writes it, and the lines unpack gives back.
+struct RoundTripCase
+{
+    const char* name;
+    std::string input;
+    std::string encoding;
+    std::string unpacked;
+};
+
+class PackUnpack : public BankTool, public testing::WithParamInterface<RoundTripCase>
+{};
+
+TEST_P(PackUnpack, GivesBackTheLines)
+{
+    const RoundTripCase& c = GetParam();
+    const std::string bank = write("bank.txt", c.input);
+    const ToolRun packed = run({"pack", bank, "--out", path("out"), "--encoding", c.encoding, "--key", kKey});
+    ASSERT_EQ(packed.status, kExitOk) << packed.err;
+    const ToolRun unpacked = run({"unpack", path("out"), "--encoding", c.encoding});
+    ASSERT_EQ(unpacked.status, kExitOk) << unpacked.err;
+    EXPECT_EQ(unpacked.out, c.unpacked);
+
+    // --out writes the same bytes to a file.
+    ASSERT_EQ(run({"unpack", path("out"), "--encoding", c.encoding, "--out", path("lines.txt")}).status, kExitOk);
+    EXPECT_EQ(read(path("lines.txt")), c.unpacked);
+}
+
+const std::string kRecord = "\xE4\xB8\xAD\xE5\x9B\xBD\xE7\x9A\x84\xE9\xA6\x96\xE9\x83\xBD\xEF\xBC\x9F\xE2\x96\xA0"
+                            "\xEF\xBC\xA1.\xE5\x8C\x97\xE4\xBA\xAC||\xEF\xBC\xA2.\xE4\xB8\x8A\xE6\xB5\xB7\xE2\x96\xA0"
+                            "\xE5\x8C\x97\xE4\xBA\xAC"; // 中国的首都？■Ａ.北京||Ｂ.上海■北京
+const std::string kRecordGb = "\xD6\xD0\xB9\xFA\xB5\xC4\xCA\xD7\xB6\xBC\xA3\xBF\xA1\xF6\xA3\xC1.\xB1\xB1\xBE\xA9||"
+                              "\xA3\xC2.\xC9\xCF\xBA\xA3\xA1\xF6\xB1\xB1\xBE\xA9";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackUnpack,
+    testing::Values(RoundTripCase{"lf", kRecord + "\nq2\n", "utf-8", kRecord + "\nq2\n"},
+                    RoundTripCase{"crLf", kRecord + "\r\nq2\r\n", "utf-8", kRecord + "\nq2\n"},
+                    RoundTripCase{"byteOrderMark", "\xEF\xBB\xBF" + kRecord + "\n", "utf-8", kRecord + "\n"},
+                    RoundTripCase{"noFinalLineEnd", "a\nb", "utf-8", "a\nb\n"},
+                    RoundTripCase{"emptyLinesStay", "\na\n\n  b  \n\n", "utf-8", "\na\n\n  b  \n\n"},
+                    RoundTripCase{"gb2312Raw", kRecordGb + "\r\n" + kRecordGb + "\n", "gb2312",
+                                  kRecordGb + "\n" + kRecordGb + "\n"}),
+    [](const testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
+
+TEST_F(BankTool, PackedBankLoadsInTheQuiz)
+{
+    ASSERT_EQ(run({"pack", write("bank.txt", kRecord + "\n"), "--out", path("out"), "--key", kKey}).status, kExitOk);
+    muhe::QuestionList list;
+    std::string message;
+    ASSERT_TRUE(muhe::LoadQuestionBank({path("out/dict.dat"), path("out/dict2.dat")}, list, message));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.at(0), kRecordGb);
+}
+
+TEST_F(BankTool, RandomKeyWhenNoneIsGiven)
+{
+    const std::string bank = write("bank.txt", "a\n");
+    const ToolRun first = run({"pack", bank, "--out", path("one")});
+    const ToolRun second = run({"pack", bank, "--out", path("two")});
+    ASSERT_EQ(first.status, kExitOk) << first.err;
+    ASSERT_EQ(second.status, kExitOk) << second.err;
+    EXPECT_NE(read(path("one/dict2.dat")), read(path("two/dict2.dat")));
+    EXPECT_EQ(run({"unpack", path("one")}).out, "a\n");
+    EXPECT_EQ(run({"unpack", path("two")}).out, "a\n");
+    // The key is told, so that decrypt can be used on the bank.
+    const std::size_t at = first.out.find("key (kept in dict2.dat): ");
+    ASSERT_NE(at, std::string::npos) << first.out;
+    const std::string key = first.out.substr(at + 25, 16);
+    EXPECT_EQ(run({"decrypt", "--key", key, path("one/dict.dat")}).out.substr(0, 3), "a\r\n");
+}
+
+TEST_F(BankTool, LongKeyIsTakenWithAWarning)
+{
+    const ToolRun packed = run({"pack", write("bank.txt", "a\n"), "--out", path("out"), "--key", kKey + "-and-more"});
+    ASSERT_EQ(packed.status, kExitOk) << packed.err;
+    EXPECT_NE(packed.err.find("only its first 16 bytes"), std::string::npos) << packed.err;
+    EXPECT_EQ(run({"unpack", path("out")}).out, "a\n");
+}
+
+TEST_F(BankTool, DecryptGivesTheRawPlaintext)
+{
+    ASSERT_EQ(run({"pack", write("bank.txt", "a\nbc\n"), "--out", path("out"), "--key", kKey}).status, kExitOk);
+    const ToolRun decrypted = run({"decrypt", "--key", kKey, path("out/dict.dat"), "--out", path("plain")});
+    ASSERT_EQ(decrypted.status, kExitOk) << decrypted.err;
+    // Lines end in CR LF; zero bytes fill the last block.
+    EXPECT_EQ(read(path("plain")), std::string("a\r\nbc\r\n") + std::string(9, '\0'));
+
+    // Only the first 16 bytes of the key count, as in the quiz.
+    EXPECT_EQ(run({"decrypt", "--key", kKey + "tail", path("out/dict.dat")}).out, read(path("plain")));
+
+    const ToolRun broken = run({"decrypt", "--key", kKey, write("short.dat", "12345678abc")});
+    EXPECT_EQ(broken.status, kExitFailure);
+    EXPECT_NE(broken.err.find("Invalid buffer size for decryption"), std::string::npos) << broken.err;
+}
+
+struct RefusedTextCase
+{
+    const char* name;
+    std::string input;
+    std::vector<std::string> extraArgs;
+    std::string place;
+    std::string problem;
+};
+
+class RefusedText : public BankTool, public testing::WithParamInterface<RefusedTextCase>
+{};
+
+TEST_P(RefusedText, NamesLineAndColumnAndWritesNothing)
+{
+    const RefusedTextCase& c = GetParam();
+    std::vector<std::string> args = {"pack", write("bank.txt", c.input), "--out", path("out"), "--key", kKey};
+    args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+    const ToolRun packed = run(args);
+    EXPECT_EQ(packed.status, kExitFailure);
+    EXPECT_NE(packed.err.find(c.place), std::string::npos) << packed.err;
+    EXPECT_NE(packed.err.find(c.problem), std::string::npos) << packed.err;
+    EXPECT_FALSE(fs::exists(path("out/dict.dat")));
+
+    // check reads the text the same way.
+    args[0] = "check";
+    args.erase(args.begin() + 2, args.begin() + 6);
+    const ToolRun checked = run(args);
+    EXPECT_EQ(checked.status, kExitFailure);
+    EXPECT_NE(checked.err.find(c.place), std::string::npos) << checked.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedText,
+    testing::Values(
+        // 中文 then an em dash, which GB2312 does not have.
+        RefusedTextCase{"emDash",
+                        "fine\n\xE4\xB8\xAD\xE6\x96\x87\xE2\x80\x94x\n",
+                        {},
+                        "line 2, column 3",
+                        "cannot be written in GB2312"},
+        RefusedTextCase{"middleDot", "a\nb\nxy\xC2\xB7z", {}, "line 3, column 3", "cannot be written in GB2312"},
+        RefusedTextCase{"notUtf8", "ok\nab\xD6\xD0\n", {}, "line 2, column 3", "--encoding gb2312"},
+        RefusedTextCase{"notGb2312", "ok\nab\x80\x80\n", {"--encoding", "gb2312"}, "line 2, column 3", "not GB2312"},
+        RefusedTextCase{"loneCr", "ok\rnot ok\n", {}, "line 1, column 3", "carriage return"},
+        RefusedTextCase{"nul", std::string("a\nbc\0d\n", 7), {}, "line 2, column 3", "NUL"}),
+    [](const testing::TestParamInfo<RefusedTextCase>& info) { return info.param.name; });
+
+struct CheckCase
+{
+    const char* name;
+    std::vector<std::string> lines; // UTF-8
+    int status;
+    std::vector<std::string> findings; // "line: severity: phrase"
+};
+
+class Check : public BankTool, public testing::WithParamInterface<CheckCase>
+{};
+
+TEST_P(Check, ReportsEachFaultByLine)
+{
+    const CheckCase& c = GetParam();
+    std::string text;
+    for (const std::string& line : c.lines)
+        text += line + "\n";
+    const std::string bank = write("bank.txt", text);
+    const ToolRun checked = run({"check", bank});
+    EXPECT_EQ(checked.status, c.status) << checked.out << checked.err;
+
+    std::vector<std::string> reported;
+    std::istringstream lines(checked.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(bank + ":", 0) == 0 && line.find(" lines, ") == std::string::npos)
+            reported.push_back(line.substr(bank.size() + 1));
+    ASSERT_EQ(reported.size(), c.findings.size()) << checked.out;
+    for (std::size_t i = 0; i < reported.size(); ++i) {
+        const std::string& expected = c.findings[i];
+        const std::size_t split = expected.find(": ", expected.find(": ") + 2);
+        EXPECT_EQ(reported[i].rfind(expected.substr(0, split), 0), 0u) << reported[i];
+        EXPECT_NE(reported[i].find(expected.substr(split + 2)), std::string::npos) << reported[i];
+    }
+}
+
+const std::string kSquare = "\xE2\x96\xA0";         // ■
+const std::string kA = "\xEF\xBC\xA1.";             // Ａ.
+const std::string kB = "\xEF\xBC\xA2.";             // Ｂ.
+const std::string kFullWidthSpace = "\xE3\x80\x80"; // the full-width space U+3000
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Check,
+    testing::Values(
+        CheckCase{"good", {"q" + kSquare + kA + "x||" + kB + "y" + kSquare + "y"}, kExitOk, {}},
+        CheckCase{"emptyLine", {""}, kExitFailure, {"1: error: the line is empty"}},
+        CheckCase{"twoFields", {"q" + kSquare + "x||y"}, kExitFailure, {"1: error: three fields"}},
+        CheckCase{"oneAnswer", {"q" + kSquare + "x" + kSquare + "x"}, kExitFailure, {"1: error: two answers"}},
+        CheckCase{"rightAnswerWithPrefix",
+                  {"q" + kSquare + kA + "x||" + kB + "y" + kSquare + kA + "x"},
+                  kExitFailure,
+                  {"1: error: without its prefix"}},
+        CheckCase{"fullWidthSpace",
+                  {"q" + kSquare + kA + "x" + kFullWidthSpace + "||" + kB + "y" + kSquare + "x"},
+                  kExitFailure,
+                  {"1: error: full-width space"}},
+        CheckCase{"caseCounts",
+                  {"q" + kSquare + "Paris||Rome" + kSquare + "paris"},
+                  kExitFailure,
+                  {"1: error: can never be judged right"}},
+        CheckCase{"fiveAnswers",
+                  {"q" + kSquare + "a||b||c||d||e" + kSquare + "b"},
+                  kExitOk,
+                  {"1: warning: only the first four"}},
+        CheckCase{"rightIsTheFifth",
+                  {"q" + kSquare + "a||b||c||d||e" + kSquare + "e"},
+                  kExitFailure,
+                  {"1: warning: only the first four", "1: error: answer 5, which is never shown"}},
+        CheckCase{
+            "emptyAnswer", {"q" + kSquare + "a||||b" + kSquare + "b"}, kExitOk, {"1: warning: answer 2 is empty"}},
+        CheckCase{"duplicateQuestion",
+                  {"q" + kSquare + "a||b" + kSquare + "a", "other" + kSquare + "a||b" + kSquare + "a",
+                   " q " + kSquare + "c||d" + kSquare + "d"},
+                  kExitOk,
+                  {"3: warning: the same question as line 1"}}),
+    [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+
+TEST_F(BankTool, CheckReadsAPackedBank)
+{
+    ASSERT_EQ(run({"pack", write("bank.txt", "a\nq" + kSquare + "x||y" + kSquare + "y\n"), "--out", path("out"),
+                   "--key", kKey})
+                  .status,
+              kExitOk);
+    const ToolRun checked = run({"check", path("out")});
+    EXPECT_EQ(checked.status, kExitFailure);
+    EXPECT_NE(checked.out.find(":1: error: cannot be shown"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("2 lines, 1 errors, 0 warnings"), std::string::npos) << checked.out;
+}
+
+TEST_F(BankTool, UnpackOfADamagedBankShowsTheQuizMessage)
+{
+    fs::create_directories(path("empty"));
+    const ToolRun missing = run({"unpack", path("empty")});
+    EXPECT_EQ(missing.status, kExitFailure);
+    // 无法加载题库文件dict.dat，系统无法工作！ in UTF-8
+    EXPECT_NE(missing.err.find(muhe::Gb2312ToUtf8(muhe::bankmessages::kBankMissing)), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.out, "");
+}
+
+TEST_F(BankTool, UnpackRefusesBytesThatAreNotText)
+{
+    // Bytes that no GB2312 producer writes, put in by the library directly.
+    muhe::WriteBankFiles(path("out"), muhe::BuildBankFiles(muhe::JoinBankLines({"ok", "a\xFF\xFF"
+                                                                                      "b"}),
+                                                           kKey));
+    const ToolRun asText = run({"unpack", path("out")});
+    EXPECT_EQ(asText.status, kExitFailure);
+    EXPECT_NE(asText.err.find("line 2, column 2"), std::string::npos) << asText.err;
+    EXPECT_EQ(asText.out, "");
+    const ToolRun raw = run({"unpack", path("out"), "--encoding", "gb2312"});
+    EXPECT_EQ(raw.status, kExitOk);
+    EXPECT_EQ(raw.out, "ok\na\xFF\xFF"
+                       "b\n");
+}
+
+TEST_F(BankTool, HashPasswordPrintsASettingsLine)
+{
+    const ToolRun hashed = run({"hash-password"}, "open sesame\nopen sesame\n");
+    ASSERT_EQ(hashed.status, kExitOk) << hashed.err;
+    ASSERT_EQ(hashed.out.rfind("pass=$argon2id$", 0), 0u) << hashed.out;
+    ASSERT_EQ(hashed.out.back(), '\n');
+    const std::string stored = hashed.out.substr(5, hashed.out.size() - 6);
+    EXPECT_TRUE(muhe::PasswordMatches("open sesame", stored));
+    EXPECT_FALSE(muhe::PasswordMatches("Open sesame", stored));
+
+    // The quiz compares GB2312 bytes: 口令 typed in UTF-8 is hashed as BF DA C1 EE.
+    const ToolRun chinese = run({"hash-password"}, "\xE5\x8F\xA3\xE4\xBB\xA4\r\n\xE5\x8F\xA3\xE4\xBB\xA4\r\n");
+    ASSERT_EQ(chinese.status, kExitOk) << chinese.err;
+    EXPECT_TRUE(muhe::PasswordMatches("\xBF\xDA\xC1\xEE", chinese.out.substr(5, chinese.out.size() - 6)));
+}
+
+TEST_F(BankTool, HashPasswordRefusals)
+{
+    const struct
+    {
+        const char* input;
+        const char* complaint;
+    } cases[] = {{"one\ntwo\n", "differ"}, {"\n\n", "empty"}, {"once\n", "ended"}};
+    for (const auto& c : cases) {
+        const ToolRun refused = run({"hash-password"}, c.input);
+        EXPECT_EQ(refused.status, kExitFailure) << c.input;
+        EXPECT_EQ(refused.out, "");
+        EXPECT_NE(refused.err.find(c.complaint), std::string::npos) << refused.err;
+    }
+}
+
+TEST_F(BankTool, HashPasswordAsksThroughTheSecretReader)
+{
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    std::vector<std::string> prompts;
+    muhe::tool::ToolIo io{in, out, err, [&prompts](const std::string& prompt) {
+                              prompts.push_back(prompt);
+                              return std::optional<std::string>("typed");
+                          }};
+    ASSERT_EQ(muhe::tool::RunBankTool({"hash-password"}, io), kExitOk) << err.str();
+    EXPECT_EQ(prompts, (std::vector<std::string>{"Password: ", "Password again: "}));
+}
+
+TEST_F(BankTool, BadCommandLines)
+{
+    const std::string bank = write("bank.txt", "a\n");
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* complaint;
+    } cases[] = {
+        {{}, "Usage: muhe-bank COMMAND"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"pack"}, "one bank text file"},
+        {{"pack", bank}, "needs --out DIR"},
+        {{"pack", bank, "--out"}, "--out needs a value"},
+        {{"pack", bank, "--out", "x", "--out", "y"}, "given twice"},
+        {{"pack", bank, "--out", path("o"), "--key", "123456789"}, "at least 10 bytes"},
+        {{"pack", bank, "--out", path("o"), "--encoding", "latin1"}, "unknown encoding 'latin1'"},
+        {{"pack", bank, "--out", path("o"), "--bogus"}, "unknown option --bogus"},
+        {{"unpack"}, "one folder"},
+        {{"unpack", path("o"), "--key", "k"}, "unknown option --key"},
+        {{"decrypt", bank}, "needs --key TEXT"},
+        {{"check", bank, bank}, "one bank text file or one bank folder"},
+        {{"hash-password", "extra"}, "takes no arguments"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun refused = run(c.args);
+        EXPECT_EQ(refused.status, kExitUsage) << refused.err;
+        EXPECT_NE(refused.err.find(c.complaint), std::string::npos) << refused.err;
+    }
+    EXPECT_FALSE(fs::exists(path("o")));
+}
+
+TEST_F(BankTool, HelpForTheToolAndEachCommand)
+{
+    for (const char* command : {"pack", "unpack", "decrypt", "check", "hash-password"}) {
+        const ToolRun help = run({command, "--help"});
+        EXPECT_EQ(help.status, kExitOk);
+        EXPECT_EQ(help.out.rfind(std::string("Usage: muhe-bank ") + command, 0), 0u) << help.out;
+    }
+    const ToolRun help = run({"--help"});
+    EXPECT_EQ(help.status, kExitOk);
+    EXPECT_EQ(help.out.rfind("Usage: muhe-bank COMMAND", 0), 0u);
+}
+
+TEST_F(BankTool, PackRefusesAnEmptyTextAndAMissingFile)
+{
+    const ToolRun empty = run({"pack", write("empty.txt", ""), "--out", path("out"), "--key", kKey});
+    EXPECT_EQ(empty.status, kExitFailure);
+    EXPECT_NE(empty.err.find("holds no lines"), std::string::npos) << empty.err;
+    const ToolRun missing = run({"pack", path("nowhere.txt"), "--out", path("out"), "--key", kKey});
+    EXPECT_EQ(missing.status, kExitFailure);
+    EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
+    EXPECT_FALSE(fs::exists(path("out")));
+}
+
+} // namespace
