@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #
-# Sets everything up, builds, and runs every test: the unit and GUI tests
-# (on Qt's offscreen platform, no display or sound device needed), then a
-# short run of each fuzz target under AddressSanitizer and UBSan.
+# Sets everything up, builds, and runs every test: a short run of each fuzz
+# target under AddressSanitizer and UBSan, then the unit and GUI tests (on Qt's
+# offscreen platform: no display or sound device needed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,6 +12,7 @@ bash scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUHE_BUILD_TESTS=ON -DMUHE_BUILD_BENCH=ON
 cmake --build build --parallel "$(nproc)"
-ctest --test-dir build --output-on-failure --timeout 300
 
 bash scripts/fuzz.sh "${MUHE_FUZZ_SECONDS:-20}"
+
+ctest --test-dir build --output-on-failure --timeout 300

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "BankTool.h"
+#include "TestFolder.h"
 #include "bank/BankLoader.h"
 #include "bank/BankWriter.h"
 #include "common/Gb2312.h"
@@ -31,24 +32,6 @@ struct ToolRun
 class BankTool : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        m_folder = fs::path(testing::TempDir()) / ("muhe-bank-tool-" + std::to_string(::getpid())) / name;
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-        fs::remove(m_folder.parent_path(), ignored); // only when no other test still uses it
-    }
-
     ToolRun run(const std::vector<std::string>& args, const std::string& input = "")
     {
         std::istringstream in(input);
@@ -74,7 +57,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    fs::path m_folder;
+    muhe::test::TestFolder m_testFolder{"muhe-bank-tool"};
+    fs::path m_folder = m_testFolder.path();
 };
 
 const std::string kKey = "Tool-Test-Key-16";

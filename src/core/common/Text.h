@@ -23,6 +23,8 @@ int32_t SplitString(std::string_view text, std::string_view separator, ByteList&
 
 // Removes every byte of value 0 to 32 from both ends. A full-width space stays.
 std::string Trim(std::string_view text);
+// The same without a copy: a view into text.
+std::string_view TrimView(std::string_view text);
 
 // The whole text as a signed 32-bit decimal integer (an optional sign, then digits);
 // nullopt for anything else, an empty text or a value out of range included.

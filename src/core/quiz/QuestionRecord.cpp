@@ -6,20 +6,6 @@ namespace muhe {
 
 namespace {
 
-bool isBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string_view trimmedView(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // True when SplitString(text, separator, ..., 0) would give at least `wanted`
 // pieces. The n-th piece exists when the search for it starts before the end of
 // the text: every found separator ends a piece, and the rest after the last one
@@ -67,13 +53,13 @@ QuestionRecord ParseQuestionRecord(std::string_view line)
 
 bool CanBeShown(std::string_view line)
 {
-    const std::string_view text = trimmedView(line);
+    const std::string_view text = TrimView(line);
     if (!hasPieces(text, kFieldSeparator, 3))
         return false;
     // Three pieces exist, so the first two separators were found.
     const std::size_t answersBegin = text.find(kFieldSeparator) + kFieldSeparator.size();
     const std::size_t answersEnd = text.find(kFieldSeparator, answersBegin);
-    const std::string_view answers = trimmedView(text.substr(answersBegin, answersEnd - answersBegin));
+    const std::string_view answers = TrimView(text.substr(answersBegin, answersEnd - answersBegin));
     return hasPieces(answers, kAnswerSeparator, 2);
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "TestFolder.h"
 #include "bank/AesEncrypt.h"
 #include "bank/BankKey.h"
 #include "bank/BankLoader.h"
@@ -77,22 +78,8 @@ class BankFolder : public testing::Test
 protected:
     void SetUp() override
     {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        m_folder = fs::path(testing::TempDir()) / ("muhe-bank-" + std::to_string(::getpid())) / name;
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
         m_paths.dictFileName = (m_folder / "dict.dat").string();
         m_paths.dict2FileName = (m_folder / "dict2.dat").string();
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-        fs::remove(m_folder.parent_path(), ignored); // only when no other test still uses it
     }
 
 public:
@@ -108,7 +95,8 @@ protected:
         ASSERT_TRUE(out.good()) << path;
     }
 
-    fs::path m_folder;
+    muhe::test::TestFolder m_testFolder{"muhe-bank"};
+    fs::path m_folder = m_testFolder.path();
     muhe::BankPaths m_paths;
 };
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "TestFolder.h"
 #include "common/Files.h"
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
@@ -14,24 +14,15 @@ namespace {
 class ResolveAppFileTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_root = fs::temp_directory_path() / ("muhe-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-        m_folder = m_root.string() + "/";
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-
     void touch(const std::string& relative)
     {
         fs::create_directories((m_root / relative).parent_path());
         std::ofstream(m_root / relative) << "x";
     }
 
-    fs::path m_root;
-    std::string m_folder;
+    muhe::test::TestFolder m_testFolder{"muhe-files"};
+    fs::path m_root = m_testFolder.path();
+    std::string m_folder = m_root.string() + "/";
 };
 
 TEST_F(ResolveAppFileTest, ExactNameWins)
