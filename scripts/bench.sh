@@ -18,11 +18,7 @@ no_aesni_mask="~0x200000200000000"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMUHE_BUILD_BENCH=ON -DMUHE_BUILD_APP=OFF \
   -DMUHE_BUILD_TESTS=OFF >/dev/null
-targets=(bench_aes)
-if [ -f bench/bench_bank_load.cpp ]; then
-  targets+=(bench_bank_load)
-fi
-cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
+cmake --build "$build" --parallel "$(nproc)" --target bench_aes bench_bank_load
 
 # Largest bytes_per_second of a benchmark's runs in Google Benchmark's CSV, in MB/s.
 best_benchmark_rate() { # csv-file benchmark-name
@@ -95,10 +91,6 @@ aes_figures() {
 # folder; the peak is the high-water mark of a fresh process that runs one load.
 bank_load_figures() {
   echo "== Bank loading"
-  if [ ! -x "$build/bench/bench_bank_load" ]; then
-    echo "bench_bank_load is not built"
-    return 1
-  fi
   local csv
   csv="$(mktemp)"
   "$build/bench/bench_bank_load" --benchmark_format=csv >"$csv" 2>/dev/null
