@@ -231,6 +231,31 @@ void DrawBadge(QPainter& painter, QPointF centre, qreal radius, const QColor& ri
     painter.fillPath(Circle(centre, radius * 0.88), face);
 }
 
+// A heading in the pictures' style: a soft shadow, a dark brown outline, a cream
+// rim inside it (none when rim is 0) and a top-to-bottom gradient fill.
+struct HeadingStyle
+{
+    qreal outline;
+    qreal rim;
+    QPointF shadowOffset;
+    qreal shadowBlur;
+    QColor shadow;
+};
+
+void DrawHeading(QPainter& painter, const QPainterPath& title, const HeadingStyle& style, const QGradientStops& stops)
+{
+    DrawShadow(painter, Stroked(title, style.outline), style.shadowOffset, style.shadowBlur, style.shadow);
+    painter.fillPath(Stroked(title, style.outline), kDarkBrown);
+    if (style.rim > 0)
+        painter.fillPath(Stroked(title, style.rim), kCream);
+    QLinearGradient fill(0, title.boundingRect().top(), 0, title.boundingRect().bottom());
+    fill.setStops(stops);
+    painter.fillPath(title, fill);
+}
+
+// The headings of the right and wrong windows.
+const HeadingStyle kWindowHeading{10, 4, QPointF(2, 3), 3, QColor(60, 20, 0, 150)};
+
 QImage PaintBackground()
 {
     QImage image = NewCanvas(1422, 685, true);
@@ -318,14 +343,8 @@ QImage PaintBanner()
     DrawEmblem(painter, QPointF(66, 68), 54, true);
 
     const QPainterPath title = TextShape(QStringLiteral("沐禾问答"), HeadingFont(66), QPointF(296, 56));
-    DrawShadow(painter, Stroked(title, 12), QPointF(2, 4), 4, QColor(50, 18, 0, 170));
-    painter.fillPath(Stroked(title, 12), kDarkBrown);
-    painter.fillPath(Stroked(title, 5), kCream);
-    QLinearGradient fill(0, title.boundingRect().top(), 0, title.boundingRect().bottom());
-    fill.setColorAt(0, QColor(255, 236, 120));
-    fill.setColorAt(0.5, kGold);
-    fill.setColorAt(1, kOrange);
-    painter.fillPath(title, fill);
+    DrawHeading(painter, title, {12, 5, QPointF(2, 4), 4, QColor(50, 18, 0, 170)},
+                {{0, QColor(255, 236, 120)}, {0.5, kGold}, {1, kOrange}});
 
     const QPainterPath subtitle = TextShape(QStringLiteral("知识问答 · 快乐挑战"), BrushFont(24), QPointF(296, 112));
     painter.fillPath(Stroked(subtitle, 4), WithAlpha(kDarkBrown, 200));
@@ -500,13 +519,7 @@ QImage PaintRightWindow()
     DrawTick(painter, QRectF(74, 92, 92, 80), 22, true);
 
     const QPainterPath title = TextShape(QStringLiteral("回答正确！"), HeadingFont(50), QPointF(330, 118));
-    DrawShadow(painter, Stroked(title, 10), QPointF(2, 3), 3, QColor(60, 20, 0, 150));
-    painter.fillPath(Stroked(title, 10), kDarkBrown);
-    painter.fillPath(Stroked(title, 4), kCream);
-    QLinearGradient fill(0, title.boundingRect().top(), 0, title.boundingRect().bottom());
-    fill.setColorAt(0, QColor(255, 226, 90));
-    fill.setColorAt(1, kDeepOrange);
-    painter.fillPath(title, fill);
+    DrawHeading(painter, title, kWindowHeading, {{0, QColor(255, 226, 90)}, {1, kDeepOrange}});
 
     const QPainterPath praise = TextShape(QStringLiteral("真棒，继续加油！"), BrushFont(28), QPointF(330, 186));
     painter.fillPath(Stroked(praise, 5), WithAlpha(kCream, 230));
@@ -539,13 +552,7 @@ QImage PaintWrongWindow()
     DrawCross(painter, QRectF(80, 80, 60, 60), 18, true);
 
     const QPainterPath title = TextShape(QStringLiteral("回答错误"), HeadingFont(52), QPointF(322, 92));
-    DrawShadow(painter, Stroked(title, 10), QPointF(2, 3), 3, QColor(60, 20, 0, 150));
-    painter.fillPath(Stroked(title, 10), kDarkBrown);
-    painter.fillPath(Stroked(title, 4), kCream);
-    QLinearGradient fill(0, title.boundingRect().top(), 0, title.boundingRect().bottom());
-    fill.setColorAt(0, QColor(255, 130, 100));
-    fill.setColorAt(1, kDarkRed);
-    painter.fillPath(title, fill);
+    DrawHeading(painter, title, kWindowHeading, {{0, QColor(255, 130, 100)}, {1, kDarkRed}});
 
     const QPainterPath comfort = TextShape(QStringLiteral("别灰心，记住正确答案"), BrushFont(25), QPointF(322, 160));
     painter.fillPath(Stroked(comfort, 5), WithAlpha(kCream, 220));
@@ -578,12 +585,8 @@ QImage PaintResultWindow()
     DrawCardTrim(painter, WithAlpha(kGold, 150));
 
     const QPainterPath title = TextShape(QStringLiteral("本次成绩"), HeadingFont(40), QPointF(236, 46));
-    DrawShadow(painter, Stroked(title, 8), QPointF(2, 3), 3, QColor(20, 6, 0, 180));
-    painter.fillPath(Stroked(title, 8), kDarkBrown);
-    QLinearGradient fill(0, title.boundingRect().top(), 0, title.boundingRect().bottom());
-    fill.setColorAt(0, QColor(255, 244, 160));
-    fill.setColorAt(1, kOrange);
-    painter.fillPath(title, fill);
+    DrawHeading(painter, title, {8, 0, QPointF(2, 3), 3, QColor(20, 6, 0, 180)},
+                {{0, QColor(255, 244, 160)}, {1, kOrange}});
     DrawStar(painter, QPointF(130, 46), 11, kGold);
     DrawStar(painter, QPointF(342, 46), 11, kGold);
 
