@@ -10,6 +10,7 @@
 #include "windows/untpass.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QIcon>
 
 using namespace muhe::app;
@@ -21,6 +22,11 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QString::fromUtf8("沐禾问答"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/app-icon.ico")));
     InstallFontSubstitutes();
+    // Message boxes use the application's font: the classic face at the system's
+    // size, so that Chinese text finds the sans CJK face behind it.
+    QFont font = QApplication::font();
+    font.setFamily(QStringLiteral("MS Sans Serif"));
+    QApplication::setFont(font);
 
     SystemMessageBoxes messageBoxes;
     SystemDirectories directories;

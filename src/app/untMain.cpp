@@ -286,7 +286,9 @@ void TfrmMAIN::showEvent(QShowEvent* event)
     if (m_shown || event->spontaneous())
         return;
     m_shown = true;
-    FormShow();
+    // Once the window is on the screen, so that a failure's message box stands
+    // over the start screen rather than over an empty desktop.
+    QMetaObject::invokeMethod(this, &TfrmMAIN::FormShow, Qt::QueuedConnection);
 }
 
 void TfrmMAIN::resizeEvent(QResizeEvent* event)

@@ -130,11 +130,17 @@ public:
         return true;
     }
 
-    // Creates the windows and shows the main one, which loads the bank and the settings.
+    // Creates the windows and shows the main one, which then loads the bank and the settings.
     void start()
     {
         QVERIFY(create());
+        show();
+    }
+
+    void show()
+    {
         main->show();
+        QCoreApplication::processEvents(); // the first showing's work is queued behind it
     }
 
     // Runs action once, when window is next shown (before its own show handler).

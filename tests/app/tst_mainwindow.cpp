@@ -251,7 +251,7 @@ private Q_SLOTS:
         fixture.fakes.messageBoxes.whileShown = [&] { startScreenUp = !fixture.main->btnStart->isHidden(); };
         QVERIFY(fixture.create());
         QSignalSpy terminate(fixture.main.get(), &TfrmMAIN::terminateRequested);
-        fixture.main->show();
+        fixture.show();
         QCOMPARE(terminate.count(), 1);
         QCOMPARE(fixture.fakes.messageBoxes.shown.size(), std::size_t{1});
         const auto& box = fixture.fakes.messageBoxes.shown.front();
