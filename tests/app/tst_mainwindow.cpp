@@ -13,6 +13,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <set>
 
 using namespace muhe::app;
@@ -325,6 +326,65 @@ private Q_SLOTS:
         QCOMPARE(fixture.fakes.sound.played.size(), std::size_t{0}); // no sound files in this folder
     }
 
+    void scoresByTheTestsLength_data()
+    {
+        QTest::addColumn<int>("bankSize");
+        QTest::addColumn<int>("testCount");
+        QTest::newRow("5 lines, 10 asked") << 5 << 10;
+        QTest::newRow("150 lines, 150 asked") << 150 << 150;
+    }
+
+    // A perfect test scores 100 whatever its length: points follow the questions
+    // actually asked, and a test of more than 100 is not rounded down to nothing.
+    void scoresByTheTestsLength()
+    {
+        QFETCH(int, bankSize);
+        QFETCH(int, testCount);
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(bankSize));
+        fixture.writeSettings("[system]\ntestcount=" + QByteArray::number(testCount) + "\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.btnStart->click();
+        const int length = std::min(bankSize, testCount);
+        QCOMPARE(window.lblTestCount->caption(), std::to_string(length));
+        std::string points;
+        fixture.whileModal(fixture.totalMark.get(), [&] {
+            points = fixture.totalMark->lblTotalMark2->caption();
+            fixture.totalMark->btnQuitClick();
+        });
+        for (int i = 0; i < length; ++i)
+            QTest::mouseClick(Choose(window, true), Qt::LeftButton);
+        QCOMPARE(points, std::string("100"));
+    }
+
+    void looksUpTheComment_data()
+    {
+        QTest::addColumn<QByteArray>("config"); // empty: no file
+        QTest::addColumn<int>("score");
+        QTest::addColumn<QString>("comment");
+        const QByteArray bands = Gb("[Description]\n0=从零开始\n90=优秀\n100=满分\n-10=负分\n").c_str();
+        QTest::newRow("no file") << QByteArray() << 50 << QString::fromUtf8("继续加油!");
+        QTest::newRow("no key") << bands << 50 << QString();
+        QTest::newRow("0") << bands << 0 << QString::fromUtf8("从零开始");
+        QTest::newRow("95 looks up 90") << bands << 95 << QString::fromUtf8("优秀");
+        QTest::newRow("100") << bands << 100 << QString::fromUtf8("满分");
+        QTest::newRow("-15 looks up -10") << bands << -15 << QString::fromUtf8("负分");
+    }
+
+    void looksUpTheComment()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(int, score);
+        QFETCH(QString, comment);
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(3));
+        if (!config.isEmpty())
+            fixture.writeFile(QStringLiteral("data/Config.INI"), config); // found without regard to case
+        fixture.start();
+        QCOMPARE(fixture.main->GetDescription(score), ToGb(comment));
+    }
+
     void ignoresClicksWhileJudging()
     {
         MainWindowFixture fixture;
@@ -420,7 +480,7 @@ private Q_SLOTS:
     void refusesABankWithNothingToAnswer()
     {
         MainWindowFixture fixture;
-        fixture.writeBank({Gb("只有题目"), Gb("题目■只有一个答案■答案")});
+        fixture.writeBank({Gb("只有题目"), Gb("题目■只有一个答案■答案"), Gb("题目■||Ｂ.乙■乙")});
         fixture.start();
         fixture.main->btnStart->click();
         QCOMPARE(fixture.fakes.messageBoxes.shown.size(), std::size_t{1});

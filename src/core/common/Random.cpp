@@ -43,7 +43,8 @@ int32_t RandomSource::RandomInt(int32_t n)
     const int32_t r = d % n;
     int64_t v = r;
     if (r >= 0) {
-        for (int32_t i = 0; i <= r; ++i)
+        // 64-bit, since r may be INT32_MAX when the bound is negative.
+        for (int64_t i = 0; i <= r; ++i)
             v = RandomDraw(n);
     }
     const int64_t magnitude = v < 0 ? -v : v;

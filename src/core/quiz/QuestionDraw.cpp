@@ -88,19 +88,19 @@ ByteList PickQuestionNumbers(RandomSource& random, const QuestionList& bank, int
     // RandomInt's bound is 32-bit; lines beyond it cannot be named.
     const int32_t count = static_cast<int32_t>(std::min<std::size_t>(bank.size(), std::numeric_limits<int32_t>::max()));
 
-    std::vector<bool> showable(static_cast<std::size_t>(count) + 1, false);
+    std::vector<bool> answerable(static_cast<std::size_t>(count) + 1, false);
     for (int32_t number = 1; number <= count; ++number)
-        showable[static_cast<std::size_t>(number)] = CanBeShown(bank.at(static_cast<std::size_t>(number) - 1));
+        answerable[static_cast<std::size_t>(number)] = CanBeAnswered(bank.at(static_cast<std::size_t>(number) - 1));
 
     NumberPool repeated(count);
     for (const std::string& text : previous) {
         const std::optional<int32_t> number = ParseInt32(text);
-        if (number && *number >= 1 && *number <= count && showable[static_cast<std::size_t>(*number)])
+        if (number && *number >= 1 && *number <= count && answerable[static_cast<std::size_t>(*number)])
             repeated.add(*number);
     }
     NumberPool fresh(count);
     for (int32_t number = 1; number <= count; ++number) {
-        if (showable[static_cast<std::size_t>(number)] && !repeated.contains(number))
+        if (answerable[static_cast<std::size_t>(number)] && !repeated.contains(number))
             fresh.add(number);
     }
 

@@ -12,9 +12,9 @@ namespace muhe {
 
 // Draws the question numbers of a test, in asking order, as decimal text.
 // Number k names the k-th line of the bank counting from one, and only lines that
-// can be shown are drawn. The test has min(testCount, showable lines) questions,
-// none when testCount <= 0, and never the same number twice. The numbers of the
-// previous test are left out as long as enough other showable lines remain; a
+// can be answered (CanBeAnswered) are drawn. The test has min(testCount, such lines)
+// questions, none when testCount <= 0, and never the same number twice. The numbers
+// of the previous test are left out as long as enough other such lines remain; a
 // shortfall is filled from them, after the new ones.
 //
 // Each number comes from random.RandomInt(count) + 1, drawn again until it is

@@ -27,6 +27,15 @@ bool hasPieces(std::string_view text, std::string_view separator, int wanted)
     return false;
 }
 
+// The trimmed answers field of a trimmed line that has at least three fields,
+// so that its first two separators are there.
+std::string_view answersField(std::string_view text)
+{
+    const std::size_t begin = text.find(kFieldSeparator) + kFieldSeparator.size();
+    const std::size_t end = text.find(kFieldSeparator, begin);
+    return TrimView(text.substr(begin, end - begin));
+}
+
 } // namespace
 
 QuestionRecord ParseQuestionRecord(std::string_view line)
@@ -54,13 +63,15 @@ QuestionRecord ParseQuestionRecord(std::string_view line)
 bool CanBeShown(std::string_view line)
 {
     const std::string_view text = TrimView(line);
-    if (!hasPieces(text, kFieldSeparator, 3))
+    return hasPieces(text, kFieldSeparator, 3) && hasPieces(answersField(text), kAnswerSeparator, 2);
+}
+
+bool CanBeAnswered(std::string_view line)
+{
+    if (!CanBeShown(line))
         return false;
-    // Three pieces exist, so the first two separators were found.
-    const std::size_t answersBegin = text.find(kFieldSeparator) + kFieldSeparator.size();
-    const std::size_t answersEnd = text.find(kFieldSeparator, answersBegin);
-    const std::string_view answers = TrimView(text.substr(answersBegin, answersEnd - answersBegin));
-    return hasPieces(answers, kAnswerSeparator, 2);
+    const std::string_view answers = answersField(TrimView(line));
+    return !TrimView(answers.substr(0, answers.find(kAnswerSeparator))).empty();
 }
 
 } // namespace muhe

@@ -21,16 +21,21 @@ public:
 const std::string kShowable = "Q\xA1\xF6"
                               "a||b\xA1\xF6"
                               "a";
-const std::string kNotShowable = "Q\xA1\xF6"
-                                 "a\xA1\xF6"
-                                 "a"; // one answer only
+const std::string kOneAnswer = "Q\xA1\xF6"
+                               "a\xA1\xF6"
+                               "a";
+// Shown, but the window takes no answer while its first answer line is empty.
+const std::string kEmptyFirstAnswer = "Q\xA1\xF6"
+                                      " ||b\xA1\xF6"
+                                      "b";
 
-// A bank whose line k (counting from one) can be shown exactly when showable[k - 1].
+// A bank whose line k (counting from one) can be answered exactly when showable[k - 1];
+// the other lines take turns at the two ways of failing.
 QuestionList makeBank(const std::vector<bool>& showable)
 {
     QuestionList bank;
-    for (bool line : showable)
-        bank.append(line ? kShowable : kNotShowable);
+    for (std::size_t i = 0; i < showable.size(); ++i)
+        bank.append(showable[i] ? kShowable : (i % 2 == 0 ? kOneAnswer : kEmptyFirstAnswer));
     return bank;
 }
 

@@ -126,4 +126,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "x"}),
     [](const testing::TestParamInfo<RecordCase>& info) { return info.param.name; });
 
+TEST(CanBeAnswered, NeedsAFirstAnswerToClick)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"Q" + kSq + "a||b" + kSq + "a", true}, {"Q" + kSq + "  a ||" + kSq + "a", true},
+        {"Q" + kSq + "||b" + kSq + "b", false}, {"Q" + kSq + " \t||b||c" + kSq + "b", false},
+        {"Q" + kSq + "a" + kSq + "a", false},   {"Q" + kSq + "a||b", false},
+    };
+    for (const auto& [line, answerable] : cases)
+        EXPECT_EQ(muhe::CanBeAnswered(line), answerable) << line;
+}
+
 } // namespace
