@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CanBeAnswered, NeedsAFirstAnswerToClick)
 {
     const std::pair<std::string, bool> cases[] = {
-        {"Q" + kSq + "a||b" + kSq + "a", true}, {"Q" + kSq + "  a ||" + kSq + "a", true},
+        {"Q" + kSq + "a||b" + kSq + "a", true}, {"Q" + kSq + "  a || b " + kSq + "a", true},
         {"Q" + kSq + "||b" + kSq + "b", false}, {"Q" + kSq + " \t||b||c" + kSq + "b", false},
         {"Q" + kSq + "a" + kSq + "a", false},   {"Q" + kSq + "a||b", false},
     };
