@@ -19,28 +19,28 @@ namespace muhe {
 
 namespace {
 
+fs::path withSuffix(fs::path path, const char* suffix)
+{
+    path += suffix;
+    return path;
+}
+
+void removeQuietly(const fs::path& path)
+{
+    std::error_code ignored;
+    fs::remove(path, ignored);
+}
+
 void writeFile(const fs::path& path, const std::string& bytes)
 {
-    fs::path temporary = path;
-    temporary += ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw std::runtime_error("cannot create " + temporary.string());
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            throw std::runtime_error("cannot write " + temporary.string());
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw std::runtime_error("cannot replace " + path.string() + ": " + error.message());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw std::runtime_error("cannot create " + path.string());
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        removeQuietly(path);
+        throw std::runtime_error("cannot write " + path.string());
     }
 }
 
@@ -86,8 +86,62 @@ void WriteBankFiles(const std::string& folder, const BankFiles& files)
     fs::create_directories(base, error);
     if (error)
         throw std::runtime_error("cannot create the folder " + folder + ": " + error.message());
-    writeFile(base / "dict.dat", files.dict);
-    writeFile(base / "dict2.dat", files.dict2);
+
+    // The bank and its key are only of use as a pair: a new dict.dat beside the old
+    // dict2.dat loads as unreadable lines. Both are written in full before either is
+    // renamed into place, and the old dict.dat is kept aside until the new key is in
+    // place too, so that a failure in between can put it back.
+    const fs::path dict = base / "dict.dat";
+    const fs::path dict2 = base / "dict2.dat";
+    const fs::path newDict = withSuffix(dict, ".new");
+    const fs::path newDict2 = withSuffix(dict2, ".new");
+    const fs::path oldDict = withSuffix(dict, ".old");
+    writeFile(newDict, files.dict);
+    try {
+        writeFile(newDict2, files.dict2);
+    } catch (...) {
+        removeQuietly(newDict);
+        throw;
+    }
+    auto fail = [&](const fs::path& path, const std::error_code& cause, const std::string& outcome) {
+        removeQuietly(newDict);
+        removeQuietly(newDict2);
+        throw std::runtime_error("cannot replace " + path.string() + ": " + cause.message() + "; " + outcome);
+    };
+    const std::string unchanged = "the bank is unchanged";
+    const std::string keptAside = "the old bank file is kept as " + oldDict.string();
+
+    std::error_code probe;
+    const bool hadDict = fs::exists(dict, probe);
+    if (hadDict) {
+        fs::rename(dict, oldDict, error);
+        if (error)
+            fail(dict, error, unchanged);
+    }
+    fs::rename(newDict, dict, error);
+    if (error) {
+        std::error_code restore;
+        if (hadDict)
+            fs::rename(oldDict, dict, restore);
+        fail(dict, error, restore ? keptAside : unchanged);
+    }
+    fs::rename(newDict2, dict2, error);
+    if (error) {
+        // Back to the old pair or, failing that, to no dict.dat at all, which the quiz
+        // reports as missing: never the new bank beside the old key.
+        std::error_code restore;
+        if (hadDict)
+            fs::rename(oldDict, dict, restore);
+        if (hadDict && !restore)
+            fail(dict2, error, unchanged);
+        std::error_code removal;
+        fs::remove(dict, removal);
+        if (removal)
+            fail(dict2, error, "remove " + dict.string() + ", it does not match " + dict2.string());
+        fail(dict2, error, hadDict ? keptAside : unchanged);
+    }
+    if (hadDict)
+        removeQuietly(oldDict);
 }
 
 } // namespace muhe

@@ -36,9 +36,10 @@ std::string JoinBankLines(const std::vector<std::string>& lines);
 // one holding a NUL byte, and for an empty bank text (the quiz cannot load it).
 BankFiles BuildBankFiles(std::string_view bankText, std::string_view keyText);
 
-// Writes folder/dict.dat and folder/dict2.dat, creating folder as needed. Each file is
-// written beside its final name first and then renamed, so a failed run leaves no
-// half-written bank. Throws std::runtime_error naming the file on failure.
+// Writes folder/dict.dat and folder/dict2.dat, creating folder as needed. Both files
+// are written beside their final names first and renamed only then; a failed run
+// leaves the old pair, or no dict.dat, but never a new bank beside an old key. Throws
+// std::runtime_error naming the file on failure.
 void WriteBankFiles(const std::string& folder, const BankFiles& files);
 
 } // namespace muhe
