@@ -6,6 +6,7 @@
 #include "bank/BankKey.h"
 #include "bank/ByteStream.h"
 #include "bank/ItemContainer.h"
+#include "common/Files.h"
 
 #include <filesystem>
 #include <fstream>
@@ -39,14 +40,6 @@ const char* const kBankEmpty = "\xCC\xE2\xBF\xE2\xCE\xC4\xBC\xFE\xD6\xD0\xC3\xBB
 namespace {
 
 constexpr std::size_t kMinimumKeyLength = 10;
-
-// Anything at the path counts as there: a directory or an unreadable entry in the
-// place of a bank file is a damaged bank, not a missing one.
-bool pathExists(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
 
 // The whole file in one buffer of exactly its size, read in place: a stream that
 // grows as it reads would hold a large bank up to twice while it reallocates.
@@ -93,9 +86,10 @@ bool LoadQuestionBank(const BankPaths& paths, QuestionList& list, std::string& m
 {
     message.clear();
     try {
-        if (!pathExists(paths.dictFileName))
+        // A folder in the place of a bank file is no file: the bank is missing.
+        if (!FileExists(paths.dictFileName))
             return fail(message, bankmessages::kBankMissing);
-        if (!pathExists(paths.dict2FileName))
+        if (!FileExists(paths.dict2FileName))
             return fail(message, bankmessages::kKeyFileMissing);
         const std::string key = ReadBankKey(paths.dict2FileName);
         if (key.size() < kMinimumKeyLength)
