@@ -2,9 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "Gb2312.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <iconv.h>
+#include <optional>
 #include <system_error>
 
 namespace muhe {
@@ -13,8 +15,18 @@ namespace {
 
 enum class Source { Utf8, Gb };
 
-constexpr const char* kWriteCharset = "GB2312";
+// Text is written through code page 936 and then held to GB2312 proper: glibc's own
+// GB2312 table puts U+2015 and U+30FB at A1AA and A1A4, where code page 936, and so
+// every operator's editor, has the em dash U+2014 and the middle dot U+00B7.
+constexpr const char* kWriteCharset = "GBK";
+constexpr const char* kStrictCharset = "GB2312";
 constexpr const char* kReadCharset = "GBK";
+
+constexpr const char* kUnwritable = "cannot be written in GB2312";
+
+// A conversion starts with room for this many bytes and doubles as needed, so that
+// one failing early costs no more than the text it got through.
+constexpr std::size_t kFirstOutputSize = 4096;
 
 class Converter final
 {
@@ -30,6 +42,9 @@ public:
     Converter& operator=(const Converter&) = delete;
 
     iconv_t handle() const { return m_handle; }
+
+    // Back to the initial state after a failed call.
+    void reset() { iconv(m_handle, nullptr, nullptr, nullptr, nullptr); }
 
 private:
     iconv_t m_handle;
@@ -98,41 +113,69 @@ std::size_t utf8Width(std::string_view text)
     return width;
 }
 
+// The GB2312 bytes that glibc's GB2312 table gives one UTF-8 character, empty when it
+// has none.
+std::string strictCharacter(Converter& strict, std::string_view character)
+{
+    char bytes[8];
+    char* in = const_cast<char*>(character.data());
+    std::size_t inLeft = character.size();
+    char* out = bytes;
+    std::size_t outLeft = sizeof bytes;
+    strict.reset();
+    if (iconv(strict.handle(), &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1))
+        return std::string();
+    return std::string(bytes, sizeof bytes - outLeft);
+}
+
+// A UTF-8 character that the target lacks goes to fallback, when given, on its own:
+// a rare path, so the common one stays a single call over the whole text.
 std::string convert(std::string_view input, const char* to, const char* from, Source source,
-                    const std::string& unwritable, const std::string& malformed)
+                    const std::string& malformed, Converter* fallback = nullptr)
 {
     Converter converter(to, from);
     std::string output;
     // GB2312 never needs more bytes than UTF-8; the other way a character grows
     // from 2 bytes to at most 3, and ASCII stays one byte.
-    output.resize(source == Source::Utf8 ? input.size() : input.size() + input.size() / 2 + 4);
+    const std::size_t needed = source == Source::Utf8 ? input.size() : input.size() + input.size() / 2 + 4;
+    output.resize(std::min(needed, kFirstOutputSize));
 
     char* in = const_cast<char*>(input.data());
     std::size_t inLeft = input.size();
     char* out = output.data();
     std::size_t outLeft = output.size();
+    auto grow = [&] {
+        const std::size_t used = output.size() - outLeft;
+        output.resize(output.size() * 2 + 16);
+        out = output.data() + used;
+        outLeft = output.size() - used;
+    };
     while (inLeft > 0) {
         if (iconv(converter.handle(), &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1))
             break;
         const int error = errno;
         const std::size_t offset = input.size() - inLeft;
         if (error == E2BIG) {
-            const std::size_t used = output.size() - outLeft;
-            output.resize(output.size() * 2 + 16);
-            out = output.data() + used;
-            outLeft = output.size() - used;
+            grow();
             continue;
         }
         if (error == EILSEQ) {
             // iconv reports malformed input and a character without a place in the
             // target alike; the operator needs to know which of the two it was.
-            if (source == Source::Utf8) {
-                const std::size_t width = utf8Width(input.substr(offset));
-                if (width > 0)
-                    throw errorAt(input, offset, source,
-                                  "\"" + std::string(input.substr(offset, width)) + "\" " + unwritable);
-            }
-            throw errorAt(input, offset, source, malformed);
+            const std::size_t width = source == Source::Utf8 ? utf8Width(input.substr(offset)) : 0;
+            if (width == 0)
+                throw errorAt(input, offset, source, malformed);
+            const std::string_view character = input.substr(offset, width);
+            const std::string substitute = fallback ? strictCharacter(*fallback, character) : std::string();
+            if (substitute.empty())
+                throw errorAt(input, offset, source, "\"" + std::string(character) + "\" " + kUnwritable);
+            while (outLeft < substitute.size())
+                grow();
+            out = std::copy(substitute.begin(), substitute.end(), out);
+            outLeft -= substitute.size();
+            in += width;
+            inLeft -= width;
+            continue;
         }
         throw errorAt(input, offset, source,
                       source == Source::Utf8 ? "the text ends within a UTF-8 character"
@@ -144,6 +187,38 @@ std::string convert(std::string_view input, const char* to, const char* from, So
     return output;
 }
 
+struct Gb2312Fault
+{
+    std::size_t offset;
+    bool cutOff; // a double-byte character cut off by the end of the text
+};
+
+// The first place from `from` on where gb stops being GB2312 proper: ASCII and the
+// assigned double-byte codes (lead 0xA1 to 0xF7, trail 0xA1 to 0xFE). Decoding with
+// glibc's GB2312 table is exactly that test; what it decodes to does not matter.
+std::optional<Gb2312Fault> findNonGb2312(Converter& decoder, std::string_view gb, std::size_t from)
+{
+    decoder.reset();
+    char* in = const_cast<char*>(gb.data()) + from;
+    std::size_t inLeft = gb.size() - from;
+    char scratch[4096];
+    while (inLeft > 0) {
+        char* out = scratch;
+        std::size_t outLeft = sizeof scratch;
+        if (iconv(decoder.handle(), &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1))
+            break;
+        const int error = errno;
+        if (error != E2BIG)
+            return Gb2312Fault{gb.size() - inLeft, error == EINVAL};
+    }
+    return std::nullopt;
+}
+
+std::size_t gbWidth(char lead)
+{
+    return static_cast<unsigned char>(lead) >= 0x81 ? 2 : 1;
+}
+
 } // namespace
 
 EncodingError::EncodingError(const std::string& problem, std::size_t line, std::size_t column, std::size_t offset)
@@ -153,18 +228,43 @@ EncodingError::EncodingError(const std::string& problem, std::size_t line, std::
 
 std::string Utf8ToGb2312(std::string_view utf8)
 {
-    return convert(utf8, kWriteCharset, "UTF-8", Source::Utf8, "cannot be written in GB2312",
-                   "these bytes are not UTF-8 text");
+    Converter strict(kStrictCharset, "UTF-8");
+    std::string gb = convert(utf8, kWriteCharset, "UTF-8", Source::Utf8, "these bytes are not UTF-8 text", &strict);
+
+    // Code page 936 holds more than GB2312. Its output has one character for each
+    // character of the input, so the two are walked side by side up to each character
+    // outside GB2312; glibc's GB2312 table may still have a code for it.
+    Converter decoder("UTF-8", kStrictCharset);
+    std::size_t gbAt = 0;
+    std::size_t utf8At = 0;
+    while (const std::optional<Gb2312Fault> fault = findNonGb2312(decoder, gb, gbAt)) {
+        while (gbAt < fault->offset) {
+            gbAt += gbWidth(gb[gbAt]);
+            utf8At += utf8Width(utf8.substr(utf8At));
+        }
+        const std::string_view character = utf8.substr(utf8At, utf8Width(utf8.substr(utf8At)));
+        const std::string substitute = strictCharacter(strict, character);
+        if (substitute.empty())
+            throw errorAt(utf8, utf8At, Source::Utf8, "\"" + std::string(character) + "\" " + kUnwritable);
+        gb.replace(gbAt, gbWidth(gb[gbAt]), substitute);
+        gbAt += substitute.size();
+        utf8At += character.size();
+    }
+    return gb;
 }
 
 std::string Gb2312ToUtf8(std::string_view gb)
 {
-    return convert(gb, "UTF-8", kReadCharset, Source::Gb, "", "these bytes are not GB2312/GBK text");
+    return convert(gb, "UTF-8", kReadCharset, Source::Gb, "these bytes are not GB2312/GBK text");
 }
 
 void CheckGb2312(std::string_view gb)
 {
-    convert(gb, "UTF-8", kWriteCharset, Source::Gb, "", "these bytes are not GB2312 text");
+    Converter decoder("UTF-8", kStrictCharset);
+    if (const std::optional<Gb2312Fault> fault = findNonGb2312(decoder, gb, 0))
+        throw errorAt(gb, fault->offset, Source::Gb,
+                      fault->cutOff ? "the text ends within a double-byte character"
+                                    : "these bytes are not GB2312 text");
 }
 
 } // namespace muhe

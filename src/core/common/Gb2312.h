@@ -4,7 +4,8 @@
 
 // Conversion between the UTF-8 of the operator's files and the 8-bit GB2312 of the
 // bank, through the C library's iconv. Writing is strict: GB2312 proper, so every
-// character that reaches a bank has a glyph in a GB2312 font. Reading accepts code
+// character that reaches a bank has a glyph in a GB2312 font, with the codes that code
+// page 936 gives them (A1AA is the em dash, A1A4 the middle dot). Reading accepts code
 // page 936 (GBK), the superset the bank's 8-bit text was always read as.
 
 #include <cstddef>
@@ -42,7 +43,8 @@ std::string Utf8ToGb2312(std::string_view utf8);
 // that is not such text.
 std::string Gb2312ToUtf8(std::string_view gb);
 
-// Throws EncodingError at the first byte sequence that is not GB2312 proper.
+// Throws EncodingError at the first byte sequence that is not GB2312 proper: ASCII
+// and the assigned double-byte codes, the same rule Utf8ToGb2312 writes by.
 void CheckGb2312(std::string_view gb);
 
 } // namespace muhe
