@@ -345,7 +345,7 @@ bool TfrmMAIN::hasAnswerableQuestion()
     if (!m_hasAnswerableQuestion) {
         bool found = false;
         for (std::size_t i = 0; i < QuestionList.size() && !found; ++i)
-            found = CanBeShown(QuestionList.at(i));
+            found = CanBeAnswered(QuestionList.at(i));
         m_hasAnswerableQuestion = found;
     }
     return *m_hasAnswerableQuestion;

@@ -75,12 +75,20 @@ std::string whyNeverRight(const QuestionRecord& record)
 
 std::string DisplayText(const std::string& gb)
 {
-    try {
-        return Gb2312ToUtf8(gb);
-    } catch (const EncodingError& error) {
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "<%02X>", static_cast<unsigned char>(gb[error.offset()]));
-        return Gb2312ToUtf8(gb.substr(0, error.offset())) + escaped + DisplayText(gb.substr(error.offset() + 1));
+    const std::string_view text(gb);
+    std::string shown;
+    std::size_t from = 0;
+    for (;;) {
+        const std::string_view rest = text.substr(from);
+        try {
+            return shown + Gb2312ToUtf8(rest);
+        } catch (const EncodingError& error) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "<%02X>", static_cast<unsigned char>(rest[error.offset()]));
+            shown += Gb2312ToUtf8(rest.substr(0, error.offset()));
+            shown += escaped;
+            from += error.offset() + 1;
+        }
     }
 }
 
@@ -111,6 +119,11 @@ std::vector<Finding> LintBankLines(const std::vector<std::string>& lines)
 
         if (record.status == RecordStatus::TooFewAnswers) {
             report(Severity::Error, "cannot be shown: it needs at least two answers separated by ||");
+            continue;
+        }
+        if (record.answers.front().empty()) {
+            // The quiz takes no answer while the first answer line is empty, so it never asks such a line.
+            report(Severity::Error, "cannot be answered: answer 1 is empty, and the quiz never asks such a line");
             continue;
         }
         if (record.answers.size() > std::size_t{kShownAnswers})

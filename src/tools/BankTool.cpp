@@ -159,9 +159,11 @@ void writeOutput(const Arguments& args, const std::string& bytes, ToolIo& io)
         throw Failure("cannot write " + *path + ": check the folder and its rights");
 }
 
+// The names as the quiz finds them, so that a bank copied in as DICT.DAT reads here too.
 BankPaths bankPathsIn(const std::string& folder)
 {
-    return BankPaths{(fs::path(folder) / "dict.dat").string(), (fs::path(folder) / "dict2.dat").string()};
+    const std::string base = (fs::path(folder) / "").string();
+    return BankPaths{ResolveAppFile(base, "dict.dat"), ResolveAppFile(base, "dict2.dat")};
 }
 
 // The bank in folder as the quiz loads it; a failure carries the quiz's own message.

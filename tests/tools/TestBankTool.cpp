@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "BankLint.h"
 #include "BankTool.h"
 #include "TestFolder.h"
 #include "bank/BankLoader.h"
@@ -104,7 +105,21 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTripCase{"noFinalLineEnd", "a\nb", "utf-8", "a\nb\n"},
                     RoundTripCase{"emptyLinesStay", "\na\n\n  b  \n\n", "utf-8", "\na\n\n  b  \n\n"},
                     RoundTripCase{"gb2312Raw", kRecordGb + "\r\n" + kRecordGb + "\n", "gb2312",
-                                  kRecordGb + "\n" + kRecordGb + "\n"}),
+                                  kRecordGb + "\n" + kRecordGb + "\n"},
+                    // 中文——x and x·y: code page 936 has the em dash at A1AA and the middle dot at A1A4.
+                    RoundTripCase{"emDash", "fine\n\xE4\xB8\xAD\xE6\x96\x87\xE2\x80\x94\xE2\x80\x94x\n", "utf-8",
+                                  "fine\n\xE4\xB8\xAD\xE6\x96\x87\xE2\x80\x94\xE2\x80\x94x\n"},
+                    RoundTripCase{"middleDot", "a\nb\nxy\xC2\xB7z\n", "utf-8", "a\nb\nxy\xC2\xB7z\n"},
+                    RoundTripCase{"emDashAndMiddleDotRaw", "\xA1\xAA\xA1\xA4\n", "gb2312", "\xA1\xAA\xA1\xA4\n"},
+                    // The horizontal bar and the katakana middle dot, which other tables put at
+                    // those codes, are taken too and come back as the em dash and the middle dot.
+                    RoundTripCase{"horizontalBar", "a\xE2\x80\x95\n", "utf-8", "a\xE2\x80\x94\n"},
+                    RoundTripCase{"katakanaMiddleDot",
+                                  "a\xE3\x83\xBB"
+                                  "b\n",
+                                  "utf-8",
+                                  "a\xC2\xB7"
+                                  "b\n"}),
     [](const testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
 
 TEST_F(BankTool, PackedBankLoadsInTheQuiz)
@@ -192,13 +207,18 @@ TEST_P(RefusedText, NamesLineAndColumnAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedText,
     testing::Values(
-        // 中文 then an em dash, which GB2312 does not have.
-        RefusedTextCase{"emDash",
-                        "fine\n\xE4\xB8\xAD\xE6\x96\x87\xE2\x80\x94x\n",
+        // 中文 then 昇, which code page 936 has outside GB2312's area.
+        RefusedTextCase{"gbkOnly",
+                        "fine\n\xE4\xB8\xAD\xE6\x96\x87\xE6\x98\x87x\n",
                         {},
                         "line 2, column 3",
                         "cannot be written in GB2312"},
-        RefusedTextCase{"middleDot", "a\nb\nxy\xC2\xB7z", {}, "line 3, column 3", "cannot be written in GB2312"},
+        // The small roman numeral one, at A2A1 in code page 936: inside the area, but no GB2312 code.
+        RefusedTextCase{"gbkOnlyInsideTheArea", "a\nb\nxy\xE2\x85\xB0z", {}, "line 3, column 3", "GB2312"},
+        // The euro sign, a single byte 0x80 in code page 936.
+        RefusedTextCase{"euro", "\xE2\x82\xAC", {}, "line 1, column 1", "cannot be written in GB2312"},
+        RefusedTextCase{
+            "gbkOnlyRaw", "ok\n\xA1\xAA\xA2\xA1\n", {"--encoding", "gb2312"}, "line 2, column 2", "not GB2312"},
         RefusedTextCase{"notUtf8", "ok\nab\xD6\xD0\n", {}, "line 2, column 3", "--encoding gb2312"},
         RefusedTextCase{"notGb2312", "ok\nab\x80\x80\n", {"--encoding", "gb2312"}, "line 2, column 3", "not GB2312"},
         RefusedTextCase{"loneCr", "ok\rnot ok\n", {}, "line 1, column 3", "carriage return"},
@@ -274,12 +294,51 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1: warning: only the first four", "1: error: answer 5, which is never shown"}},
         CheckCase{
             "emptyAnswer", {"q" + kSquare + "a||||b" + kSquare + "b"}, kExitOk, {"1: warning: answer 2 is empty"}},
+        CheckCase{"emptyFirstAnswer",
+                  {"q" + kSquare + " ||b" + kSquare + "b"},
+                  kExitFailure,
+                  {"1: error: cannot be answered: answer 1 is empty"}},
         CheckCase{"duplicateQuestion",
                   {"q" + kSquare + "a||b" + kSquare + "a", "other" + kSquare + "a||b" + kSquare + "a",
                    " q " + kSquare + "c||d" + kSquare + "d"},
                   kExitOk,
                   {"3: warning: the same question as line 1"}}),
     [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+
+TEST(DisplayText, ShowsBytesThatAreNotTextAsHex)
+{
+    const struct
+    {
+        std::string gb;
+        std::string shown;
+    } cases[] = {
+        {"", ""},
+        {"plain", "plain"},
+        {"\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87"}, // 中文
+        {"a\xFF"
+         "b",
+         "a<FF>b"},
+        {"\xFF\xFF", "<FF><FF>"},
+        {"\xD6\xD0\xFF\xCE\xC4\xFF", "\xE4\xB8\xAD<FF>\xE6\x96\x87<FF>"},
+        {"a\xB1", "a<B1>"},       // a lead byte at the very end
+        {"\xB1 x", "<B1> x"},     // a lead byte before a byte that cannot follow it
+        {"\x80", "\xE2\x82\xAC"}, // the euro sign of code page 936
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(muhe::tool::DisplayText(c.gb), c.shown) << c.shown;
+}
+
+TEST(DisplayText, LongRunOfBytesThatAreNotText)
+{
+    // A right answer made of nothing but such bytes; each shows, and the report is made.
+    const std::string run(100000, '\xFF');
+    const std::vector<muhe::tool::Finding> findings = muhe::tool::LintBankLines({"q\xA1\xF6x||y\xA1\xF6" + run});
+    ASSERT_EQ(findings.size(), 1u);
+    std::string shown;
+    for (std::size_t i = 0; i < run.size(); ++i)
+        shown += "<FF>";
+    EXPECT_EQ(findings[0].text, "can never be judged right: no answer equals the right answer \"" + shown + "\"");
+}
 
 TEST_F(BankTool, CheckReadsAPackedBank)
 {
@@ -291,6 +350,21 @@ TEST_F(BankTool, CheckReadsAPackedBank)
     EXPECT_EQ(checked.status, kExitFailure);
     EXPECT_NE(checked.out.find(":1: error: cannot be shown"), std::string::npos) << checked.out;
     EXPECT_NE(checked.out.find("2 lines, 1 errors, 0 warnings"), std::string::npos) << checked.out;
+}
+
+TEST_F(BankTool, FolderNamesAreFoundWithoutRegardToCase)
+{
+    ASSERT_EQ(run({"pack", write("bank.txt", "a\nq" + kSquare + "x||y" + kSquare + "y\n"), "--out", path("out"),
+                   "--key", kKey})
+                  .status,
+              kExitOk);
+    fs::rename(path("out/dict.dat"), path("out/DICT.DAT"));
+    fs::rename(path("out/dict2.dat"), path("out/Dict2.Dat"));
+    const ToolRun unpacked = run({"unpack", path("out")});
+    EXPECT_EQ(unpacked.status, kExitOk) << unpacked.err;
+    EXPECT_EQ(unpacked.out, "a\nq" + kSquare + "x||y" + kSquare + "y\n");
+    const ToolRun checked = run({"check", path("out")});
+    EXPECT_NE(checked.out.find("2 lines, 1 errors, 0 warnings"), std::string::npos) << checked.out << checked.err;
 }
 
 TEST_F(BankTool, UnpackOfADamagedBankShowsTheQuizMessage)

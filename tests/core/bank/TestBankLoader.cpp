@@ -13,8 +13,11 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <muhe/BankSecrets.h>
 #include <new>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -62,6 +65,20 @@ std::string keyContainer(const std::string& keyText)
 std::string encrypted(const std::string& text, const std::string& keyText = kKey)
 {
     return muhe::EncryptBankText(text, keyText, "TESTBANK");
+}
+
+std::string contentOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> namesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 std::vector<std::string> linesOf(const muhe::QuestionList& list)
@@ -178,6 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
                                     t.writeDict(encrypted(kGoodText));
                                     fs::create_directory(t.paths().dict2FileName);
                                 },
+                                &M2},
+                    // The key is checked before the bank.
+                    FailureCase{"dictOfEightBytesAndDict2Empty",
+                                [](BankFolder& t) {
+                                    t.writeDict("TESTBANK");
+                                    t.writeDict2("");
+                                },
                                 &M3},
                     FailureCase{"dictOfEightBytes",
                                 [](BankFolder& t) {
@@ -208,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     fs::create_directory(t.paths().dictFileName);
                                     t.writeDict2(keyContainer(kKey));
                                 },
-                                &M4},
+                                &M1},
                     FailureCase{"firstPlainByteNul",
                                 [](BankFolder& t) {
                                     t.writeDict(encrypted("\0a\r\nb\r\n"s));
@@ -288,8 +312,57 @@ TEST_F(BankFolder, RoundTripThroughTheWriter)
         std::string message;
         ASSERT_TRUE(muhe::LoadQuestionBank(m_paths, list, message)) << message;
         EXPECT_EQ(linesOf(list), lines);
+        // Nothing is left beside the pair it replaced.
+        EXPECT_EQ(namesIn(m_folder), (std::set<std::string>{"dict.dat", "dict2.dat"}));
     }
 }
+
+struct WriterFailureCase
+{
+    const char* name;
+    bool oldBank;       // a bank is in the folder before
+    const char* folder; // a folder in the way of this file
+};
+
+class WriterFailure : public BankFolder, public testing::WithParamInterface<WriterFailureCase>
+{};
+
+TEST_P(WriterFailure, NeverLeavesANewBankBesideTheOldKey)
+{
+    const WriterFailureCase& c = GetParam();
+    std::string oldDict;
+    if (c.oldBank) {
+        muhe::WriteBankFiles(m_folder.string(), muhe::BuildBankFiles(muhe::JoinBankLines({"old"}), "the-old-key"));
+        oldDict = contentOf(m_paths.dictFileName);
+    }
+    fs::remove(m_folder / c.folder);
+    fs::create_directories(m_folder / c.folder / "in-the-way");
+
+    EXPECT_THROW(
+        muhe::WriteBankFiles(m_folder.string(), muhe::BuildBankFiles(muhe::JoinBankLines({"new"}), "the-new-key")),
+        std::runtime_error);
+
+    std::set<std::string> expected = {c.folder};
+    if (c.oldBank) {
+        expected.insert({"dict.dat", "dict2.dat"});
+        EXPECT_EQ(contentOf(m_paths.dictFileName), oldDict);
+    }
+    EXPECT_EQ(namesIn(m_folder), expected);
+    if (c.oldBank && std::string(c.folder) != "dict2.dat") {
+        muhe::QuestionList list;
+        std::string message;
+        ASSERT_TRUE(muhe::LoadQuestionBank(m_paths, list, message)) << message;
+        EXPECT_EQ(linesOf(list), std::vector<std::string>{"old"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriterFailure,
+                         testing::Values(WriterFailureCase{"writingTheKey", true, "dict2.dat.new"},
+                                         WriterFailureCase{"renamingTheKey", true, "dict2.dat"},
+                                         WriterFailureCase{"renamingTheKeyWithoutOldBank", false, "dict2.dat"},
+                                         WriterFailureCase{"writingTheBank", true, "dict.dat.new"},
+                                         WriterFailureCase{"keepingTheOldBankAside", true, "dict.dat.old"}),
+                         [](const testing::TestParamInfo<WriterFailureCase>& info) { return info.param.name; });
 
 TEST_F(BankFolder, ReadBankKeyGivesTheDescrambledText)
 {
