@@ -15,8 +15,8 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # the faces behind the window's font names
   fonts-noto-cjk fonts-arphic-ukai fonts-dejavu-core fonts-liberation2
-  # tests, fuzzing and benchmarks
-  libgtest-dev clang libclang-rt-dev libbenchmark-dev openssl
+  # tests, lint, fuzzing and benchmarks
+  libgtest-dev clang clang-format clang-tidy libclang-rt-dev libbenchmark-dev openssl
 )
 
 missing=()

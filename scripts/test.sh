@@ -2,12 +2,13 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #
-# Sets everything up, builds, and runs every test: a short run of each fuzz
-# target under AddressSanitizer and UBSan, then the unit and GUI tests (on Qt's
-# offscreen platform: no display or sound device needed).
+# Sets everything up, builds, and runs every test: the format and clang-tidy
+# checks, a short run of each fuzz target under AddressSanitizer and UBSan, then
+# the unit and GUI tests (on Qt's offscreen platform: no display or sound device needed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+bash scripts/lint.sh
 
 export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUHE_BUILD_TESTS=ON -DMUHE_BUILD_BENCH=ON

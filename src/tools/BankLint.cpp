@@ -53,8 +53,7 @@ std::string whyNeverRight(const QuestionRecord& record)
 {
     if (record.rightAnswer.empty())
         return "can never be judged right: the right answer is empty";
-    const std::string text =
-        "can never be judged right: no answer equals the right answer " + quoted(record.rightAnswer);
+    std::string text = "can never be judged right: no answer equals the right answer " + quoted(record.rightAnswer);
     for (std::size_t i = kShownAnswers; i < record.answers.size(); ++i) {
         if (IsRightAnswer(record.answers[i], record.rightAnswer))
             return text + " (it matches answer " + std::to_string(i + 1) + ", which is never shown)";

@@ -9,18 +9,19 @@
 namespace muhe {
 
 // The two bank files beside the program.
-struct BankPaths {
+struct BankPaths
+{
     std::string dictFileName;  // data/dict.dat: 8-byte prefix, then AES-128-ECB text
     std::string dict2FileName; // data/dict2.dat: item container holding the key
 };
 
 // The load failures, byte for byte in GB2312.
 namespace bankmessages {
-extern const char* const kBankMissing;      // M1
-extern const char* const kKeyFileMissing;   // M2
-extern const char* const kKeyInvalid;       // M3
-extern const char* const kBankUnreadable;   // M4
-extern const char* const kBankEmpty;        // M5
+extern const char* const kBankMissing;    // M1
+extern const char* const kKeyFileMissing; // M2
+extern const char* const kKeyInvalid;     // M3
+extern const char* const kBankUnreadable; // M4
+extern const char* const kBankEmpty;      // M5
 } // namespace bankmessages
 
 // The bank key text from the container's item system/itemvalue, descrambled;

@@ -107,10 +107,10 @@ tdatafile::tdatafile(std::unique_ptr<std::istream> input, std::string fileName, 
     m_dataSize = std::max<int64_t>(0, static_cast<int64_t>(m_input->tellg()));
 }
 
-tdatafile tdatafile::FromBytes(std::string bytes, std::string key)
+tdatafile tdatafile::FromBytes(const std::string& bytes, std::string key)
 {
-    return tdatafile(std::make_unique<std::istringstream>(std::move(bytes), std::ios::in | std::ios::binary),
-                     std::string(), std::move(key));
+    return tdatafile(std::make_unique<std::istringstream>(bytes, std::ios::in | std::ios::binary), std::string(),
+                     std::move(key));
 }
 
 tdatafile::tdatafile(tdatafile&&) noexcept = default;

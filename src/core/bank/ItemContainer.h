@@ -45,7 +45,7 @@ public:
     // Opens the file; raises EFOpenError naming it when that fails.
     explicit tdatafile(const std::string& fileName, std::string key = secrets::kContainerKey);
     // A reader over container bytes held in memory, for callers that have no file.
-    static tdatafile FromBytes(std::string bytes, std::string key = secrets::kContainerKey);
+    static tdatafile FromBytes(const std::string& bytes, std::string key = secrets::kContainerKey);
 
     tdatafile(tdatafile&&) noexcept;
     tdatafile& operator=(tdatafile&&) noexcept;

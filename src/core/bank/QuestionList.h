@@ -45,7 +45,8 @@ public:
     void assignText(std::string text);
 
 private:
-    struct Line {
+    struct Line
+    {
         std::size_t offset;
         std::size_t length;
     };

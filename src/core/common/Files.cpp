@@ -40,7 +40,7 @@ bool FileExists(const std::string& path)
 
 std::string ResolveAppFile(const std::string& folder, const std::string& relativeName)
 {
-    const std::string exact = JoinAppPath(folder, relativeName);
+    std::string exact = JoinAppPath(folder, relativeName);
     if (FileExists(exact))
         return exact;
 

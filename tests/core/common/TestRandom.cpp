@@ -3,7 +3,6 @@
 #include "common/Random.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {

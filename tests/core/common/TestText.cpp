@@ -12,7 +12,8 @@ namespace {
 // "■" in GB2312.
 const std::string kBlackSquare = "\xA1\xF6";
 
-struct SplitCase {
+struct SplitCase
+{
     const char* name;
     std::string text;
     std::string separator;
@@ -21,8 +22,7 @@ struct SplitCase {
 };
 
 class SplitStringTest : public testing::TestWithParam<SplitCase>
-{
-};
+{};
 
 TEST_P(SplitStringTest, CutsIntoPieces)
 {
@@ -34,18 +34,17 @@ TEST_P(SplitStringTest, CutsIntoPieces)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitStringTest,
-    testing::Values(
-        SplitCase{"three", "a" + kBlackSquare + "b" + kBlackSquare + "c", kBlackSquare, 0, {"a", "b", "c"}},
-        SplitCase{"maxCountTwo", "a" + kBlackSquare + "b" + kBlackSquare + "c", kBlackSquare, 2, {"a", "b"}},
-        SplitCase{"negativeMaxIsNoLimit", "a||b||c", "||", -1, {"a", "b", "c"}},
-        SplitCase{"leadingSeparator", kBlackSquare + "a", kBlackSquare, 0, {"", "a"}},
-        SplitCase{"doubledSeparator", "a||||b", "||", 0, {"a", "", "b"}},
-        SplitCase{"trailingSeparator", "a||b||", "||", 0, {"a", "b"}},
-        SplitCase{"onlySeparator", "||", "||", 0, {""}},
-        SplitCase{"noSeparator", "abc", "||", 0, {"abc"}},
-        SplitCase{"emptySeparator", "abc", "", 0, {"abc"}},
-        // Matching ignores character boundaries: B0 A1 F6 A1 holds A1 F6 across two characters.
-        SplitCase{"byteWiseGb2312", "\xB0\xA1\xF6\xA1", kBlackSquare, 0, {"\xB0", "\xA1"}}),
+    testing::Values(SplitCase{"three", "a" + kBlackSquare + "b" + kBlackSquare + "c", kBlackSquare, 0, {"a", "b", "c"}},
+                    SplitCase{
+                        "maxCountTwo", "a" + kBlackSquare + "b" + kBlackSquare + "c", kBlackSquare, 2, {"a", "b"}},
+                    SplitCase{"negativeMaxIsNoLimit", "a||b||c", "||", -1, {"a", "b", "c"}},
+                    SplitCase{"leadingSeparator", kBlackSquare + "a", kBlackSquare, 0, {"", "a"}},
+                    SplitCase{"doubledSeparator", "a||||b", "||", 0, {"a", "", "b"}},
+                    SplitCase{"trailingSeparator", "a||b||", "||", 0, {"a", "b"}},
+                    SplitCase{"onlySeparator", "||", "||", 0, {""}}, SplitCase{"noSeparator", "abc", "||", 0, {"abc"}},
+                    SplitCase{"emptySeparator", "abc", "", 0, {"abc"}},
+                    // Matching ignores character boundaries: B0 A1 F6 A1 holds A1 F6 across two characters.
+                    SplitCase{"byteWiseGb2312", "\xB0\xA1\xF6\xA1", kBlackSquare, 0, {"\xB0", "\xA1"}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
 
 TEST(SplitString, EmptyTextKeepsTheList)
@@ -57,10 +56,16 @@ TEST(SplitString, EmptyTextKeepsTheList)
 
 TEST(Trim, RemovesControlBytesAndSpacesOnly)
 {
-    EXPECT_EQ(muhe::Trim(std::string("\0\t \x01" "a b\r\n \x20", 11)), "a b");
+    EXPECT_EQ(muhe::Trim(std::string("\0\t \x01"
+                                     "a b\r\n \x20",
+                                     11)),
+              "a b");
     EXPECT_EQ(muhe::Trim(" \x7F "), "\x7F");
     // A full-width space (A1 A1) is text, not a blank.
-    EXPECT_EQ(muhe::Trim("\xA1\xA1" "x" "\xA1\xA1 "), "\xA1\xA1x\xA1\xA1");
+    EXPECT_EQ(muhe::Trim("\xA1\xA1"
+                         "x"
+                         "\xA1\xA1 "),
+              "\xA1\xA1x\xA1\xA1");
     EXPECT_EQ(muhe::Trim("   "), "");
 }
 
