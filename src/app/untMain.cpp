@@ -445,7 +445,6 @@ void TfrmMAIN::AnswerClick(ByteLabel* clicked)
     repaint();
     shpSelectAQuestion->setGeometry(clicked->geometry().adjusted(-2, -2, 2, 2));
     shpSelectAQuestion->show();
-    shpSelectAQuestion->raise();
     Delay(m_platform.ticks, 200, 1);
     const bool right = CheckAnswer(answer);
     if (right) {
