@@ -558,10 +558,8 @@ bool TfrmMAIN::LoadQuestionBank(std::string& message)
 
 void TfrmMAIN::loadini()
 {
-    const std::string path = SettingsFilePath(GetWindowsDir(m_platform));
-    if (!FileExists(path))
-        return;
-    const std::optional<IniFile> file = IniFile::Load(path);
+    // A missing or unreadable file leaves the settings as they are.
+    const std::optional<IniFile> file = IniFile::Load(SettingsFilePath(GetWindowsDir(m_platform)));
     if (!file)
         return;
     OperatorSettings settings{TestCount, EnterPassOn, QuitPassOn, SysPass};

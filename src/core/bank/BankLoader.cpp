@@ -8,11 +8,8 @@
 #include "bank/ItemContainer.h"
 #include "common/Files.h"
 
-#include <filesystem>
-#include <fstream>
 #include <muhe/BankSecrets.h>
 #include <optional>
-#include <system_error>
 
 namespace muhe {
 
@@ -40,27 +37,6 @@ const char* const kBankEmpty = "\xCC\xE2\xBF\xE2\xCE\xC4\xBC\xFE\xD6\xD0\xC3\xBB
 namespace {
 
 constexpr std::size_t kMinimumKeyLength = 10;
-
-// The whole file in one buffer of exactly its size, read in place: a stream that
-// grows as it reads would hold a large bank up to twice while it reallocates.
-std::optional<std::string> readFile(const std::string& path)
-{
-    // A folder opens on some systems and then reports a size it cannot deliver.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return std::nullopt;
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), size) || in.gcount() != size)
-        return std::nullopt;
-    return bytes;
-}
 
 bool fail(std::string& message, const char* text)
 {
@@ -96,7 +72,7 @@ bool LoadQuestionBank(const BankPaths& paths, QuestionList& list, std::string& m
             return fail(message, bankmessages::kKeyInvalid);
 
         list.clear();
-        std::optional<std::string> bytes = readFile(paths.dictFileName);
+        std::optional<std::string> bytes = ReadWholeFile(paths.dictFileName);
         if (!bytes)
             return fail(message, bankmessages::kBankUnreadable);
         ByteStream stream(std::move(*bytes));

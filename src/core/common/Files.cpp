@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 
@@ -69,13 +68,22 @@ std::string ResolveAppFile(const std::string& folder, const std::string& relativ
 
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    // A folder opens on some systems and then reports a size it cannot deliver.
+    if (!FileExists(path))
+        return std::nullopt;
+    // One buffer of exactly the file's size: a string that grows as it reads would
+    // hold a large bank up to twice while it reallocates.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    const std::streamoff size = in.tellg();
+    if (size < 0)
         return std::nullopt;
-    return content;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size) || in.gcount() != size)
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace muhe

@@ -19,7 +19,7 @@ std::string ResolveAppFile(const std::string& folder, const std::string& relativ
 
 bool FileExists(const std::string& path);
 
-// Reads a whole file; nullopt when it cannot be opened or read.
+// Reads a whole regular file; nullopt when there is none or it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 } // namespace muhe
