@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "Gb2312Repertoire.h"
+
+#include "Utf8.h"
+#include "common/Gb2312.h"
+
+namespace muhe::import {
+
+const Gb2312Repertoire& Gb2312Repertoire::Instance()
+{
+    static const Gb2312Repertoire repertoire;
+    return repertoire;
+}
+
+Gb2312Repertoire::Gb2312Repertoire()
+{
+    for (char32_t c = 0; c < 0x80; ++c)
+        m_basic.set(c);
+    // Every assigned double-byte code, decoded in one pass; the unassigned ones are
+    // left out because the writer refuses them.
+    std::string codes;
+    for (int lead = 0xA1; lead <= 0xF7; ++lead) {
+        for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+            const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+            try {
+                CheckGb2312(code);
+            } catch (const EncodingError&) {
+                continue;
+            }
+            codes += code;
+        }
+    }
+    const std::string text = Gb2312ToUtf8(codes);
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 0;
+        const char32_t c = DecodeUtf8At(text, i, length);
+        if (c < 0x10000)
+            m_basic.set(c);
+        i += length;
+    }
+}
+
+} // namespace muhe::import
