@@ -31,7 +31,13 @@ void MessageLog::StartFile(std::string name)
 
 void MessageLog::Add(SourcePlace place, Level level, std::string kind, std::string text, std::string suggestion)
 {
-    const std::size_t file = m_files.empty() ? 0 : m_files.size() - 1;
+    AddTo(m_files.empty() ? 0 : m_files.size() - 1, place, level, std::move(kind), std::move(text),
+          std::move(suggestion));
+}
+
+void MessageLog::AddTo(std::size_t file, SourcePlace place, Level level, std::string kind, std::string text,
+                       std::string suggestion)
+{
     m_messages.push_back({file, place, level, std::move(kind), std::move(text), std::move(suggestion)});
     ++m_counts[level];
 }

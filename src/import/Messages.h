@@ -48,6 +48,9 @@ public:
     const std::vector<std::string>& Files() const { return m_files; }
 
     void Add(SourcePlace place, Level level, std::string kind, std::string text, std::string suggestion = {});
+    // The same for a file started earlier.
+    void AddTo(std::size_t file, SourcePlace place, Level level, std::string kind, std::string text,
+               std::string suggestion = {});
 
     // Sorted by file, line and column, each place's messages in the order given.
     std::vector<Message> Sorted() const;

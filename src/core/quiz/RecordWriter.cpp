@@ -12,7 +12,7 @@ namespace {
 void refuseSeparators(std::string_view text, RecordField field)
 {
     for (const std::string_view separator : {kFieldSeparator, kAnswerSeparator}) {
-        const std::size_t at = FindSeparator(text, separator);
+        const std::size_t at = FindAtCharacter(text, separator);
         if (at != std::string_view::npos)
             throw RecordFieldError(field, at, separator);
     }
@@ -24,18 +24,6 @@ RecordFieldError::RecordFieldError(RecordField field, std::size_t offset, std::s
     : std::runtime_error("a field holds a separator of the bank line"), m_field(field), m_offset(offset),
       m_separator(separator)
 {}
-
-std::size_t FindSeparator(std::string_view gb, std::string_view separator)
-{
-    if (separator.empty())
-        return std::string_view::npos;
-    for (std::size_t i = 0; i < gb.size();) {
-        if (gb.compare(i, separator.size(), separator) == 0)
-            return i;
-        i += IsGbLeadByte(static_cast<unsigned char>(gb[i])) ? 2 : 1;
-    }
-    return std::string_view::npos;
-}
 
 std::string AnswerPrefix(std::size_t index)
 {

@@ -55,7 +55,4 @@ std::string AnswerPrefix(std::size_t index);
 // separator at a character boundary.
 std::string WriteBankLine(const BankRecord& record);
 
-// Where separator starts in gb at a GB2312 character boundary, or npos.
-std::size_t FindSeparator(std::string_view gb, std::string_view separator);
-
 } // namespace muhe

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+// Bank lines as the operator's spreadsheet: UTF-8 CSV with a byte order mark, the
+// header 题目, 选项A…选项D, 答案, the answers without their prefixes and the right
+// answer as the letter of the answer it matches. The importer reads it back to the
+// same lines.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace muhe::tool {
+
+// Warnings (a line that is no record, answers past the fourth) go to warnings with
+// the line's number.
+std::string BankLinesAsCsv(const std::vector<std::string>& lines, std::ostream& warnings);
+
+} // namespace muhe::tool
