@@ -162,10 +162,10 @@ bool BlockReader::readAnswers(std::size_t begin, std::size_t end, SourceRecord& 
         record.answers.push_back(field(textBegin, hash));
         at = next;
     }
+    if (wrongs == 0 && !weighted)
+        return skip("a short-answer question");
     if (weighted || rights > 1)
         return skip("a question with several right answers or weights");
-    if (wrongs == 0)
-        return skip("a short-answer question");
     if (rights == 0)
         return skip("a question without a right answer");
     if (feedback)
