@@ -39,6 +39,15 @@ Gb2312Repertoire::Gb2312Repertoire()
             m_basic.set(c);
         i += length;
     }
+    // The writer also takes the horizontal bar and the katakana middle dot, which other
+    // GB2312 tables put where code page 936 has the em dash and the middle dot.
+    for (const char32_t c : {char32_t{0x2015}, char32_t{0x30FB}}) {
+        try {
+            Utf8ToGb2312(ToUtf8(c));
+            m_basic.set(c);
+        } catch (const EncodingError&) {
+        }
+    }
 }
 
 } // namespace muhe::import

@@ -44,7 +44,6 @@ constexpr Replacement kPunctuation[] = {
     {0x2011, '-'},    // non-breaking hyphen
     {0x2012, '-'},    // figure dash
     {0x2013, '-'},    // en dash
-    {0x2015, 0x2014}, // horizontal bar -> em dash
     {0x201A, 0x2018}, // ‚ -> ‘
     {0x201B, 0x2018}, // ‛ -> ‘
     {0x201E, 0x201C}, // „ -> “
@@ -59,7 +58,6 @@ constexpr Replacement kPunctuation[] = {
     {0x301D, 0x201C}, // 〝 -> “
     {0x301E, 0x201D}, // 〞 -> ”
     {0x301F, 0x201D}, // 〟 -> ”
-    {0x30FB, 0x00B7}, // ・ -> ·
     {0xFEFF, 0},      // a byte order mark inside the text
 };
 
@@ -213,9 +211,7 @@ std::optional<TextFixer::Candidate> TextFixer::safeFix(char32_t c)
         candidate = Candidate{std::u32string(1, *ideograph), kind};
     } else if (isSafeToNormalise(c)) {
         if (const std::optional<char32_t> form = compatibilityForm(c)) {
-            // A halfwidth ･ normalises to ・, which GB2312 has as ·.
-            const std::optional<char32_t> further = punctuation(*form);
-            candidate = Candidate{std::u32string(1, further && *further != 0 ? *further : *form), kind};
+            candidate = Candidate{std::u32string(1, *form), kind};
         }
     }
     m_cache.emplace(c, candidate);

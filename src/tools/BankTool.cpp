@@ -336,6 +336,8 @@ std::string gb2312Text(const std::vector<std::string>& lines)
 
 int runPack(const Arguments& args, ToolIo& io)
 {
+    if (args.positional.empty())
+        throw UsageError("pack takes one or more input files");
     const std::string* out = args.option("--out");
     if (!out)
         throw UsageError("pack needs --out DIR, the folder for dict.dat and dict2.dat");
@@ -378,6 +380,8 @@ int runPack(const Arguments& args, ToolIo& io)
 
 int runConvert(const Arguments& args, ToolIo& io)
 {
+    if (args.positional.empty())
+        throw UsageError("convert takes one or more input files");
     const std::string* out = args.option("--out");
     if (!out)
         throw UsageError("convert needs --out FILE, the file to write");
@@ -417,11 +421,11 @@ int runUnpack(const Arguments& args, ToolIo& io)
     const std::string* to = args.option("--to");
     if (to && *to != "csv" && *to != "bank")
         throw UsageError("unknown output format '" + *to + "': use bank or csv");
+    if (to && *to == "csv" && args.option("--encoding"))
+        throw UsageError("--encoding names the bank text's encoding; the CSV is always UTF-8");
     const QuestionList list = loadBank(args.positional[0]);
 
     if (to && *to == "csv") {
-        if (args.option("--encoding"))
-            throw UsageError("--encoding names the bank text's encoding; the CSV is always UTF-8");
         std::vector<std::string> lines;
         lines.reserve(list.size());
         for (std::size_t i = 0; i < list.size(); ++i)

@@ -168,7 +168,11 @@ void ImportSession::Check()
         bankLines.push_back(m_lines[i].bankLine);
         origin.push_back(i);
     }
-    const LineNamer namer = [&](std::size_t index) { return NameOf(m_lines[origin[index]]); };
+    // With one input a line number says it all.
+    const LineNamer namer = [&](std::size_t index) {
+        const import::ImportedLine& line = m_lines[origin[index]];
+        return m_log.Files().size() == 1 ? "line " + std::to_string(line.place.line) : NameOf(line);
+    };
     for (const Finding& finding : LintBankLines(bankLines, namer)) {
         import::ImportedLine& line = m_lines[origin[finding.line - 1]];
         import::SourcePlace place = line.place;

@@ -98,29 +98,36 @@ const std::string kRecord = "\xE4\xB8\xAD\xE5\x9B\xBD\xE7\x9A\x84\xE9\xA6\x96\xE
 const std::string kRecordGb = "\xD6\xD0\xB9\xFA\xB5\xC4\xCA\xD7\xB6\xBC\xA3\xBF\xA1\xF6\xA3\xC1.\xB1\xB1\xBE\xA9||"
                               "\xA3\xC2.\xC9\xCF\xBA\xA3\xA1\xF6\xB1\xB1\xBE\xA9";
 
+// A record around text, so that the line is checked clean: "text■Ａ.x||Ｂ.y■x".
+std::string record(const std::string& text)
+{
+    return text + "\xE2\x96\xA0\xEF\xBC\xA1.x||\xEF\xBC\xA2.y\xE2\x96\xA0x";
+}
+const std::string kRecordTailGb = "\xA1\xF6\xA3\xC1.x||\xA3\xC2.y\xA1\xF6x";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, PackUnpack,
-    testing::Values(RoundTripCase{"lf", kRecord + "\nq2\n", "utf-8", kRecord + "\nq2\n"},
-                    RoundTripCase{"crLf", kRecord + "\r\nq2\r\n", "utf-8", kRecord + "\nq2\n"},
+    testing::Values(RoundTripCase{"lf", kRecord + "\n" + record("q2") + "\n", "utf-8",
+                                  kRecord + "\n" + record("q2") + "\n"},
+                    RoundTripCase{"crLf", kRecord + "\r\n" + record("q2") + "\r\n", "utf-8",
+                                  kRecord + "\n" + record("q2") + "\n"},
                     RoundTripCase{"byteOrderMark", "\xEF\xBB\xBF" + kRecord + "\n", "utf-8", kRecord + "\n"},
-                    RoundTripCase{"noFinalLineEnd", "a\nb", "utf-8", "a\nb\n"},
-                    RoundTripCase{"emptyLinesStay", "\na\n\n  b  \n\n", "utf-8", "\na\n\n  b  \n\n"},
+                    RoundTripCase{"noFinalLineEnd", record("a") + "\n" + record("b"), "utf-8",
+                                  record("a") + "\n" + record("b") + "\n"},
                     RoundTripCase{"gb2312Raw", kRecordGb + "\r\n" + kRecordGb + "\n", "gb2312",
                                   kRecordGb + "\n" + kRecordGb + "\n"},
                     // 中文——x and x·y: code page 936 has the em dash at A1AA and the middle dot at A1A4.
-                    RoundTripCase{"emDash", "fine\n\xE4\xB8\xAD\xE6\x96\x87\xE2\x80\x94\xE2\x80\x94x\n", "utf-8",
-                                  "fine\n\xE4\xB8\xAD\xE6\x96\x87\xE2\x80\x94\xE2\x80\x94x\n"},
-                    RoundTripCase{"middleDot", "a\nb\nxy\xC2\xB7z\n", "utf-8", "a\nb\nxy\xC2\xB7z\n"},
-                    RoundTripCase{"emDashAndMiddleDotRaw", "\xA1\xAA\xA1\xA4\n", "gb2312", "\xA1\xAA\xA1\xA4\n"},
+                    RoundTripCase{"emDash", record("fine") + "\n" + record("\xE4\xB8\xAD\xE6\x96\x87\xE2\x80\x94\xE2\x80\x94x") + "\n", "utf-8",
+                                  record("fine") + "\n" + record("\xE4\xB8\xAD\xE6\x96\x87\xE2\x80\x94\xE2\x80\x94x") + "\n"},
+                    RoundTripCase{"middleDot", record("xy\xC2\xB7z") + "\n", "utf-8", record("xy\xC2\xB7z") + "\n"},
+                    RoundTripCase{"emDashAndMiddleDotRaw", "\xA1\xAA\xA1\xA4" + kRecordTailGb + "\n", "gb2312",
+                                  "\xA1\xAA\xA1\xA4" + kRecordTailGb + "\n"},
                     // The horizontal bar and the katakana middle dot, which other tables put at
                     // those codes, are taken too and come back as the em dash and the middle dot.
-                    RoundTripCase{"horizontalBar", "a\xE2\x80\x95\n", "utf-8", "a\xE2\x80\x94\n"},
-                    RoundTripCase{"katakanaMiddleDot",
-                                  "a\xE3\x83\xBB"
-                                  "b\n",
-                                  "utf-8",
-                                  "a\xC2\xB7"
-                                  "b\n"}),
+                    RoundTripCase{"horizontalBar", record("a\xE2\x80\x95") + "\n", "utf-8",
+                                  record("a\xE2\x80\x94") + "\n"},
+                    RoundTripCase{"katakanaMiddleDot", record("a\xE3\x83\xBB" "b") + "\n", "utf-8",
+                                  record("a\xC2\xB7" "b") + "\n"}),
     [](const testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
 
 TEST_F(BankTool, PackedBankLoadsInTheQuiz)
@@ -158,32 +165,33 @@ TEST_F(BankTool, SquareBytesAcrossCharactersMakeNoField)
 
 TEST_F(BankTool, RandomKeyWhenNoneIsGiven)
 {
-    const std::string bank = write("bank.txt", "a\n");
+    const std::string bank = write("bank.txt", record("a") + "\n");
     const ToolRun first = run({"pack", bank, "--out", path("one")});
     const ToolRun second = run({"pack", bank, "--out", path("two")});
     ASSERT_EQ(first.status, kExitOk) << first.err;
     ASSERT_EQ(second.status, kExitOk) << second.err;
     EXPECT_NE(read(path("one/dict2.dat")), read(path("two/dict2.dat")));
-    EXPECT_EQ(run({"unpack", path("one")}).out, "a\n");
-    EXPECT_EQ(run({"unpack", path("two")}).out, "a\n");
+    EXPECT_EQ(run({"unpack", path("one")}).out, record("a") + "\n");
+    EXPECT_EQ(run({"unpack", path("two")}).out, record("a") + "\n");
     // The key is told, so that decrypt can be used on the bank.
     const std::size_t at = first.out.find("key (kept in dict2.dat): ");
     ASSERT_NE(at, std::string::npos) << first.out;
     const std::string key = first.out.substr(at + 25, 16);
-    EXPECT_EQ(run({"decrypt", "--key", key, path("one/dict.dat")}).out.substr(0, 3), "a\r\n");
+    EXPECT_EQ(run({"decrypt", "--key", key, path("one/dict.dat")}).out.substr(0, 1), "a");
 }
 
 TEST_F(BankTool, LongKeyIsTakenWithAWarning)
 {
-    const ToolRun packed = run({"pack", write("bank.txt", "a\n"), "--out", path("out"), "--key", kKey + "-and-more"});
+    const ToolRun packed =
+        run({"pack", write("bank.txt", record("a") + "\n"), "--out", path("out"), "--key", kKey + "-and-more"});
     ASSERT_EQ(packed.status, kExitOk) << packed.err;
     EXPECT_NE(packed.err.find("only its first 16 bytes"), std::string::npos) << packed.err;
-    EXPECT_EQ(run({"unpack", path("out")}).out, "a\n");
+    EXPECT_EQ(run({"unpack", path("out")}).out, record("a") + "\n");
 }
 
 TEST_F(BankTool, DecryptGivesTheRawPlaintext)
 {
-    ASSERT_EQ(run({"pack", write("bank.txt", "a\nbc\n"), "--out", path("out"), "--key", kKey}).status, kExitOk);
+    muhe::WriteBankFiles(path("out"), muhe::BuildBankFiles(muhe::JoinBankLines({"a", "bc"}), kKey));
     const ToolRun decrypted = run({"decrypt", "--key", kKey, path("out/dict.dat"), "--out", path("plain")});
     ASSERT_EQ(decrypted.status, kExitOk) << decrypted.err;
     // Lines end in CR LF; zero bytes fill the last block.
@@ -225,7 +233,7 @@ TEST_P(RefusedText, NamesLineAndColumnAndWritesNothing)
     args.erase(args.begin() + 2, args.begin() + 6);
     const ToolRun checked = run(args);
     EXPECT_EQ(checked.status, kExitFailure);
-    EXPECT_NE(checked.err.find(c.place), std::string::npos) << checked.err;
+    EXPECT_NE(checked.out.find(c.place), std::string::npos) << checked.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -233,20 +241,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // 中文 then 昇, which code page 936 has outside GB2312's area.
         RefusedTextCase{"gbkOnly",
-                        "fine\n\xE4\xB8\xAD\xE6\x96\x87\xE6\x98\x87x\n",
+                        record("fine") + "\n" + record("\xE4\xB8\xAD\xE6\x96\x87\xE6\x98\x87x") + "\n",
                         {},
-                        "line 2, column 3",
-                        "cannot be written in GB2312"},
+                        ":2:3: error: \"\xE6\x98\x87\" (U+6607) is not in GB2312",
+                        "--simplify writes \xE5\x8D\x87 (U+5347)"},
         // The small roman numeral one, at A2A1 in code page 936: inside the area, but no GB2312 code.
-        RefusedTextCase{"gbkOnlyInsideTheArea", "a\nb\nxy\xE2\x85\xB0z", {}, "line 3, column 3", "GB2312"},
-        // The euro sign, a single byte 0x80 in code page 936.
-        RefusedTextCase{"euro", "\xE2\x82\xAC", {}, "line 1, column 1", "cannot be written in GB2312"},
+        RefusedTextCase{"gbkOnlyInsideTheArea", "a\nb\nxy\xE2\x85\xB0z", {}, ":3:3: error:", "(U+2170) is not in GB2312"},
+        RefusedTextCase{"euro", "\xE2\x82\xAC", {}, ":1:1: error:", "(U+20AC) is not in GB2312"},
+        // Bytes of a GBK file read as such: the character is named.
         RefusedTextCase{
-            "gbkOnlyRaw", "ok\n\xA1\xAA\xA2\xA1\n", {"--encoding", "gb2312"}, "line 2, column 2", "not GB2312"},
-        RefusedTextCase{"notUtf8", "ok\nab\xD6\xD0\n", {}, "line 2, column 3", "--encoding gb2312"},
-        RefusedTextCase{"notGb2312", "ok\nab\x80\x80\n", {"--encoding", "gb2312"}, "line 2, column 3", "not GB2312"},
-        RefusedTextCase{"loneCr", "ok\rnot ok\n", {}, "line 1, column 3", "carriage return"},
-        RefusedTextCase{"nul", std::string("a\nbc\0d\n", 7), {}, "line 2, column 3", "NUL"}),
+            "gbkOnlyRaw", "ok\n\xA1\xAA\xA2\xA1\n", {"--encoding", "gb2312"}, ":2:2: error:", "(U+2170) is not in GB2312"},
+        RefusedTextCase{"notUtf8", "ok\nab\xD6\xD0\n", {"--encoding", "utf-8"}, ":2:3: error:", "byte D6 is not UTF-8"},
+        RefusedTextCase{"notGb2312", "ok\nab\x80\x80\n", {"--encoding", "gb2312"}, ":2:3: error:", "is not GB18030"},
+        RefusedTextCase{"loneCr", "ok\rnot ok\n", {}, ":1:3: error:", "carriage return"},
+        RefusedTextCase{"nul", std::string("a\nbc\0d\n", 7), {}, ":2:3: error:", "NUL"}),
     [](const testing::TestParamInfo<RefusedTextCase>& info) { return info.param.name; });
 
 struct CheckCase
@@ -277,9 +285,12 @@ TEST_P(Check, ReportsEachFaultByLine)
             reported.push_back(line.substr(bank.size() + 1));
     ASSERT_EQ(reported.size(), c.findings.size()) << checked.out;
     for (std::size_t i = 0; i < reported.size(); ++i) {
+        // "1: error: phrase" is reported as "1:1: error: ...": a bank line's findings stand at its start.
         const std::string& expected = c.findings[i];
-        const std::size_t split = expected.find(": ", expected.find(": ") + 2);
-        EXPECT_EQ(reported[i].rfind(expected.substr(0, split), 0), 0u) << reported[i];
+        const std::size_t colon = expected.find(": ");
+        const std::size_t split = expected.find(": ", colon + 2);
+        EXPECT_EQ(reported[i].rfind(expected.substr(0, colon) + ":1" + expected.substr(colon, split - colon), 0), 0u)
+            << reported[i];
         EXPECT_NE(reported[i].find(expected.substr(split + 2)), std::string::npos) << reported[i];
     }
 }
@@ -322,11 +333,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {"q" + kSquare + " ||b" + kSquare + "b"},
                   kExitFailure,
                   {"1: error: cannot be answered: answer 1 is empty"}},
+        // The same stem with other answers is another question; with the same answers
+        // (prefixes and blanks aside) it is asked twice.
         CheckCase{"duplicateQuestion",
                   {"q" + kSquare + "a||b" + kSquare + "a", "other" + kSquare + "a||b" + kSquare + "a",
-                   " q " + kSquare + "c||d" + kSquare + "d"},
+                   " q " + kSquare + "c||d" + kSquare + "d", "q" + kSquare + kA + "a||" + kB + " b" + kSquare + "b"},
                   kExitOk,
-                  {"3: warning: the same question as line 1"}}),
+                  {"4: warning: the same question with the same answers as line 1"}},
+        CheckCase{"equalAnswers",
+                  {"q" + kSquare + kA + "1/16 ||" + kB + "1/16||c" + kSquare + "1/16"},
+                  kExitFailure,
+                  {"1: error: answers 1 and 2 are equal (\"1/16\")"}},
+        // "||" inside an answer's text cuts it: $-2|A^T||B|$ becomes answers the author never wrote.
+        CheckCase{"separatorInsideAnAnswer",
+                  {"q" + kSquare + "$-2|A^T||B|$||c||d||e" + kSquare + "c"},
+                  kExitOk,
+                  {"1: warning: an answer cannot hold ||"}}),
     [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
 TEST(DisplayText, ShowsBytesThatAreNotTextAsHex)
@@ -366,10 +388,8 @@ TEST(DisplayText, LongRunOfBytesThatAreNotText)
 
 TEST_F(BankTool, CheckReadsAPackedBank)
 {
-    ASSERT_EQ(run({"pack", write("bank.txt", "a\nq" + kSquare + "x||y" + kSquare + "y\n"), "--out", path("out"),
-                   "--key", kKey})
-                  .status,
-              kExitOk);
+    // pack refuses such a line, so the bank is made directly.
+    muhe::WriteBankFiles(path("out"), muhe::BuildBankFiles(muhe::JoinBankLines({"a", "q\xA1\xF6x||y\xA1\xF6y"}), kKey));
     const ToolRun checked = run({"check", path("out")});
     EXPECT_EQ(checked.status, kExitFailure);
     EXPECT_NE(checked.out.find(":1: error: cannot be shown"), std::string::npos) << checked.out;
@@ -378,10 +398,7 @@ TEST_F(BankTool, CheckReadsAPackedBank)
 
 TEST_F(BankTool, FolderNamesAreFoundWithoutRegardToCase)
 {
-    ASSERT_EQ(run({"pack", write("bank.txt", "a\nq" + kSquare + "x||y" + kSquare + "y\n"), "--out", path("out"),
-                   "--key", kKey})
-                  .status,
-              kExitOk);
+    muhe::WriteBankFiles(path("out"), muhe::BuildBankFiles(muhe::JoinBankLines({"a", "q\xA1\xF6x||y\xA1\xF6y"}), kKey));
     fs::rename(path("out/dict.dat"), path("out/DICT.DAT"));
     fs::rename(path("out/dict2.dat"), path("out/Dict2.Dat"));
     const ToolRun unpacked = run({"unpack", path("out")});
@@ -472,17 +489,20 @@ TEST_F(BankTool, BadCommandLines)
     } cases[] = {
         {{}, "Usage: muhe-bank COMMAND"},
         {{"frobnicate"}, "unknown command 'frobnicate'"},
-        {{"pack"}, "one bank text file"},
+        {{"pack"}, "one or more input files"},
         {{"pack", bank}, "needs --out DIR"},
         {{"pack", bank, "--out"}, "--out needs a value"},
         {{"pack", bank, "--out", "x", "--out", "y"}, "given twice"},
         {{"pack", bank, "--out", path("o"), "--key", "123456789"}, "at least 10 bytes"},
-        {{"pack", bank, "--out", path("o"), "--encoding", "latin1"}, "unknown encoding 'latin1'"},
+        {{"pack", bank, "--out", path("o"), "--encoding", "klingon"}, "unknown encoding 'klingon'"},
+        {{"pack", bank, "--out", path("o"), "--from", "docx"}, "unknown format 'docx'"},
+        {{"convert", bank}, "needs --out FILE"},
+        {{"convert", bank, "--out", path("o"), "--to", "pdf"}, "unknown output format 'pdf'"},
+        {{"unpack", path("o"), "--to", "csv", "--encoding", "gb2312"}, "the CSV is always UTF-8"},
         {{"pack", bank, "--out", path("o"), "--bogus"}, "unknown option --bogus"},
         {{"unpack"}, "one folder"},
         {{"unpack", path("o"), "--key", "k"}, "unknown option --key"},
         {{"decrypt", bank}, "needs --key TEXT"},
-        {{"check", bank, bank}, "one bank text file or one bank folder"},
         {{"hash-password", "extra"}, "takes no arguments"},
     };
     for (const auto& c : cases) {
@@ -495,7 +515,7 @@ TEST_F(BankTool, BadCommandLines)
 
 TEST_F(BankTool, HelpForTheToolAndEachCommand)
 {
-    for (const char* command : {"pack", "unpack", "decrypt", "check", "hash-password"}) {
+    for (const char* command : {"pack", "convert", "unpack", "decrypt", "check", "hash-password"}) {
         const ToolRun help = run({command, "--help"});
         EXPECT_EQ(help.status, kExitOk);
         EXPECT_EQ(help.out.rfind(std::string("Usage: muhe-bank ") + command, 0), 0u) << help.out;
@@ -509,7 +529,7 @@ TEST_F(BankTool, PackRefusesAnEmptyTextAndAMissingFile)
 {
     const ToolRun empty = run({"pack", write("empty.txt", ""), "--out", path("out"), "--key", kKey});
     EXPECT_EQ(empty.status, kExitFailure);
-    EXPECT_NE(empty.err.find("holds no lines"), std::string::npos) << empty.err;
+    EXPECT_NE(empty.err.find("hold no question"), std::string::npos) << empty.err;
     const ToolRun missing = run({"pack", path("nowhere.txt"), "--out", path("out"), "--key", kKey});
     EXPECT_EQ(missing.status, kExitFailure);
     EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
