@@ -103,7 +103,10 @@ void AikenReader::ReadText(std::string_view text, MessageLog& log, const RecordS
                 pending.Abandon();
                 continue;
             }
-            Field letter = fieldAt(colon);
+            std::size_t at = colon;
+            while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+                ++at;
+            Field letter = fieldAt(at);
             pending.Answer(std::move(letter));
             continue;
         }

@@ -175,12 +175,13 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
         std::size_t length = 0;
         const std::optional<std::size_t> letter = letterIndex(right, length);
         const std::string_view afterLetter = std::string_view(right).substr(letter ? length : 0);
-        const bool isLetter = letter && *letter < 4 &&
-                              (afterLetter.empty() || afterLetter == "." || afterLetter == "\xEF\xBC\x8E");
-        const int number = right.size() == 1 && right[0] >= '0' && right[0] <= '9' ? right[0] - '0' : -1;
         bool isText = false;
         for (const std::string& answer : answers)
             isText = isText || answer == right;
+        // A-D always name an answer; a later letter does unless it is an answer's text.
+        const bool isLetter = letter && (*letter < 4 || !isText) &&
+                              (afterLetter.empty() || afterLetter == "." || afterLetter == "\xEF\xBC\x8E");
+        const int number = right.size() == 1 && right[0] >= '0' && right[0] <= '9' ? right[0] - '0' : -1;
         if (isLetter) {
             named = *letter;
         } else if (source.form == RightAnswerForm::PositionOrText && number >= 0) {
