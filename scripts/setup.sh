@@ -11,12 +11,17 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-multimedia-dev libgl-dev
   libsodium-dev
+  # the bank tool's import: zip and XML of xlsx workbooks, Unicode normalisation,
+  # traditional to simplified Chinese, and the equivalent-ideograph table read at build time
+  libzip-dev libexpat1-dev libicu-dev libopencc-dev libopencc-data unicode-data
   # Qt Multimedia's playback backend
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # the faces behind the window's font names
   fonts-noto-cjk fonts-arphic-ukai fonts-dejavu-core fonts-liberation2
   # tests, lint, fuzzing and benchmarks
   libgtest-dev clang clang-format clang-tidy libclang-rt-dev libbenchmark-dev openssl
+  # scripts/import-bench.sh and scripts/make-xlsx.py
+  python3 time
 )
 
 missing=()

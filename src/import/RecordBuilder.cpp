@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "RecordBuilder.h"
 
+#include "Gb2312Repertoire.h"
 #include "Utf8.h"
 #include "common/Gb2312.h"
 #include "quiz/RecordWriter.h"
@@ -150,6 +151,7 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
     auto error = [&](SourcePlace place, std::string kind, std::string text, std::string suggestion = {}) {
         m_log.Add(place, Level::Error, std::move(kind), std::move(text), std::move(suggestion));
     };
+    const std::size_t errorsBeforeRight = m_log.Count(Level::Error);
 
     bool clean = true;
     const std::string question = cleanField(source.question, clean);
@@ -202,31 +204,26 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
                   "the right answer \"" + right + "\" names several answers; the quiz judges one right answer",
                   "keep one right answer, or leave the question out");
         }
-        if (named && *named >= answers.size()) {
-            error(rightPlace, "right answer names no answer",
-                  "the right answer " + letterName(*named) + " names no answer: the question has " +
-                      std::to_string(answers.size()) + " answers");
-            named.reset();
-        }
     }
-    if (named) {
-        if (*named < answers.size())
-            right = answers[*named];
-        else
-            error(rightPlace, "right answer names no answer", "the right answer names no answer");
+    if (named && *named >= answers.size()) {
+        error(rightPlace, "right answer names no answer",
+              "the right answer " + letterName(*named) + " names no answer: the question has " +
+                  std::to_string(answers.size()) + " answers");
+        named.reset();
     }
+    if (named)
+        right = answers[*named];
+    line.rightAnswerReported = m_log.Count(Level::Error) > errorsBeforeRight;
 
+    // Every character was checked by the fixer, so nothing is left outside here.
+    const Gb2312Repertoire& repertoire = Gb2312Repertoire::Instance();
+    bool outside = false;
     BankRecord record;
-    try {
-        record.question = Utf8ToGb2312(question);
-        for (const std::string& answer : answers)
-            record.answers.push_back(Utf8ToGb2312(answer));
-        record.rightAnswer = Utf8ToGb2312(right);
-    } catch (const EncodingError& failure) {
-        error(source.place, "not in GB2312", failure.problem());
-        line.hasError = true;
-        return line;
-    }
+    record.question = repertoire.Encode(question, outside);
+    for (const std::string& answer : answers)
+        record.answers.push_back(repertoire.Encode(answer, outside));
+    record.rightAnswer = repertoire.Encode(right, outside);
+    clean = clean && !outside;
     try {
         line.bankLine = WriteBankLine(record);
         line.written = true;
@@ -263,9 +260,10 @@ ImportedLine RecordBuilder::BuildBankTextLine(const Field& field)
     line.place = field.start;
     bool clean = true;
     const std::string fixed = m_fixer.Apply(field, m_log, clean);
-    line.bankLine = Utf8ToGb2312(fixed);
+    bool outside = false;
+    line.bankLine = Gb2312Repertoire::Instance().Encode(fixed, outside);
     line.written = true;
-    line.hasError = !clean;
+    line.hasError = !clean || outside;
     return line;
 }
 

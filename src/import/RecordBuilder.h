@@ -23,6 +23,7 @@ struct ImportedLine
     std::string bankLine;                  // GB2312; empty when no line could be written
     bool written = false;                  // bankLine holds the record
     bool hasError = false;                 // something about it was reported as an error
+    bool rightAnswerReported = false;      // its right answer was reported already
 };
 
 class RecordBuilder final

@@ -175,6 +175,9 @@ void ImportSession::Check()
     };
     for (const Finding& finding : LintBankLines(bankLines, namer)) {
         import::ImportedLine& line = m_lines[origin[finding.line - 1]];
+        // A right answer that names no answer was reported where it was read.
+        if (line.rightAnswerReported && std::string_view(finding.kind) == "never judged right")
+            continue;
         import::SourcePlace place = line.place;
         if (finding.answer && *finding.answer < line.answerPlaces.size())
             place = line.answerPlaces[*finding.answer];

@@ -536,4 +536,164 @@ TEST_F(BankTool, PackRefusesAnEmptyTextAndAMissingFile)
     EXPECT_FALSE(fs::exists(path("out")));
 }
 
+// --- Import: every format, every problem, fixes and the round trip -------------
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST_F(BankTool, ConvertPackUnpackAndBackGiveTheSameRecords)
+{
+    const std::string examples = MUHE_EXAMPLES_DIR;
+    const ToolRun converted =
+        run({"convert", examples + "/questions-excel.csv", examples + "/questions.xlsx", examples + "/questions.gift",
+             examples + "/questions.aiken", "--out", path("bank.txt")});
+    ASSERT_EQ(converted.status, kExitOk) << converted.err;
+    const std::vector<std::string> bank = linesOf(read(path("bank.txt")));
+    ASSERT_EQ(bank.size(), 16u) << read(path("bank.txt"));
+
+    ASSERT_EQ(run({"pack", path("bank.txt"), "--out", path("data"), "--key", kKey}).status, kExitOk);
+    const ToolRun unpacked = run({"unpack", path("data"), "--to", "csv", "--out", path("bank.csv")});
+    ASSERT_EQ(unpacked.status, kExitOk) << unpacked.err;
+    const std::string csv = read(path("bank.csv"));
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "\xEF\xBB\xBF题目,选项A,选项B,选项C,选项D,答案");
+    EXPECT_NE(csv.find("\r\n一天有多少小时？,12,24,36,,B\r\n"), std::string::npos) << csv;
+
+    // convert --to csv writes the same spreadsheet, and the spreadsheet reads back to the same lines.
+    ASSERT_EQ(run({"convert", path("bank.txt"), "--to", "csv", "--out", path("converted.csv")}).status, kExitOk);
+    EXPECT_EQ(read(path("converted.csv")), csv);
+    const ToolRun back = run({"convert", path("bank.csv"), "--out", path("again.txt")});
+    ASSERT_EQ(back.status, kExitOk) << back.err;
+    EXPECT_EQ(linesOf(read(path("again.txt"))), bank);
+
+    // GB2312 output is the bank's own bytes.
+    ASSERT_EQ(run({"convert", path("bank.csv"), "--out", path("gb.txt"), "--encoding", "gb2312"}).status, kExitOk);
+    EXPECT_EQ(muhe::Gb2312ToUtf8(read(path("gb.txt"))), read(path("again.txt")));
+}
+
+TEST_F(BankTool, EveryBadCharacterIsReportedInOneRun)
+{
+    // 300 lines, each with its own character outside GB2312 (CJK extension A), in 200 characters of text.
+    std::string text;
+    const std::string filler(0, ' ');
+    std::string stem;
+    for (int i = 0; i < 50; ++i)
+        stem += "这是一道题";
+    for (char32_t c = 0x3400; c < 0x3400 + 300; ++c) {
+        std::string character;
+        character += static_cast<char>(0xE0 | (c >> 12));
+        character += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        character += static_cast<char>(0x80 | (c & 0x3F));
+        text += record(stem + character + std::to_string(c)) + "\n";
+    }
+    const std::string bank = write("bank.txt", text);
+    const ToolRun checked = run({"check", bank});
+    EXPECT_EQ(checked.status, kExitFailure);
+    EXPECT_NE(checked.out.find(bank + ":1:251: error: \"\xE3\x90\x80\" (U+3400) is not in GB2312"), std::string::npos)
+        << checked.out.substr(0, 2000);
+    EXPECT_NE(checked.out.find(bank + ":300:251: error:"), std::string::npos);
+    EXPECT_NE(checked.out.find("  error: 300 not in GB2312\n"), std::string::npos);
+    EXPECT_NE(checked.out.find(bank + ": 300 lines, 300 errors, 0 warnings\n"), std::string::npos);
+}
+
+TEST_F(BankTool, FixesOnAMessyExport)
+{
+    // 60 questions as a PDF extraction and a classical text leave them.
+    const std::string messy = MUHE_TEST_DATA_DIR "/import/messy-export.csv";
+    const struct
+    {
+        std::vector<std::string> options;
+        std::string summary;
+        std::size_t written;
+    } cases[] = {
+        {{}, ": 60 lines, 105 errors, 2 warnings\n", 17},
+        {{"--fix"}, ": 60 lines, 43 errors, 10 warnings, 68 fixed\n", 45},
+        {{"--fix", "--simplify"}, ": 60 lines, 3 errors, 10 warnings, 108 fixed\n", 57},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"convert", messy, "--out", path("bank.txt")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun converted = run(args);
+        EXPECT_EQ(converted.status, kExitFailure);
+        EXPECT_NE(converted.err.find(messy + c.summary), std::string::npos) << converted.err;
+        EXPECT_EQ(linesOf(read(path("bank.txt"))).size(), c.written);
+    }
+    // What is left is the character that no fix reaches.
+    const ToolRun fixed = run({"check", messy, "--fix", "--simplify"});
+    EXPECT_NE(fixed.out.find("(U+20BB7) is not in GB2312; no fix reaches it"), std::string::npos) << fixed.out;
+    EXPECT_NE(fixed.out.find("  fixed: 6 blank trimmed, 38 radical or compatibility form, 40 traditional character, "
+                             "24 width or punctuation form\n"),
+              std::string::npos)
+        << fixed.out;
+}
+
+TEST_F(BankTool, ReportAsCsvForASpreadsheet)
+{
+    const std::string csv = write("in.csv", "题目,A,B,答案\n⻛向？,东,东 ,A\n好题,是,否,A\n");
+    const ToolRun checked = run({"check", csv, "--report", path("report.csv")});
+    EXPECT_EQ(checked.status, kExitFailure);
+    const std::vector<std::string> rows = linesOf(read(path("report.csv")));
+    ASSERT_EQ(rows.size(), 3u) << read(path("report.csv"));
+    EXPECT_EQ(rows[0], "\xEF\xBB\xBF" "file,line,column,level,message,suggestion\r");
+    EXPECT_EQ(rows[1], csv + ",2,1,error,\"\"\"⻛\"\" (U+2EDB) is not in GB2312\",--fix writes 风 (U+98CE)\r");
+    EXPECT_EQ(rows[2], csv + ",2,7,error,\"answers 1 and 2 are equal (\"\"东\"\"): both would count as right, or "
+                             "neither\",\r");
+}
+
+TEST_F(BankTool, PackSkipsBadLinesOnlyWhenAsked)
+{
+    const std::string csv =
+        write("in.csv", "题目,A,B,答案\r\n好题,是,否,A\r\n坏题,甲,乙,C\r\n又一题,对,错,错\r\n");
+    const ToolRun refused = run({"pack", csv, "--out", path("out"), "--key", kKey});
+    EXPECT_EQ(refused.status, kExitFailure);
+    EXPECT_NE(refused.err.find(csv + ":3:8: error: the right answer C names no answer"), std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("nothing was written"), std::string::npos);
+    EXPECT_FALSE(fs::exists(path("out")));
+
+    const ToolRun skipped = run({"pack", csv, "--out", path("out"), "--key", kKey, "--skip-bad"});
+    EXPECT_EQ(skipped.status, kExitFailure);
+    EXPECT_NE(skipped.out.find("packed 2 lines"), std::string::npos) << skipped.out;
+    EXPECT_NE(skipped.err.find("left out 1 lines with errors: " + csv + ":3\n"), std::string::npos) << skipped.err;
+    EXPECT_EQ(run({"unpack", path("out")}).out, "好题■Ａ.是||Ｂ.否■是\n又一题■Ａ.对||Ｂ.错■错\n");
+}
+
+TEST_F(BankTool, TheSameQuestionInTwoFilesIsNamedByFileAndLine)
+{
+    const std::string first = write("a.csv", "题目,A,B,答案\nq,x,y,A\n");
+    const std::string second = write("b.gift", "// 同一题\nq{=x ~y}\n");
+    const ToolRun checked = run({"check", first, second});
+    EXPECT_EQ(checked.status, kExitOk) << checked.out;
+    EXPECT_NE(checked.out.find(second + ":2:1: warning: asks the same question with the same answers as " + first +
+                               ":2\n"),
+              std::string::npos)
+        << checked.out;
+}
+
+TEST_F(BankTool, FiftyThousandQuestionsFromACsv)
+{
+    // Excel's way: GB18030, CR LF, questions of more than 200 characters.
+    std::string stem;
+    for (int i = 0; i < 42; ++i)
+        stem += "根据材料回答";
+    std::string text = "序号,题目,选项A,选项B,选项C,选项D,答案\r\n";
+    for (int i = 1; i <= 50000; ++i) {
+        const std::string n = std::to_string(i);
+        text += n + ",\"第" + n + "题：" + stem + "，正确的是？\"," + n + "甲," + n + "乙," + n + "丙," + n + "丁," +
+                "ABCD"[i % 4] + "\r\n";
+    }
+    const std::string csv = write("big.csv", muhe::Utf8ToGb2312(text));
+    const ToolRun converted = run({"convert", csv, "--out", path("bank.txt")});
+    ASSERT_EQ(converted.status, kExitOk) << converted.err.substr(0, 2000);
+    EXPECT_EQ(converted.err, csv + ": 50000 lines, 0 errors, 0 warnings\n");
+    const std::vector<std::string> bank = linesOf(read(path("bank.txt")));
+    ASSERT_EQ(bank.size(), 50000u);
+    EXPECT_EQ(bank[49999].substr(bank[49999].rfind("■")), "■50000甲");
+}
+
 } // namespace
