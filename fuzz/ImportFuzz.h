@@ -20,8 +20,7 @@ inline void Require(bool condition)
         std::abort();
 }
 
-template <typename Reader>
-void ImportBytes(const Reader& reader, std::string_view bytes)
+template <typename Reader> void ImportBytes(const Reader& reader, std::string_view bytes)
 {
     import::MessageLog log;
     log.StartFile("fuzz");

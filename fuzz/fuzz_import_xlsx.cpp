@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 // The xlsx workbook (libzip and expat under our handlers) reader, through the record builder and its fixes.
-#include "XlsxReader.h"
 #include "ImportFuzz.h"
+#include "XlsxReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -56,8 +56,8 @@ public:
     {
         if (!m_record)
             return;
-        m_log.Add(m_record->place, Level::Error, "no ANSWER line",
-                  "the question has no ANSWER: line after its options", "add a line such as ANSWER: B");
+        m_log.Add(m_record->place, Level::Error, "no ANSWER line", "the question has no ANSWER: line after its options",
+                  "add a line such as ANSWER: B");
         m_record.reset();
     }
 
@@ -93,7 +93,7 @@ void AikenReader::ReadText(std::string_view text, MessageLog& log, const RecordS
             field.start = {lineNumber, 1 + indent + CountCharacters(line.substr(0, offset))};
             return field;
         };
-        const std::size_t colon = line.substr(0, 7) == "ANSWER:"                ? 7
+        const std::size_t colon = line.substr(0, 7) == "ANSWER:"              ? 7
                                   : line.substr(0, 9) == "ANSWER\xEF\xBC\x9A" ? 9 // ANSWER：
                                                                               : 0;
         if (colon > 0) {

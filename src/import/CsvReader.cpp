@@ -77,8 +77,8 @@ void CsvReader::ReadRows(std::string_view text, char delimiter, MessageLog& log,
                     cursor.Advance();
                 }
                 if (!closed) {
-                    log.Add({opened.line, opened.column > 1 ? opened.column - 1 : 1}, Level::Error,
-                            "unclosed quote", "the quoted field that starts here never ends",
+                    log.Add({opened.line, opened.column > 1 ? opened.column - 1 : 1}, Level::Error, "unclosed quote",
+                            "the quoted field that starts here never ends",
                             "close it with \" before the next delimiter");
                 }
                 if (!cursor.AtEnd() && cursor.Peek() != delimiter && !endsRow(cursor.Peek())) {

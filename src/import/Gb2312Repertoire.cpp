@@ -54,8 +54,8 @@ void Gb2312Repertoire::add(char32_t codePoint, const std::string& code)
     if (codePoint >= 0x10000 || code.size() != 2)
         return;
     m_basic.set(codePoint);
-    m_codes[codePoint] = static_cast<std::uint16_t>(static_cast<unsigned char>(code[0]) << 8 |
-                                                    static_cast<unsigned char>(code[1]));
+    m_codes[codePoint] =
+        static_cast<std::uint16_t>(static_cast<unsigned char>(code[0]) << 8 | static_cast<unsigned char>(code[1]));
 }
 
 std::string Gb2312Repertoire::Encode(std::string_view utf8, bool& outside) const

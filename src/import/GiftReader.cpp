@@ -112,8 +112,9 @@ bool BlockReader::readAnswers(std::size_t begin, std::size_t end, SourceRecord& 
     const std::string_view inside = TrimBlanks(m_text.substr(begin, end - begin));
     const std::size_t question = record.place.line;
     auto skip = [&](const std::string& kind) {
-        note(begin, "question skipped", "the question on line " + std::to_string(question) + " is " + kind +
-                                            "; only multiple choice and true/false come in");
+        note(begin, "question skipped",
+             "the question on line " + std::to_string(question) + " is " + kind +
+                 "; only multiple choice and true/false come in");
         return false;
     };
     if (inside.empty())
@@ -135,7 +136,8 @@ bool BlockReader::readAnswers(std::size_t begin, std::size_t end, SourceRecord& 
         record.rightIndex = truth.front() == 'T' ? 0 : 1;
         return true;
     }
-    if (findUnescaped(m_text, begin, end, ">") != end && m_text.substr(begin, end - begin).find("->") != std::string_view::npos)
+    if (findUnescaped(m_text, begin, end, ">") != end &&
+        m_text.substr(begin, end - begin).find("->") != std::string_view::npos)
         return skip("a matching question");
 
     std::size_t rights = 0;
@@ -234,7 +236,8 @@ void GiftReader::ReadText(std::string_view text, MessageLog& log, const RecordSi
         const std::string_view content = TrimBlanks(std::string_view(masked).substr(begin, end - begin));
         separates.push_back(content.empty());
         if (content.substr(0, 2) == "//" || content.substr(0, 10) == "$CATEGORY:")
-            std::fill(masked.begin() + static_cast<std::ptrdiff_t>(begin), masked.begin() + static_cast<std::ptrdiff_t>(end), ' ');
+            std::fill(masked.begin() + static_cast<std::ptrdiff_t>(begin),
+                      masked.begin() + static_cast<std::ptrdiff_t>(end), ' ');
     }
     BlockReader reader(placed, log, sink);
     std::size_t blockBegin = 0;

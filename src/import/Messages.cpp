@@ -86,8 +86,8 @@ std::string MessagesAsCsv(const MessageLog& log)
     for (const Message& message : log.Sorted()) {
         const std::string file = message.file < log.Files().size() ? log.Files()[message.file] : std::string();
         csv.Row({file, message.place.line ? std::to_string(message.place.line) : std::string(),
-                 message.place.column ? std::to_string(message.place.column) : std::string(),
-                 LevelName(message.level), message.text, message.suggestion});
+                 message.place.column ? std::to_string(message.place.column) : std::string(), LevelName(message.level),
+                 message.text, message.suggestion});
     }
     return csv.Take();
 }

@@ -97,7 +97,8 @@ bool namesSeveral(std::string_view value)
         const char32_t c = DecodeUtf8At(value, i, length);
         const bool separator = c == ',' || c == ';' || c == ' ' || c == 0xFF0C || c == 0x3001 || c == 0xFF1B;
         std::size_t letterLength = 0;
-        const bool letter = letterIndex(value.substr(i), letterLength) && letterIndex(value.substr(i), letterLength) < 4;
+        const bool letter =
+            letterIndex(value.substr(i), letterLength) && letterIndex(value.substr(i), letterLength) < 4;
         const bool digit = c >= '1' && c <= '9';
         if (!separator && !letter && !digit)
             return false;
@@ -127,8 +128,7 @@ bool StripSourcePrefixes(std::vector<std::string>& answers)
     return true;
 }
 
-RecordBuilder::RecordBuilder(FixOptions options, MessageLog& log) : m_options(options), m_log(log), m_fixer(options)
-{}
+RecordBuilder::RecordBuilder(FixOptions options, MessageLog& log) : m_options(options), m_log(log), m_fixer(options) {}
 
 std::string RecordBuilder::cleanField(const Field& field, bool& clean)
 {
@@ -236,9 +236,8 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
         const std::string separator = refused.separator() == "|" ? "|" : Gb2312ToUtf8(refused.separator());
         const std::size_t at = where.text.find(separator == "|" ? std::string("|") : separator);
         const std::string what = field.kind == RecordField::Kind::Question ? "the question"
-                                 : field.kind == RecordField::Kind::Answer
-                                     ? "answer " + letterName(field.answer)
-                                     : std::string("the right answer");
+                                 : field.kind == RecordField::Kind::Answer ? "answer " + letterName(field.answer)
+                                                                           : std::string("the right answer");
         if (separator == "|")
             error(where.PlaceOf(where.text.rfind('|')), "separator in a field",
                   what + " ends in |, which would join the || after it in the bank line",

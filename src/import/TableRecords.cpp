@@ -159,8 +159,10 @@ bool TableRecords::takeHeader(const std::vector<Field>& cells, std::size_t line)
         m_log.Add({line, 1}, Level::Note, "rows above the header",
                   std::to_string(m_rowsAbove) + " rows above the header row were skipped");
     for (const auto& [column, what] : unused) {
-        const std::string name(TrimBlanks(cells[column].text, true));
-        m_log.Add(cells[column].start, Level::Note, "column not used", "column \"" + name + "\" " + what);
+        std::string text = "column \"";
+        text += TrimBlanks(cells[column].text, true);
+        text += "\" " + what;
+        m_log.Add(cells[column].start, Level::Note, "column not used", std::move(text));
     }
     return true;
 }

@@ -95,8 +95,8 @@ std::string convert(std::string_view bytes, const std::string& from, MessageLog&
         // EILSEQ or EINVAL (cut off at the end): name the byte, put U+FFFD in, go on.
         char hex[8];
         std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(*in));
-        log.Add(tracker.After(out), Level::Error, "not text",
-                std::string("byte ") + hex + " is not " + from + " text", "save the file as UTF-8 or name its --encoding");
+        log.Add(tracker.After(out), Level::Error, "not text", std::string("byte ") + hex + " is not " + from + " text",
+                "save the file as UTF-8 or name its --encoding");
         AppendUtf8(out, kReplacementCharacter);
         ++in;
         --inLeft;

@@ -72,17 +72,15 @@ bool isRadicalOrCompatibilityIdeograph(char32_t c)
 bool isSafeToNormalise(char32_t c)
 {
     return isRadicalOrCompatibilityIdeograph(c) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFE30 && c <= 0xFE6F) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x2000 && c <= 0x200A) || c == 0x00A0 || c == 0x202F ||
-           c == 0x205F;
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x2000 && c <= 0x200A) || c == 0x00A0 || c == 0x202F || c == 0x205F;
 }
 
 std::optional<char32_t> equivalentIdeograph(char32_t c)
 {
     const auto* table = std::begin(generated::kEquivalentIdeographs);
     const auto* end = std::end(generated::kEquivalentIdeographs);
-    const auto* found = std::upper_bound(table, end, c, [](char32_t value, const generated::EquivalentIdeograph& row) {
-        return value < row.first;
-    });
+    const auto* found = std::upper_bound(
+        table, end, c, [](char32_t value, const generated::EquivalentIdeograph& row) { return value < row.first; });
     if (found == table)
         return std::nullopt;
     --found;
@@ -228,9 +226,10 @@ std::optional<std::u32string> TextFixer::SafeReplacement(char32_t c)
 
 std::string TextFixer::simplified(const std::string& text)
 {
-    if (!m_simplifier)
-        m_simplifier = MakeOpenCcSimplifier();
-    return m_simplifier->Simplify(text);
+    // Loading OpenCC's dictionaries costs more than a whole small file, so one stays
+    // loaded for the process.
+    static const std::unique_ptr<Simplifier> shared = MakeOpenCcSimplifier();
+    return shared->Simplify(text);
 }
 
 std::string TextFixer::Apply(const Field& field, MessageLog& log, bool& clean)

@@ -65,7 +65,6 @@ private:
 
     FixOptions m_options;
     std::unordered_map<char32_t, std::optional<Candidate>> m_cache;
-    std::unique_ptr<Simplifier> m_simplifier;
 };
 
 } // namespace muhe::import

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <string_view>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace muhe::tool {
@@ -94,9 +94,7 @@ std::string DisplayText(const std::string& gb)
 
 std::vector<Finding> LintBankLines(const std::vector<std::string>& lines, const LineNamer& nameOf)
 {
-    const auto named = [&](std::size_t index) {
-        return nameOf ? nameOf(index) : "line " + std::to_string(index + 1);
-    };
+    const auto named = [&](std::size_t index) { return nameOf ? nameOf(index) : "line " + std::to_string(index + 1); };
     std::vector<Finding> findings;
     // The same stem with other answers is another question (下列四组字中… asks many);
     // only a question whose answers are the same as well is asked twice.
@@ -114,8 +112,9 @@ std::vector<Finding> LintBankLines(const std::vector<std::string>& lines, const 
             continue;
         }
         if (record.status == RecordStatus::TooFewFields) {
-            report(Severity::Error, "cannot be shown", "cannot be shown: it needs three fields, question\xE2\x96\xA0"
-                                    "answers\xE2\x96\xA0right answer");
+            report(Severity::Error, "cannot be shown",
+                   "cannot be shown: it needs three fields, question\xE2\x96\xA0"
+                   "answers\xE2\x96\xA0right answer");
             continue;
         }
 
@@ -127,28 +126,33 @@ std::vector<Finding> LintBankLines(const std::vector<std::string>& lines, const 
         }
         const auto [earlier, isNew] = firstLineOfQuestion.emplace(key, index);
         if (!isNew)
-            report(Severity::Warning, "same question", "asks the same question with the same answers as " + named(earlier->second));
+            report(Severity::Warning, "same question",
+                   "asks the same question with the same answers as " + named(earlier->second));
 
         if (record.status == RecordStatus::TooFewAnswers) {
-            report(Severity::Error, "cannot be shown", "cannot be shown: it needs at least two answers separated by ||");
+            report(Severity::Error, "cannot be shown",
+                   "cannot be shown: it needs at least two answers separated by ||");
             continue;
         }
         if (record.answers.front().empty()) {
             // The quiz takes no answer while the first answer line is empty, so it never asks such a line.
-            report(Severity::Error, "first answer empty", "cannot be answered: answer 1 is empty, and the quiz never asks such a line", 0);
+            report(Severity::Error, "first answer empty",
+                   "cannot be answered: answer 1 is empty, and the quiz never asks such a line", 0);
             continue;
         }
         if (record.answers.size() > std::size_t{kShownAnswers})
-            report(Severity::Warning, "more than four answers", "has " + std::to_string(record.answers.size()) +
-                                          " answers; only the first four are shown (|| always starts a new answer, "
-                                          "so an answer cannot hold ||)");
+            report(Severity::Warning, "more than four answers",
+                   "has " + std::to_string(record.answers.size()) +
+                       " answers; only the first four are shown (|| always starts a new answer, "
+                       "so an answer cannot hold ||)");
 
         bool canBeRight = false;
         const std::size_t shown = std::min(record.answers.size(), std::size_t{kShownAnswers});
         for (std::size_t i = 0; i < shown; ++i) {
             // An empty answer line takes no click.
             if (record.answers[i].empty()) {
-                report(Severity::Warning, "empty answer", "answer " + std::to_string(i + 1) + " is empty and cannot be chosen", i);
+                report(Severity::Warning, "empty answer",
+                       "answer " + std::to_string(i + 1) + " is empty and cannot be chosen", i);
                 continue;
             }
             canBeRight = canBeRight || IsRightAnswer(record.answers[i], record.rightAnswer);

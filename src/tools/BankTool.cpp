@@ -50,19 +50,19 @@ constexpr char kToolHelp[] =
     ".xlsx, .gift or .aiken. Run 'muhe-bank COMMAND --help' for the options of a command.\n"
     "Exit status: 0 done, 1 failed (damaged bank, faulty lines, files), 2 wrong command line.\n";
 
-#define MUHE_INPUT_OPTIONS                                                                                    \
-    "  --from FORMAT    csv, tsv, xlsx, gift, aiken or bank (bank text); else the extension\n"                 \
-    "                   decides, and any other extension is bank text\n"                                      \
-    "  --sheet NAME     the sheet of an xlsx workbook (else the first one)\n"                                  \
-    "  --fix            write what cannot change the meaning: radicals and compatibility\n"                    \
-    "                   forms as their ideograph, width and punctuation forms GB2312 lacks\n"                  \
-    "                   as the ones it has, blanks around a field removed\n"                                   \
-    "  --simplify       write traditional characters as simplified ones (OpenCC, t2s)\n"                       \
-    "  --report FILE    also write the messages as CSV (file, line, column, level, message,\n"                 \
+#define MUHE_INPUT_OPTIONS                                                                                             \
+    "  --from FORMAT    csv, tsv, xlsx, gift, aiken or bank (bank text); else the extension\n"                         \
+    "                   decides, and any other extension is bank text\n"                                               \
+    "  --sheet NAME     the sheet of an xlsx workbook (else the first one)\n"                                          \
+    "  --fix            write what cannot change the meaning: radicals and compatibility\n"                            \
+    "                   forms as their ideograph, width and punctuation forms GB2312 lacks\n"                          \
+    "                   as the ones it has, blanks around a field removed\n"                                           \
+    "  --simplify       write traditional characters as simplified ones (OpenCC, t2s)\n"                               \
+    "  --report FILE    also write the messages as CSV (file, line, column, level, message,\n"                         \
     "                   suggestion) for a spreadsheet\n"
 
-#define MUHE_INPUT_ENCODING                                                                                   \
-    "the input's encoding (utf-8, gb18030, gbk, gb2312, utf-16, ...);\n"                                      \
+#define MUHE_INPUT_ENCODING                                                                                            \
+    "the input's encoding (utf-8, gb18030, gbk, gb2312, utf-16, ...);\n"                                               \
     "                   without it a byte order mark decides, else strict UTF-8, else GB18030\n"
 
 constexpr char kPackHelp[] =
@@ -114,21 +114,20 @@ constexpr char kDecryptHelp[] =
     "  --key TEXT   the bank key\n"
     "  --out PLAIN  write to PLAIN instead of standard output\n";
 
-constexpr char kCheckHelp[] =
-    "Usage: muhe-bank check INPUT...|DIR [OPTIONS]\n"
-    "Looks at every question of the inputs, or of the bank in DIR, as the quiz will put it\n"
-    "up and judge it, and reports every problem in one run as FILE:LINE:COLUMN: level: text\n"
-    "(LINE is the source's own line or the sheet's row), then a summary by kind:\n"
-    "  error    a character GB2312 lacks (with its code point and the fix, if any), a\n"
-    "           field holding \xE2\x96\xA0 or ||, two equal answers, a right answer that\n"
-    "           matches no answer, a question that cannot be shown\n"
-    "  warning  more than four answers, an empty answer, a question asked twice with\n"
-    "           the same answers\n"
-    "  fixed    what --fix or --simplify changed\n"
-    "  note     columns, rows and questions that were left out on purpose\n"
-    "Exits with 1 when there is an error.\n"
-    "\n"
-    "  --encoding ENC   " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
+constexpr char kCheckHelp[] = "Usage: muhe-bank check INPUT...|DIR [OPTIONS]\n"
+                              "Looks at every question of the inputs, or of the bank in DIR, as the quiz will put it\n"
+                              "up and judge it, and reports every problem in one run as FILE:LINE:COLUMN: level: text\n"
+                              "(LINE is the source's own line or the sheet's row), then a summary by kind:\n"
+                              "  error    a character GB2312 lacks (with its code point and the fix, if any), a\n"
+                              "           field holding \xE2\x96\xA0 or ||, two equal answers, a right answer that\n"
+                              "           matches no answer, a question that cannot be shown\n"
+                              "  warning  more than four answers, an empty answer, a question asked twice with\n"
+                              "           the same answers\n"
+                              "  fixed    what --fix or --simplify changed\n"
+                              "  note     columns, rows and questions that were left out on purpose\n"
+                              "Exits with 1 when there is an error.\n"
+                              "\n"
+                              "  --encoding ENC   " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
 
 constexpr char kHashPasswordHelp[] =
     "Usage: muhe-bank hash-password\n"
@@ -519,11 +518,15 @@ const std::map<std::string, Command>& commands()
 {
     static const std::map<std::string, Command> table = {
         {"pack",
-         {kPackHelp, {"--out", "--encoding", "--key", "--from", "--sheet", "--report"}, runPack,
+         {kPackHelp,
+          {"--out", "--encoding", "--key", "--from", "--sheet", "--report"},
+          runPack,
           {"--fix", "--simplify", "--skip-bad"}}},
         {"convert",
-         {kConvertHelp, {"--out", "--to", "--encoding", "--input-encoding", "--from", "--sheet", "--report"},
-          runConvert, {"--fix", "--simplify"}}},
+         {kConvertHelp,
+          {"--out", "--to", "--encoding", "--input-encoding", "--from", "--sheet", "--report"},
+          runConvert,
+          {"--fix", "--simplify"}}},
         {"unpack", {kUnpackHelp, {"--out", "--encoding", "--to"}, runUnpack}},
         {"decrypt", {kDecryptHelp, {"--out", "--key"}, runDecrypt}},
         {"check", {kCheckHelp, {"--encoding", "--from", "--sheet", "--report"}, runCheck, {"--fix", "--simplify"}}},

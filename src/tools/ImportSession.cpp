@@ -65,9 +65,7 @@ InputFormat ParseInputFormat(const std::string& name)
     throw std::invalid_argument("unknown format '" + name + "': use csv, tsv, xlsx, gift, aiken or bank");
 }
 
-ImportSession::ImportSession(InputOptions options)
-    : m_options(std::move(options)), m_builder(m_options.fixes, m_log)
-{}
+ImportSession::ImportSession(InputOptions options) : m_options(std::move(options)), m_builder(m_options.fixes, m_log) {}
 
 void ImportSession::Add(const std::string& path)
 {

@@ -82,9 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                    muhe::Utf8ToGb2312("题目,选项A,选项B,答案\r\n中国的首都？,北京,上海,A\r\n"),
                    {"中国的首都？■Ａ.北京||Ｂ.上海■北京"},
                    {}},
-        ReaderCase{"utf16WithByteOrderMark", utf16le("Question,A,B,Answer\r\nq,x,y,y\r\n"),
-                   {"q■Ａ.x||Ｂ.y■y"},
-                   {}},
+        ReaderCase{"utf16WithByteOrderMark", utf16le("Question,A,B,Answer\r\nq,x,y,y\r\n"), {"q■Ａ.x||Ｂ.y■y"}, {}},
         ReaderCase{"headerOnRow8",
                    "2024年题库\n说明：答案填字母\n\n,,\n第四行\n第五行\n第六行\n序号,Question,Option A,Option B,"
                    "Correct\n1,一加一？,2,3,a\n",
@@ -110,24 +108,32 @@ INSTANTIATE_TEST_SUITE_P(
                     "in:3:15: warning: the right answer 2 reads as answer 2 (\"3\") and as the text of another answer",
                     "in:4:16: error: the right answer \"1,3\" names several answers; the quiz judges one right answer",
                     "in:5:15: error: the right answer 5 names no answer: the question has 4 answers"}},
-        ReaderCase{"letterNamesNoAnswer", "题目,A,B,C,答案\nq,甲,乙,丙,D\n", {"q■Ａ.甲||Ｂ.乙||Ｃ.丙■D"},
+        ReaderCase{"letterNamesNoAnswer",
+                   "题目,A,B,C,答案\nq,甲,乙,丙,D\n",
+                   {"q■Ａ.甲||Ｂ.乙||Ｃ.丙■D"},
                    {"in:2:9: error: the right answer D names no answer: the question has 3 answers"}},
         // The bank line cannot hold "||": the column is the separator's own.
         ReaderCase{"separatorInsideAnAnswer",
                    "题目,A,B,答案\nq,$-2|A^T||B|$,b,B\n",
                    {""},
                    {"in:2:10: error: answer A holds \"||\", which the bank line uses between answers"}},
-        ReaderCase{"fieldSeparatorInTheQuestion", "题目,A,B,答案\n甲■乙,a,b,A\n", {""},
+        ReaderCase{"fieldSeparatorInTheQuestion",
+                   "题目,A,B,答案\n甲■乙,a,b,A\n",
+                   {""},
                    {"in:2:2: error: the question holds \"■\""}},
         // Prefixes the source wrote become one "Ａ." each; a lone "A." is text.
         ReaderCase{"sourcePrefixes",
                    kHeader + "q,A.甲,B、乙,(C)丙,Ｄ．丁,B\r\nr,A. Lincoln,Washington,,,A\r\n",
                    {"q■Ａ.甲||Ｂ.乙||Ｃ.丙||Ｄ.丁■乙", "r■Ａ.A. Lincoln||Ｂ.Washington■A. Lincoln"},
                    {}},
-        ReaderCase{"blankRowsAndTrailingBlanks", kHeader + ",,,,,\r\n  q  , 1/16 ,1/8,,,A\r\n\r\n",
-                   {"q■Ａ.1/16||Ｂ.1/8■1/16"}, {}},
+        ReaderCase{"blankRowsAndTrailingBlanks",
+                   kHeader + ",,,,,\r\n  q  , 1/16 ,1/8,,,A\r\n\r\n",
+                   {"q■Ａ.1/16||Ｂ.1/8■1/16"},
+                   {}},
         ReaderCase{"noHeaderRow", "a,b,c\n1,2,3\n", {}, {"in:1:1: error: no header row found"}},
-        ReaderCase{"unclosedQuote", "题目,A,B,答案\nq,\"a,b,A\n", {"q■Ａ.a,b,A||Ｂ.■"},
+        ReaderCase{"unclosedQuote",
+                   "题目,A,B,答案\nq,\"a,b,A\n",
+                   {"q■Ａ.a,b,A||Ｂ.■"},
                    {"in:2:3: error: the quoted field that starts here never ends"}},
         ReaderCase{"tabSeparated", "题目\tA\tB\t答案\nq\ta,1\tb\tA\n", {"q■Ａ.a,1||Ｂ.b■a,1"}, {}},
         // A character on the second line of a quoted cell is placed there.
@@ -203,12 +209,15 @@ TEST_P(Gift, GivesRecordsAndMessages)
 INSTANTIATE_TEST_SUITE_P(
     Cases, Gift,
     testing::Values(
-        ReaderCase{"titleCommentCategoryAndEscapes",
-                   "// 注释\n$CATEGORY: 常识\n\n::比例::比例 1\\:2 \\{注\\} \\= \\~ \\# \\\\ 是？{=一半 ~两倍\n~相等}\n",
-                   {"比例 1:2 {注} = ~ # \\ 是？■Ａ.一半||Ｂ.两倍||Ｃ.相等■一半"},
+        ReaderCase{
+            "titleCommentCategoryAndEscapes",
+            "// 注释\n$CATEGORY: 常识\n\n::比例::比例 1\\:2 \\{注\\} \\= \\~ \\# \\\\ 是？{=一半 ~两倍\n~相等}\n",
+            {"比例 1:2 {注} = ~ # \\ 是？■Ａ.一半||Ｂ.两倍||Ｃ.相等■一半"},
+            {}},
+        ReaderCase{"trueAndFalse",
+                   "地球是圆的。{T}\n\n太阳绕地球转。{FALSE}\n",
+                   {"地球是圆的。■Ａ.对||Ｂ.错■对", "太阳绕地球转。■Ａ.对||Ｂ.错■错"},
                    {}},
-        ReaderCase{"trueAndFalse", "地球是圆的。{T}\n\n太阳绕地球转。{FALSE}\n",
-                   {"地球是圆的。■Ａ.对||Ｂ.错■对", "太阳绕地球转。■Ａ.对||Ｂ.错■错"}, {}},
         ReaderCase{"otherKindsAreSkipped",
                    "配对{=甲 -> 1 =乙 -> 2}\n\n圆周率{#3.14:0.01}\n\n简答{=太阳能 =风能}\n\n作文{}\n\n"
                    "多选{~%50%甲 ~%50%乙 ~丙}\n\n填空 {=甲 ~乙} 之后\n\n说明文字\n",
@@ -217,9 +226,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "on line 5 is a short-answer question", "on line 7 is an essay question",
                     "on line 9 is a question with several right answers or weights",
                     "on line 11 has text after its answers", "description, not a question"}},
-        ReaderCase{"feedbackIsDropped", "q{=甲#对了 ~乙#错了}\n", {"q■Ａ.甲||Ｂ.乙■甲"},
+        ReaderCase{"feedbackIsDropped",
+                   "q{=甲#对了 ~乙#错了}\n",
+                   {"q■Ａ.甲||Ｂ.乙■甲"},
                    {"in:1:3: note: the feedback after # is dropped; the question is kept"}},
-        ReaderCase{"placeOfABadCharacter", "q{\n  =⻛\n  ~b\n}\n", {"q■Ａ.?||Ｂ.b■?"},
+        ReaderCase{"placeOfABadCharacter",
+                   "q{\n  =⻛\n  ~b\n}\n",
+                   {"q■Ａ.?||Ｂ.b■?"},
                    {"in:2:4: error: \"⻛\" (U+2EDB) is not in GB2312"}},
         ReaderCase{"unclosedBrace", "q{=a ~b\n", {}, {"in:1:2: error: the { of these answers is never closed"}}),
     [](const testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
@@ -237,15 +250,22 @@ TEST_P(Aiken, GivesRecordsAndMessages)
 INSTANTIATE_TEST_SUITE_P(
     Cases, Aiken,
     testing::Values(
-        ReaderCase{"dotsAndParentheses",
-                   "太阳从哪边升起？\r\nA. 东方\r\nB. 西方\r\nANSWER: A\r\n\r\n一天几小时？\nA) 12\nB) 24\nC) 36\nANSWER: B\n",
-                   {"太阳从哪边升起？■Ａ.东方||Ｂ.西方■东方", "一天几小时？■Ａ.12||Ｂ.24||Ｃ.36■24"},
-                   {}},
-        ReaderCase{"answerNamesNoOption", "q\nA. a\nB. b\nANSWER: E\n", {"q■Ａ.a||Ｂ.b■E"},
+        ReaderCase{
+            "dotsAndParentheses",
+            "太阳从哪边升起？\r\nA. 东方\r\nB. 西方\r\nANSWER: A\r\n\r\n一天几小时？\nA) 12\nB) 24\nC) 36\nANSWER: B\n",
+            {"太阳从哪边升起？■Ａ.东方||Ｂ.西方■东方", "一天几小时？■Ａ.12||Ｂ.24||Ｃ.36■24"},
+            {}},
+        ReaderCase{"answerNamesNoOption",
+                   "q\nA. a\nB. b\nANSWER: E\n",
+                   {"q■Ａ.a||Ｂ.b■E"},
                    {"in:4:9: error: the right answer E names no answer: the question has 2 answers"}},
-        ReaderCase{"missingAnswerLine", "q\nA. a\nB. b\n\nr\nA. c\nB. d\nANSWER: B\n", {"r■Ａ.c||Ｂ.d■d"},
+        ReaderCase{"missingAnswerLine",
+                   "q\nA. a\nB. b\n\nr\nA. c\nB. d\nANSWER: B\n",
+                   {"r■Ａ.c||Ｂ.d■d"},
                    {"in:1:1: error: the question has no ANSWER: line"}},
-        ReaderCase{"optionOutOfOrder", "q\nA. a\nC. c\nANSWER: A\n", {"q■Ａ.a■a"},
+        ReaderCase{"optionOutOfOrder",
+                   "q\nA. a\nC. c\nANSWER: A\n",
+                   {"q■Ａ.a■a"},
                    {"in:3:1: error: expected option B. or the ANSWER: line"}}),
     [](const testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
 
@@ -254,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr const char* kWorkbookHead = R"(<?xml version="1.0" encoding="UTF-8"?>)";
 
 // A workbook made in the test with libzip, part by part.
-std::string makeWorkbook(const muhe::test::TestFolder& folder, const std::vector<std::pair<std::string, std::string>>& parts)
+std::string makeWorkbook(const muhe::test::TestFolder& folder,
+                         const std::vector<std::pair<std::string, std::string>>& parts)
 {
     const std::string path = (folder.path() / "book.xlsx").string();
     int error = 0;
@@ -279,12 +300,12 @@ std::vector<std::pair<std::string, std::string>> workbookParts(const std::vector
         const std::string id = std::to_string(i + 1);
         list += "<sheet name=\"" + sheetNames[i] + "\" sheetId=\"" + id + "\" r:id=\"rId" + id + "\"/>";
         relations += "<Relationship Id=\"rId" + id + "\" Type=\"x/worksheet\" Target=\"worksheets/s" + id + ".xml\"/>";
-        parts.emplace_back("xl/worksheets/s" + id + ".xml",
-                           std::string(kWorkbookHead) + "<x:worksheet xmlns:x=\"m\"><x:sheetData>" + sheets[i] +
-                               "</x:sheetData></x:worksheet>");
+        parts.emplace_back("xl/worksheets/s" + id + ".xml", std::string(kWorkbookHead) +
+                                                                "<x:worksheet xmlns:x=\"m\"><x:sheetData>" + sheets[i] +
+                                                                "</x:sheetData></x:worksheet>");
     }
-    parts.emplace_back("xl/workbook.xml", std::string(kWorkbookHead) + "<workbook xmlns:r=\"r\"><sheets>" + list +
-                                              "</sheets></workbook>");
+    parts.emplace_back("xl/workbook.xml",
+                       std::string(kWorkbookHead) + "<workbook xmlns:r=\"r\"><sheets>" + list + "</sheets></workbook>");
     parts.emplace_back("xl/_rels/workbook.xml.rels",
                        std::string(kWorkbookHead) + "<Relationships>" + relations + "</Relationships>");
     if (!shared.empty())
@@ -309,28 +330,30 @@ TEST_F(Xlsx, TheQuizSiteTemplateImportsAsItStands)
     const std::optional<std::string> bytes = muhe::ReadWholeFile(MUHE_EXAMPLES_DIR "/questions.xlsx");
     ASSERT_TRUE(bytes);
     const Imported imported = import(*bytes);
-    EXPECT_EQ(imported.lines, (std::vector<std::string>{"长江是我国第一长河，它最终注入哪里？■Ａ.渤海||Ｂ.黄海||Ｃ.东海||Ｄ.南海■东海",
-                                                        "一年有多少个月？■Ａ.10||Ｂ.11||Ｃ.12||Ｄ.13■12",
-                                                        "下列哪个是光合作用的产物？■Ａ.二氧化碳||Ｂ.氧气||Ｃ.氮气||Ｄ.氢气■氧气",
-                                                        "水的化学式是什么？■Ａ.H2O||Ｂ.CO2||Ｃ.NaCl||Ｄ.O2■H2O"}))
+    EXPECT_EQ(imported.lines,
+              (std::vector<std::string>{"长江是我国第一长河，它最终注入哪里？■Ａ.渤海||Ｂ.黄海||Ｃ.东海||Ｄ.南海■东海",
+                                        "一年有多少个月？■Ａ.10||Ｂ.11||Ｃ.12||Ｄ.13■12",
+                                        "下列哪个是光合作用的产物？■Ａ.二氧化碳||Ｂ.氧气||Ｃ.氮气||Ｄ.氢气■氧气",
+                                        "水的化学式是什么？■Ａ.H2O||Ｂ.CO2||Ｃ.NaCl||Ｄ.O2■H2O"}))
         << describe(imported);
     EXPECT_TRUE(HasMessage(imported, "in:8:1: note: 5 rows above the header row were skipped")) << describe(imported);
 }
 
 TEST_F(Xlsx, SharedAndInlineStringsNumbersAndBooleans)
 {
-    const std::string sheet =
-        R"(<x:row r="2"><x:c r="A2" t="s"><x:v>0</x:v></x:c><x:c r="B2" t="s"><x:v>1</x:v></x:c>)"
-        R"(<x:c r="C2" t="s"><x:v>2</x:v></x:c><x:c r="D2" t="s"><x:v>3</x:v></x:c></x:row>)"
-        R"(<x:row r="3"><x:c r="A3" t="inlineStr"><x:is><x:t>0.1 加 0.2？</x:t></x:is></x:c>)"
-        R"(<x:c r="B3"><x:v>0.30000000000000004</x:v></x:c><x:c r="C3" t="b"><x:v>1</x:v></x:c>)"
-        R"(<x:c r="D3" t="s"><x:v>4</x:v></x:c></x:row>)"
-        R"(<x:row r="5"><x:c r="A5" t="s"><x:v>5</x:v></x:c><x:c r="B5"><x:v>12</x:v></x:c>)"
-        R"(<x:c r="C5"><x:v>-3.5</x:v></x:c><x:c r="D5"><x:v>-3.5</x:v></x:c></x:row>)";
-    const std::string shared = "<si><t>题目</t></si><si><t>A</t></si><si><r><t>B</t></r></si><si><t>答案</t></si>"
-                               "<si><t>a</t><rPh><t>ふりがな</t></rPh></si><si><t xml:space=\"preserve\">负数？ </t></si>";
+    const std::string sheet = R"(<x:row r="2"><x:c r="A2" t="s"><x:v>0</x:v></x:c><x:c r="B2" t="s"><x:v>1</x:v></x:c>)"
+                              R"(<x:c r="C2" t="s"><x:v>2</x:v></x:c><x:c r="D2" t="s"><x:v>3</x:v></x:c></x:row>)"
+                              R"(<x:row r="3"><x:c r="A3" t="inlineStr"><x:is><x:t>0.1 加 0.2？</x:t></x:is></x:c>)"
+                              R"(<x:c r="B3"><x:v>0.30000000000000004</x:v></x:c><x:c r="C3" t="b"><x:v>1</x:v></x:c>)"
+                              R"(<x:c r="D3" t="s"><x:v>4</x:v></x:c></x:row>)"
+                              R"(<x:row r="5"><x:c r="A5" t="s"><x:v>5</x:v></x:c><x:c r="B5"><x:v>12</x:v></x:c>)"
+                              R"(<x:c r="C5"><x:v>-3.5</x:v></x:c><x:c r="D5"><x:v>-3.5</x:v></x:c></x:row>)";
+    const std::string shared =
+        "<si><t>题目</t></si><si><t>A</t></si><si><r><t>B</t></r></si><si><t>答案</t></si>"
+        "<si><t>a</t><rPh><t>ふりがな</t></rPh></si><si><t xml:space=\"preserve\">负数？ </t></si>";
     const Imported imported = import(makeWorkbook(m_folder, workbookParts({"题库"}, {sheet}, shared)));
-    EXPECT_EQ(imported.lines, (std::vector<std::string>{"0.1 加 0.2？■Ａ.0.3||Ｂ.TRUE■0.3", "负数？■Ａ.12||Ｂ.-3.5■-3.5"}))
+    EXPECT_EQ(imported.lines,
+              (std::vector<std::string>{"0.1 加 0.2？■Ａ.0.3||Ｂ.TRUE■0.3", "负数？■Ａ.12||Ｂ.-3.5■-3.5"}))
         << describe(imported);
 }
 

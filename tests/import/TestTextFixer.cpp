@@ -39,8 +39,8 @@ TEST(TextFixer, ReplacementsThatCannotChangeTheMeaning)
         EXPECT_EQ(*replacement, c.to) << muhe::import::CodePointName(c.from);
     }
     // Compatibility mappings that would change what is written are not fixes.
-    for (const char32_t c : {char32_t{0x33A1} /* ㎡ */, char32_t{0x2460} /* ① */, char32_t{0x20BB7} /* 𠮷 */,
-                             char32_t{0x00BD} /* ½ */})
+    for (const char32_t c :
+         {char32_t{0x33A1} /* ㎡ */, char32_t{0x2460} /* ① */, char32_t{0x20BB7} /* 𠮷 */, char32_t{0x00BD} /* ½ */})
         EXPECT_FALSE(fixer.SafeReplacement(c)) << muhe::import::CodePointName(c);
 }
 
@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "in:7:12: error: \"\u00A0\" (U+00A0) is not in GB2312; --fix writes a blank (U+0020)"}},
         FixCase{"fix",
                 {true, false},
-                "风气大????" "-? ",
+                "风气大????"
+                "-? ",
                 {"in:7:3: fixed: \"⻛\" (U+2EDB) is not in GB2312; written as 风 (U+98CE)",
                  "in:7:4: fixed: \"⽓\" (U+2F53) is not in GB2312; written as 气 (U+6C14)",
                  "in:7:5: fixed: \"⼤\" (U+2F24) is not in GB2312; written as 大 (U+5927)",
@@ -151,7 +152,9 @@ TEST(TextDecoding, DetectsAndReportsEveryBadByte)
     EXPECT_EQ(muhe::import::DecodeText("\xD6\xD0\xCE\xC4", std::string("gbk"), log).utf8, "中文");
     EXPECT_TRUE(log.Messages().empty());
     // Two bad bytes on two lines: both are reported, and the text goes on.
-    const auto decoded = muhe::import::DecodeText("a\xFF\nb\xFF" "c", std::string("utf-8"), log);
+    const auto decoded = muhe::import::DecodeText("a\xFF\nb\xFF"
+                                                  "c",
+                                                  std::string("utf-8"), log);
     EXPECT_EQ(decoded.utf8, "a\uFFFD\nb\uFFFDc");
     ASSERT_EQ(log.Messages().size(), 2u);
     EXPECT_EQ(muhe::import::FormatMessage(log, log.Messages()[1]),

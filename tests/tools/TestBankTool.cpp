@@ -107,27 +107,32 @@ const std::string kRecordTailGb = "\xA1\xF6\xA3\xC1.x||\xA3\xC2.y\xA1\xF6x";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PackUnpack,
-    testing::Values(RoundTripCase{"lf", kRecord + "\n" + record("q2") + "\n", "utf-8",
-                                  kRecord + "\n" + record("q2") + "\n"},
-                    RoundTripCase{"crLf", kRecord + "\r\n" + record("q2") + "\r\n", "utf-8",
-                                  kRecord + "\n" + record("q2") + "\n"},
-                    RoundTripCase{"byteOrderMark", "\xEF\xBB\xBF" + kRecord + "\n", "utf-8", kRecord + "\n"},
-                    RoundTripCase{"noFinalLineEnd", record("a") + "\n" + record("b"), "utf-8",
-                                  record("a") + "\n" + record("b") + "\n"},
-                    RoundTripCase{"gb2312Raw", kRecordGb + "\r\n" + kRecordGb + "\n", "gb2312",
-                                  kRecordGb + "\n" + kRecordGb + "\n"},
-                    // 中文——x and x·y: code page 936 has the em dash at A1AA and the middle dot at A1A4.
-                    RoundTripCase{"emDash", record("fine") + "\n" + record("\xE4\xB8\xAD\xE6\x96\x87\xE2\x80\x94\xE2\x80\x94x") + "\n", "utf-8",
-                                  record("fine") + "\n" + record("\xE4\xB8\xAD\xE6\x96\x87\xE2\x80\x94\xE2\x80\x94x") + "\n"},
-                    RoundTripCase{"middleDot", record("xy\xC2\xB7z") + "\n", "utf-8", record("xy\xC2\xB7z") + "\n"},
-                    RoundTripCase{"emDashAndMiddleDotRaw", "\xA1\xAA\xA1\xA4" + kRecordTailGb + "\n", "gb2312",
-                                  "\xA1\xAA\xA1\xA4" + kRecordTailGb + "\n"},
-                    // The horizontal bar and the katakana middle dot, which other tables put at
-                    // those codes, are taken too and come back as the em dash and the middle dot.
-                    RoundTripCase{"horizontalBar", record("a\xE2\x80\x95") + "\n", "utf-8",
-                                  record("a\xE2\x80\x94") + "\n"},
-                    RoundTripCase{"katakanaMiddleDot", record("a\xE3\x83\xBB" "b") + "\n", "utf-8",
-                                  record("a\xC2\xB7" "b") + "\n"}),
+    testing::Values(
+        RoundTripCase{"lf", kRecord + "\n" + record("q2") + "\n", "utf-8", kRecord + "\n" + record("q2") + "\n"},
+        RoundTripCase{"crLf", kRecord + "\r\n" + record("q2") + "\r\n", "utf-8", kRecord + "\n" + record("q2") + "\n"},
+        RoundTripCase{"byteOrderMark", "\xEF\xBB\xBF" + kRecord + "\n", "utf-8", kRecord + "\n"},
+        RoundTripCase{"noFinalLineEnd", record("a") + "\n" + record("b"), "utf-8",
+                      record("a") + "\n" + record("b") + "\n"},
+        RoundTripCase{"gb2312Raw", kRecordGb + "\r\n" + kRecordGb + "\n", "gb2312",
+                      kRecordGb + "\n" + kRecordGb + "\n"},
+        // 中文——x and x·y: code page 936 has the em dash at A1AA and the middle dot at A1A4.
+        RoundTripCase{
+            "emDash", record("fine") + "\n" + record("\xE4\xB8\xAD\xE6\x96\x87\xE2\x80\x94\xE2\x80\x94x") + "\n",
+            "utf-8", record("fine") + "\n" + record("\xE4\xB8\xAD\xE6\x96\x87\xE2\x80\x94\xE2\x80\x94x") + "\n"},
+        RoundTripCase{"middleDot", record("xy\xC2\xB7z") + "\n", "utf-8", record("xy\xC2\xB7z") + "\n"},
+        RoundTripCase{"emDashAndMiddleDotRaw", "\xA1\xAA\xA1\xA4" + kRecordTailGb + "\n", "gb2312",
+                      "\xA1\xAA\xA1\xA4" + kRecordTailGb + "\n"},
+        // The horizontal bar and the katakana middle dot, which other tables put at
+        // those codes, are taken too and come back as the em dash and the middle dot.
+        RoundTripCase{"horizontalBar", record("a\xE2\x80\x95") + "\n", "utf-8", record("a\xE2\x80\x94") + "\n"},
+        RoundTripCase{"katakanaMiddleDot",
+                      record("a\xE3\x83\xBB"
+                             "b") +
+                          "\n",
+                      "utf-8",
+                      record("a\xC2\xB7"
+                             "b") +
+                          "\n"}),
     [](const testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
 
 TEST_F(BankTool, PackedBankLoadsInTheQuiz)
@@ -246,11 +251,15 @@ INSTANTIATE_TEST_SUITE_P(
                         ":2:3: error: \"\xE6\x98\x87\" (U+6607) is not in GB2312",
                         "--simplify writes \xE5\x8D\x87 (U+5347)"},
         // The small roman numeral one, at A2A1 in code page 936: inside the area, but no GB2312 code.
-        RefusedTextCase{"gbkOnlyInsideTheArea", "a\nb\nxy\xE2\x85\xB0z", {}, ":3:3: error:", "(U+2170) is not in GB2312"},
+        RefusedTextCase{
+            "gbkOnlyInsideTheArea", "a\nb\nxy\xE2\x85\xB0z", {}, ":3:3: error:", "(U+2170) is not in GB2312"},
         RefusedTextCase{"euro", "\xE2\x82\xAC", {}, ":1:1: error:", "(U+20AC) is not in GB2312"},
         // Bytes of a GBK file read as such: the character is named.
-        RefusedTextCase{
-            "gbkOnlyRaw", "ok\n\xA1\xAA\xA2\xA1\n", {"--encoding", "gb2312"}, ":2:2: error:", "(U+2170) is not in GB2312"},
+        RefusedTextCase{"gbkOnlyRaw",
+                        "ok\n\xA1\xAA\xA2\xA1\n",
+                        {"--encoding", "gb2312"},
+                        ":2:2: error:",
+                        "(U+2170) is not in GB2312"},
         RefusedTextCase{"notUtf8", "ok\nab\xD6\xD0\n", {"--encoding", "utf-8"}, ":2:3: error:", "byte D6 is not UTF-8"},
         RefusedTextCase{"notGb2312", "ok\nab\x80\x80\n", {"--encoding", "gb2312"}, ":2:3: error:", "is not GB18030"},
         RefusedTextCase{"loneCr", "ok\rnot ok\n", {}, ":1:3: error:", "carriage return"},
@@ -639,7 +648,8 @@ TEST_F(BankTool, ReportAsCsvForASpreadsheet)
     EXPECT_EQ(checked.status, kExitFailure);
     const std::vector<std::string> rows = linesOf(read(path("report.csv")));
     ASSERT_EQ(rows.size(), 3u) << read(path("report.csv"));
-    EXPECT_EQ(rows[0], "\xEF\xBB\xBF" "file,line,column,level,message,suggestion\r");
+    EXPECT_EQ(rows[0], "\xEF\xBB\xBF"
+                       "file,line,column,level,message,suggestion\r");
     EXPECT_EQ(rows[1], csv + ",2,1,error,\"\"\"⻛\"\" (U+2EDB) is not in GB2312\",--fix writes 风 (U+98CE)\r");
     EXPECT_EQ(rows[2], csv + ",2,7,error,\"answers 1 and 2 are equal (\"\"东\"\"): both would count as right, or "
                              "neither\",\r");
@@ -647,8 +657,7 @@ TEST_F(BankTool, ReportAsCsvForASpreadsheet)
 
 TEST_F(BankTool, PackSkipsBadLinesOnlyWhenAsked)
 {
-    const std::string csv =
-        write("in.csv", "题目,A,B,答案\r\n好题,是,否,A\r\n坏题,甲,乙,C\r\n又一题,对,错,错\r\n");
+    const std::string csv = write("in.csv", "题目,A,B,答案\r\n好题,是,否,A\r\n坏题,甲,乙,C\r\n又一题,对,错,错\r\n");
     const ToolRun refused = run({"pack", csv, "--out", path("out"), "--key", kKey});
     EXPECT_EQ(refused.status, kExitFailure);
     EXPECT_NE(refused.err.find(csv + ":3:8: error: the right answer C names no answer"), std::string::npos)
@@ -669,9 +678,9 @@ TEST_F(BankTool, TheSameQuestionInTwoFilesIsNamedByFileAndLine)
     const std::string second = write("b.gift", "// 同一题\nq{=x ~y}\n");
     const ToolRun checked = run({"check", first, second});
     EXPECT_EQ(checked.status, kExitOk) << checked.out;
-    EXPECT_NE(checked.out.find(second + ":2:1: warning: asks the same question with the same answers as " + first +
-                               ":2\n"),
-              std::string::npos)
+    EXPECT_NE(
+        checked.out.find(second + ":2:1: warning: asks the same question with the same answers as " + first + ":2\n"),
+        std::string::npos)
         << checked.out;
 }
 
