@@ -18,7 +18,7 @@ CommandOutput::CommandOutput(const std::string* path, std::ostream& stream) : m_
 
 CommandOutput::~CommandOutput()
 {
-    if (m_opened && !m_committed && m_writePath != m_path) {
+    if (m_opened && !m_committed && m_writePath != m_targetPath) {
         m_file.close();
         std::error_code ignored;
         fs::remove(m_writePath, ignored);
@@ -36,12 +36,22 @@ void CommandOutput::open()
 {
     std::error_code error;
     const fs::file_status status = fs::status(m_path, error);
-    const bool replaceable = !fs::exists(status) || fs::is_regular_file(status);
-    m_writePath = replaceable ? m_path + ".part" : m_path;
     m_opened = true;
+    m_targetPath = m_path;
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        m_writePath = m_path;
+    } else {
+        // A link to a file keeps pointing at it: the file it names is replaced.
+        if (fs::is_symlink(fs::symlink_status(m_path, error)))
+            m_targetPath = fs::weakly_canonical(m_path, error).string();
+        m_writePath = m_targetPath + ".part";
+    }
     m_file.open(m_writePath, std::ios::binary | std::ios::trunc);
     if (!m_file)
         fail();
+    // A file that is replaced keeps its rights.
+    if (m_writePath != m_targetPath && fs::exists(status))
+        fs::permissions(m_writePath, status.permissions(), error);
 }
 
 void CommandOutput::write(std::string_view bytes)
@@ -69,9 +79,9 @@ void CommandOutput::commit()
     m_file.close();
     if (!m_file)
         fail();
-    if (m_writePath != m_path) {
+    if (m_writePath != m_targetPath) {
         std::error_code error;
-        fs::rename(m_writePath, m_path, error);
+        fs::rename(m_writePath, m_targetPath, error);
         if (error)
             fail();
     }

@@ -38,8 +38,9 @@ private:
     [[noreturn]] void fail();
 
     std::ostream& m_stream;
-    std::string m_path;      // empty for the stream
-    std::string m_writePath; // the file that is being written
+    std::string m_path;       // as given, empty for the stream
+    std::string m_targetPath; // the file that takes the output: m_path, or the file a link names
+    std::string m_writePath;  // the file that is being written
     std::ofstream m_file;
     bool m_opened = false;
     bool m_committed = false;

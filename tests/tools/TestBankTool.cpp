@@ -13,11 +13,13 @@
 #include "settings/Password.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -557,6 +559,39 @@ TEST_F(BankTool, EmptyAndDamagedBanksAsBefore)
     const ToolRun folder = run({"decrypt", "--key", kKey, path("bank")});
     EXPECT_EQ(folder.status, kExitFailure);
     EXPECT_NE(folder.err.find("cannot read " + path("bank")), std::string::npos) << folder.err;
+}
+
+// --out replaces a file through a file beside it; what it replaces keeps its rights
+// and a link keeps its place, and a pipe is written to, never replaced.
+TEST_F(BankTool, OutFileKeepsItsRightsLinksAndPipes)
+{
+    muhe::WriteBankFiles(path("bank"), muhe::BuildBankFiles("a\r\n", kKey));
+    write("private.txt", "older\n");
+    fs::permissions(path("private.txt"), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(run({"unpack", path("bank"), "--out", path("private.txt")}).status, kExitOk);
+    EXPECT_EQ(read(path("private.txt")), "a\n");
+    EXPECT_EQ(fs::status(path("private.txt")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    write("real.txt", "older\n");
+    fs::create_symlink(path("real.txt"), path("link.txt"));
+    ASSERT_EQ(run({"unpack", path("bank"), "--out", path("link.txt")}).status, kExitOk);
+    EXPECT_TRUE(fs::is_symlink(path("link.txt")));
+    EXPECT_EQ(read(path("real.txt")), "a\n");
+
+    // A reader that does not wait lets the command open the pipe; a replaced pipe
+    // would leave it with nothing to read.
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    const int reader = ::open(path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const ToolRun piped = run({"unpack", path("bank"), "--out", path("pipe")});
+    EXPECT_EQ(piped.status, kExitOk) << piped.err;
+    char got[8] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 2);
+    EXPECT_EQ(std::string(got), "a\n");
+    ::close(reader);
+    EXPECT_EQ(fs::status(path("pipe")).type(), fs::file_type::fifo);
+    EXPECT_FALSE(fs::exists(path("pipe.part")));
 }
 
 TEST_F(BankTool, HashPasswordPrintsASettingsLine)

@@ -32,11 +32,12 @@ std::string ReadBankKey(const std::string& dict2FileName);
 // Reads the bank as the quiz does and hands each line to sink as it is decrypted,
 // so that the bank is never held whole. On failure returns false with one of the
 // messages above; a failure to read or decrypt dict.dat (M4) can come after some
-// lines have gone to the sink. What the sink throws reaches the caller unchanged.
+// lines have gone to the sink. What the sink throws, and memory running out, reach
+// the caller unchanged.
 bool LoadQuestionBank(const BankPaths& paths, BankLineSink& sink, std::string& message);
 
-// Fills list with the bank's lines, through the form above. On failure returns false with one of the
-// messages above; the list is emptied only once the key has been read.
+// Fills list with the bank's lines, through the form above. On failure returns false
+// with one of the messages above; the list is emptied only once the key has been read.
 // Never throws: anything that escapes the load itself ends as the M4 failure.
 bool LoadQuestionBank(const BankPaths& paths, QuestionList& list, std::string& message);
 
