@@ -20,8 +20,9 @@ packages=(
   fonts-noto-cjk fonts-arphic-ukai fonts-dejavu-core fonts-liberation2
   # tests, lint, fuzzing and benchmarks
   libgtest-dev clang clang-format clang-tidy libclang-rt-dev libbenchmark-dev openssl
-  # scripts/import-bench.sh and scripts/make-xlsx.py
-  python3 time
+  # the benchmarks' peak memory of whole processes; scripts/import-bench.sh and
+  # scripts/make-xlsx.py
+  time python3
 )
 
 missing=()
