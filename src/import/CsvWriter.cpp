@@ -4,27 +4,34 @@
 
 namespace muhe::import {
 
-CsvWriter::CsvWriter() : m_text("\xEF\xBB\xBF") {}
+CsvWriter::CsvWriter() : m_text(kByteOrderMark) {}
 
 void CsvWriter::Row(const std::vector<std::string>& fields)
 {
+    m_text += FormatRow(fields);
+}
+
+std::string CsvWriter::FormatRow(const std::vector<std::string>& fields)
+{
+    std::string row;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            m_text += ',';
+            row += ',';
         const std::string& field = fields[i];
         if (field.find_first_of(",\"\r\n") == std::string::npos) {
-            m_text += field;
+            row += field;
             continue;
         }
-        m_text += '"';
+        row += '"';
         for (const char c : field) {
             if (c == '"')
-                m_text += '"';
-            m_text += c;
+                row += '"';
+            row += c;
         }
-        m_text += '"';
+        row += '"';
     }
-    m_text += "\r\n";
+    row += "\r\n";
+    return row;
 }
 
 } // namespace muhe::import

@@ -15,6 +15,9 @@ class CsvWriter final
 public:
     CsvWriter();
     void Row(const std::vector<std::string>& fields);
+    // One row with its CR LF, for a writer that streams.
+    static std::string FormatRow(const std::vector<std::string>& fields);
+    static constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
     std::string Take() { return std::move(m_text); }
 
 private:

@@ -9,12 +9,28 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace muhe::tool {
 
-// Warnings (a line that is no record, answers past the fourth) go to warnings with
-// the line's number.
+// Row by row, so that a bank can be written out as it is read. Warnings (a line that
+// is no record, answers past the fourth) go to warnings with the line's number.
+class BankCsvRows final
+{
+public:
+    explicit BankCsvRows(std::ostream& warnings) : m_warnings(warnings) {}
+
+    // The byte order mark and the header row.
+    static std::string Head();
+    // The next bank line (GB2312) as a row.
+    std::string Row(std::string_view line);
+
+private:
+    std::ostream& m_warnings;
+    std::size_t m_lineNumber = 0;
+};
+
 std::string BankLinesAsCsv(const std::vector<std::string>& lines, std::ostream& warnings);
 
 } // namespace muhe::tool

@@ -192,16 +192,6 @@ BankPaths bankPathsIn(const std::string& folder)
     return BankPaths{ResolveAppFile(base, "dict.dat"), ResolveAppFile(base, "dict2.dat")};
 }
 
-// The bank in folder as the quiz loads it; a failure carries the quiz's own message.
-QuestionList loadBank(const std::string& folder)
-{
-    QuestionList list;
-    std::string message;
-    if (!LoadQuestionBank(bankPathsIn(folder), list, message))
-        throw Failure(folder + ": the quiz would refuse this bank: " + DisplayText(message));
-    return list;
-}
-
 std::string randomKey()
 {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -424,6 +414,27 @@ private:
     std::size_t m_lineNumber = 0;
 };
 
+// The operator's spreadsheet, row by row as the loader gives the lines.
+class UnpackedCsvRows final : public BankLineSink
+{
+public:
+    UnpackedCsvRows(CommandOutput& output, std::ostream& warnings) : m_output(output), m_rows(warnings) {}
+
+    void addLine(std::string_view line) override
+    {
+        if (!m_started) {
+            m_output.write(BankCsvRows::Head());
+            m_started = true;
+        }
+        m_output.write(m_rows.Row(line));
+    }
+
+private:
+    CommandOutput& m_output;
+    BankCsvRows m_rows;
+    bool m_started = false;
+};
+
 int runUnpack(const Arguments& args, ToolIo& io)
 {
     if (args.positional.size() != 1)
@@ -436,24 +447,13 @@ int runUnpack(const Arguments& args, ToolIo& io)
         throw UsageError("--encoding names the bank text's encoding; the CSV is always UTF-8");
     const std::string& folder = args.positional[0];
 
-    if (to && *to == "csv") {
-        // A spreadsheet's rows are written whole: one text, as large as the bank.
-        const QuestionList list = loadBank(folder);
-        std::vector<std::string> lines;
-        lines.reserve(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i)
-            lines.emplace_back(list.at(i));
-        CommandOutput output(args.option("--out"), io.out);
-        output.write(BankLinesAsCsv(lines, io.err));
-        output.commit();
-        return kExitOk;
-    }
-
     // Each line goes out as the loader decrypts it, so the bank is never held whole.
     CommandOutput output(args.option("--out"), io.out);
     UnpackedLines lines(encoding, output);
+    UnpackedCsvRows rows(output, io.err);
+    BankLineSink& sink = to && *to == "csv" ? static_cast<BankLineSink&>(rows) : lines;
     std::string message;
-    if (!LoadQuestionBank(bankPathsIn(folder), lines, message))
+    if (!LoadQuestionBank(bankPathsIn(folder), sink, message))
         throw Failure(folder + ": the quiz would refuse this bank: " + DisplayText(message));
     output.commit();
     return kExitOk;
