@@ -108,6 +108,17 @@ bool namesSeveral(std::string_view value)
     return names >= 2;
 }
 
+// The answer a right answer written with its own prefix ("B.北京") stands for.
+std::optional<std::size_t> prefixedAnswer(std::string_view right, const std::vector<std::string>& answers)
+{
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const std::size_t length = prefixLength(right, i);
+        if (length > 0 && TrimBlanks(right.substr(length)) == answers[i])
+            return i;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool StripSourcePrefixes(std::vector<std::string>& answers)
@@ -199,6 +210,8 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
                       "the right answer " + right + " names no answer: the question has " +
                           std::to_string(answers.size()) + " answers");
             }
+        } else if (const std::optional<std::size_t> prefixed = prefixedAnswer(right, answers); !isText && prefixed) {
+            named = prefixed; // "B. 北京" for the answer 北京 in place B
         } else if (!isText && namesSeveral(right)) {
             error(rightPlace, "several right answers",
                   "the right answer \"" + right + "\" names several answers; the quiz judges one right answer",

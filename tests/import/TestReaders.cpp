@@ -122,10 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {""},
                    {"in:2:2: error: the question holds \"■\""}},
         // Prefixes the source wrote become one "Ａ." each; a lone "A." is text.
-        ReaderCase{"sourcePrefixes",
-                   kHeader + "q,A.甲,B、乙,(C)丙,Ｄ．丁,B\r\nr,A. Lincoln,Washington,,,A\r\n",
-                   {"q■Ａ.甲||Ｂ.乙||Ｃ.丙||Ｄ.丁■乙", "r■Ａ.A. Lincoln||Ｂ.Washington■A. Lincoln"},
-                   {}},
+        ReaderCase{
+            "sourcePrefixes",
+            kHeader + "q,A.甲,B、乙,(C)丙,Ｄ．丁,B\r\nr,A. Lincoln,Washington,,,A\r\n"
+                      "s,A.甲,B.乙,,,B. 乙\r\n",
+            {"q■Ａ.甲||Ｂ.乙||Ｃ.丙||Ｄ.丁■乙", "r■Ａ.A. Lincoln||Ｂ.Washington■A. Lincoln", "s■Ａ.甲||Ｂ.乙■乙"},
+            {}},
         ReaderCase{"blankRowsAndTrailingBlanks",
                    kHeader + ",,,,,\r\n  q  , 1/16 ,1/8,,,A\r\n\r\n",
                    {"q■Ａ.1/16||Ｂ.1/8■1/16"},
