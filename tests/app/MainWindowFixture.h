@@ -7,6 +7,8 @@
 
 #include "FakePlatform.h"
 #include "IdleWatcher.h"
+#include "quiz/Judging.h"
+#include "widgets/ByteLabel.h"
 #include "bank/BankWriter.h"
 #include "platform/TextCodec.h"
 #include "untDatamodule.h"
@@ -57,6 +59,29 @@ inline std::vector<std::string> Bank(int lines)
     for (int i = 1; i <= lines; ++i)
         bank.push_back(Record(i, (i % 4) + 1));
     return bank;
+}
+
+inline ByteLabel* Answer(TfrmMAIN& window, int n)
+{
+    return window.findChild<ByteLabel*>(QStringLiteral("spbtnAnswer%1").arg(n));
+}
+
+// The answer line a player should click to be right (or wrong).
+inline ByteLabel* Choose(TfrmMAIN& window, bool right)
+{
+    for (int n = 1; n <= 4; ++n) {
+        ByteLabel* label = Answer(window, n);
+        if (!label->caption().empty() &&
+            muhe::IsRightAnswer(label->caption(), window.lblRightAnswer->caption()) == right)
+            return label;
+    }
+    return nullptr;
+}
+
+inline QString ScreenshotPath(const QString& name)
+{
+    QDir().mkpath(QStringLiteral(MUHE_SCREENSHOT_DIR));
+    return QStringLiteral(MUHE_SCREENSHOT_DIR "/") + name;
 }
 
 // Calls an action at a widget's next show event, then goes away.

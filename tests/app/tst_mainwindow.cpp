@@ -118,28 +118,6 @@ bool Shown(const TfrmMAIN& window, const char* name)
     return widget && !widget->isHidden();
 }
 
-ByteLabel* Answer(TfrmMAIN& window, int n)
-{
-    return window.findChild<ByteLabel*>(QStringLiteral("spbtnAnswer%1").arg(n));
-}
-
-// The answer line a player should click to be right (or wrong).
-ByteLabel* Choose(TfrmMAIN& window, bool right)
-{
-    for (int n = 1; n <= 4; ++n) {
-        ByteLabel* label = Answer(window, n);
-        if (!label->caption().empty() &&
-            muhe::IsRightAnswer(label->caption(), window.lblRightAnswer->caption()) == right)
-            return label;
-    }
-    return nullptr;
-}
-
-QString ScreenshotPath(const QString& name)
-{
-    QDir().mkpath(QStringLiteral(MUHE_SCREENSHOT_DIR));
-    return QStringLiteral(MUHE_SCREENSHOT_DIR "/") + name;
-}
 
 } // namespace
 
