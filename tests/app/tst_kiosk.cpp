@@ -754,7 +754,8 @@ private Q_SLOTS:
         const QString program = folder + QStringLiteral("/muhe-quiz");
         QVERIFY(QFile::copy(QStringLiteral(MUHE_QUIZ_BINARY), program));
         for (const QString& name : {QStringLiteral("dict.dat"), QStringLiteral("dict2.dat")})
-            QVERIFY(QFile::copy(QStringLiteral(MUHE_SAMPLE_DATA_DIR "/") + name, folder + QStringLiteral("/data/") + name));
+            QVERIFY(
+                QFile::copy(QStringLiteral(MUHE_SAMPLE_DATA_DIR "/") + name, folder + QStringLiteral("/data/") + name));
         QProcess quiz;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // The offscreen platform's own screen is 800 x 800, below what the quiz accepts.

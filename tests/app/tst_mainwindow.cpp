@@ -118,7 +118,6 @@ bool Shown(const TfrmMAIN& window, const char* name)
     return widget && !widget->isHidden();
 }
 
-
 } // namespace
 
 class TestMainWindow final : public QObject

@@ -114,6 +114,8 @@ TfrmManage::TfrmManage(const Platform& platform, QWidget* parent)
     actions->addWidget(btnHome, 1, 0);
     actions->addWidget(btnQuitProgram, 1, 1);
     actions->addWidget(btnClose, 2, 0, 1, 2);
+    actions->setColumnStretch(0, 1);
+    actions->setColumnStretch(1, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(22, 14, 22, 18);
