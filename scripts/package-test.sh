@@ -22,7 +22,12 @@ if [ "${1:-}" = --prepare ]; then
   shift
 fi
 build="${1:-build}"
-mirror="${MUHE_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
+# The mirror this machine's apt uses for bookworm, unless one is given.
+host_mirror() {
+  apt-cache policy 2>/dev/null | awk '$3 == "bookworm/main" { print $2; exit }'
+}
+mirror="${MUHE_DEBIAN_MIRROR:-$(host_mirror)}"
+mirror="${mirror:-http://deb.debian.org/debian}"
 started=$(date +%s)
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -62,6 +67,17 @@ elapsed() { echo $(($(date +%s) - $1)); }
 test_tools=(xvfb xdotool x11-xserver-utils xauth systemd)
 package_dependencies=(adduser fonts-noto-cjk libqt6widgets6 libqt6multimedia6 libsodium23)
 
+# An HTTP proxy that this machine's apt goes through serves debootstrap and the root too.
+apt_proxy="$(apt-config shell proxy Acquire::http::Proxy 2>/dev/null | sed -n "s/^proxy='\(.*\)'$/\1/p")"
+if [ -n "$apt_proxy" ] && [ -z "${http_proxy:-}" ]; then
+  export http_proxy="$apt_proxy"
+fi
+use_proxy_in() { # root
+  if [ -n "$apt_proxy" ]; then
+    printf 'Acquire::http::Proxy "%s";\n' "$apt_proxy" >"$1/etc/apt/apt.conf.d/90proxy"
+  fi
+}
+
 make_base() {
   if [ "${MUHE_PACKAGE_TEST_FRESH:-0}" = 1 ] || [ ! -f "$base/.complete" ]; then
     rm -rf "$base"
@@ -71,6 +87,7 @@ make_base() {
       tail -n 20 "$work/debootstrap.log"
       return 1
     }
+    use_proxy_in "$base"
     touch "$base/.complete"
     echo "debootstrap: $(elapsed "$debootstrap_started") s"
   fi
