@@ -19,6 +19,8 @@ packages=(
   libgtest-dev clang clang-format clang-tidy libclang-rt-dev libbenchmark-dev openssl
   # the benchmarks' peak memory of whole processes
   time
+  # the Debian package and its test (a fresh Debian root, screenshots from Xvfb's file)
+  dpkg-dev file lintian appstream debootstrap netpbm
 )
 
 missing=()
