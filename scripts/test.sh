@@ -11,8 +11,13 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 # The package test's Debian root and downloads need the network, not the build: they
 # are made while the rest runs.
+# It needs root (debootstrap, chroot, mounts), as setup.sh does for apt-get.
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  as_root=(sudo)
+fi
 mkdir -p build
-bash scripts/package-test.sh --prepare build >build/package-test-prepare.log 2>&1 &
+"${as_root[@]}" bash scripts/package-test.sh --prepare build >build/package-test-prepare.log 2>&1 &
 prepare=$!
 bash scripts/lint.sh
 
@@ -29,4 +34,4 @@ if ! wait "$prepare"; then
   exit 1
 fi
 cat build/package-test-prepare.log
-bash scripts/package-test.sh build
+"${as_root[@]}" bash scripts/package-test.sh build
