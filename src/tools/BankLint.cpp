@@ -59,6 +59,16 @@ std::string whyNeverRight(const QuestionRecord& record)
         if (IsRightAnswer(record.answers[i], record.rightAnswer))
             return text + " (it matches answer " + std::to_string(i + 1) + ", which is never shown)";
     }
+    // A letter where the text belongs, as answer keys write it: B or Ｂ.
+    std::size_t letter = 4;
+    const std::string& right0 = record.rightAnswer;
+    if (right0.size() == 1 && right0[0] >= 'A' && right0[0] <= 'D')
+        letter = static_cast<std::size_t>(right0[0] - 'A');
+    else if (right0.size() == 2 && right0[0] == '\xA3' && right0[1] >= '\xC1' && right0[1] <= '\xC4')
+        letter = static_cast<std::size_t>(static_cast<unsigned char>(right0[1]) - 0xC1);
+    if (letter < record.answers.size() && letter < std::size_t{kShownAnswers})
+        return text + " (a letter: write the text of answer " + std::to_string(letter + 1) + ", " +
+               quoted(Trim(RemoveAnswerPrefixes(record.answers[letter]))) + ", instead)";
     if (startsWithPrefix(record.rightAnswer))
         return text + " (write the right answer without its prefix \xEF\xBC\xA1. \xEF\xBC\xA2. \xEF\xBC\xA3. or "
                       "\xEF\xBC\xA4.)";
