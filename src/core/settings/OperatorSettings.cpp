@@ -33,6 +33,7 @@ void ReadOperatorSettings(const IniFile& file, OperatorSettings& settings)
     settings.enterPassOn = file.ReadString(kSection, "EnterNeedPass", "0") == "1";
     settings.quitPassOn = file.ReadString(kSection, "QuitNeedPass", "0") == "1";
     settings.sysPass = file.ReadString(kSection, "pass", "");
+    settings.zoom = ParseZoom(file.ReadString(kSection, "zoom", "auto"));
 }
 
 } // namespace muhe

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #pragma once
 
+#include "Zoom.h"
+
 #include <cstdint>
 #include <string>
 
@@ -17,6 +19,7 @@ struct OperatorSettings
     bool enterPassOn = false; // Ctrl+S asks for the password
     bool quitPassOn = false;  // closing the main window asks for the password
     std::string sysPass;      // plain text, or an Argon2id hash string
+    ZoomSetting zoom{};       // read before the first window exists; see Zoom.h
 };
 
 // windowsDir, the platform's path separator unless it already ends in one, then
@@ -24,7 +27,8 @@ struct OperatorSettings
 std::string SettingsFilePath(const std::string& windowsDir);
 
 // Reads the section "system": "testcount" as a signed 32-bit number (10 when it is
-// not one), "EnterNeedPass" and "QuitNeedPass" (on exactly when "1"), "pass".
+// not one), "EnterNeedPass" and "QuitNeedPass" (on exactly when "1"), "pass",
+// "zoom" (ParseZoom).
 void ReadOperatorSettings(const IniFile& file, OperatorSettings& settings);
 
 } // namespace muhe
