@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "platform/Fonts.h"
 #include "platform/SystemPlatform.h"
+#include "platform/Zoom.h"
+#include "settings/OperatorSettings.h"
 #include "untDatamodule.h"
 #include "untMain.h"
 #include "windows/untErrorWindow.h"
@@ -17,6 +19,8 @@ using namespace muhe::app;
 
 int main(int argc, char* argv[])
 {
+    // The zoom must be settled before the application object exists.
+    SetZoomFactor(ZoomFactorForThisRun(argc, argv, muhe::SettingsFilePath(SystemDirectories().windowsDir())));
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("muhe-quiz"));
     QApplication::setApplicationDisplayName(QString::fromUtf8("沐禾问答"));
