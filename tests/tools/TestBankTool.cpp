@@ -6,6 +6,7 @@
 #include "bank/BankLoader.h"
 #include "bank/BankWriter.h"
 #include "common/Gb2312.h"
+#include "quiz/QuestionRecord.h"
 #include "settings/Password.h"
 
 #include <filesystem>
@@ -130,6 +131,29 @@ TEST_F(BankTool, PackedBankLoadsInTheQuiz)
     ASSERT_TRUE(muhe::LoadQuestionBank({path("out/dict.dat"), path("out/dict2.dat")}, list, message));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list.at(0), kRecordGb);
+}
+
+// 小 and 鲫 are D0 A1 and F6 EA in GB2312, so the bytes of "■" stand across them:
+// the line is still checked clean, and the quiz reads it with all four answers.
+TEST_F(BankTool, SquareBytesAcrossCharactersMakeNoField)
+{
+    const std::string line = "小鲫鱼属于哪一类动物？■Ａ.鱼类||Ｂ.两栖类||Ｃ.爬行类||Ｄ.哺乳类■鱼类";
+    const std::string bank = write("bank.txt", line + "\n");
+    const ToolRun checked = run({"check", bank});
+    EXPECT_EQ(checked.status, kExitOk) << checked.out << checked.err;
+    EXPECT_EQ(checked.out, bank + ": 1 lines, 0 errors, 0 warnings\n");
+
+    ASSERT_EQ(run({"pack", bank, "--out", path("out"), "--key", kKey}).status, kExitOk);
+    muhe::QuestionList list;
+    std::string message;
+    ASSERT_TRUE(muhe::LoadQuestionBank({path("out/dict.dat"), path("out/dict2.dat")}, list, message));
+    ASSERT_EQ(list.size(), 1u);
+    const muhe::QuestionRecord record = muhe::ParseQuestionRecord(list.at(0));
+    EXPECT_EQ(record.status, muhe::RecordStatus::Shown);
+    EXPECT_EQ(muhe::Gb2312ToUtf8(record.question), "小鲫鱼属于哪一类动物？");
+    ASSERT_EQ(record.answers.size(), 4u);
+    EXPECT_EQ(muhe::Gb2312ToUtf8(record.rightAnswer), "鱼类");
+    EXPECT_TRUE(muhe::CanBeAnswered(list.at(0)));
 }
 
 TEST_F(BankTool, RandomKeyWhenNoneIsGiven)

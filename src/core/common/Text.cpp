@@ -6,14 +6,23 @@
 
 namespace muhe {
 
-int32_t SplitString(std::string_view text, std::string_view separator, ByteList& list, int32_t maxCount)
+namespace {
+
+using Finder = std::size_t (*)(std::string_view text, std::string_view separator, std::size_t from);
+
+std::size_t findBytes(std::string_view text, std::string_view separator, std::size_t from)
+{
+    return separator.empty() ? std::string_view::npos : text.find(separator, from);
+}
+
+int32_t splitWith(Finder find, std::string_view text, std::string_view separator, ByteList& list, int32_t maxCount)
 {
     if (text.empty())
         return 0;
     list.clear();
     std::size_t position = 0;
     while (position < text.size()) {
-        const std::size_t found = separator.empty() ? std::string_view::npos : text.find(separator, position);
+        const std::size_t found = find(text, separator, position);
         if (found == std::string_view::npos) {
             list.emplace_back(text.substr(position));
             break;
@@ -24,6 +33,31 @@ int32_t SplitString(std::string_view text, std::string_view separator, ByteList&
             break;
     }
     return static_cast<int32_t>(list.size());
+}
+
+} // namespace
+
+int32_t SplitString(std::string_view text, std::string_view separator, ByteList& list, int32_t maxCount)
+{
+    return splitWith(findBytes, text, separator, list, maxCount);
+}
+
+std::size_t FindAtCharacter(std::string_view text, std::string_view pattern, std::size_t from)
+{
+    if (pattern.empty())
+        return std::string_view::npos;
+    for (std::size_t i = from; i < text.size();) {
+        if (text.compare(i, pattern.size(), pattern) == 0)
+            return i;
+        // A lead byte at the very end stands alone.
+        i += IsGbLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    }
+    return std::string_view::npos;
+}
+
+int32_t SplitAtCharacters(std::string_view text, std::string_view separator, ByteList& list, int32_t maxCount)
+{
+    return splitWith(FindAtCharacter, text, separator, list, maxCount);
 }
 
 std::string_view TrimView(std::string_view text)

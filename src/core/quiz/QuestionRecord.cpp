@@ -6,7 +6,7 @@ namespace muhe {
 
 namespace {
 
-// True when SplitString(text, separator, ..., 0) would give at least `wanted`
+// True when SplitAtCharacters(text, separator, ..., 0) would give at least `wanted`
 // pieces. The n-th piece exists when the search for it starts before the end of
 // the text: every found separator ends a piece, and the rest after the last one
 // (if any) is the final piece.
@@ -19,7 +19,7 @@ bool hasPieces(std::string_view text, std::string_view separator, int wanted)
     while (position < text.size()) {
         if (++pieces >= wanted)
             return true;
-        const std::size_t found = text.find(separator, position);
+        const std::size_t found = FindAtCharacter(text, separator, position);
         if (found == std::string_view::npos)
             return false;
         position = found + separator.size();
@@ -31,8 +31,8 @@ bool hasPieces(std::string_view text, std::string_view separator, int wanted)
 // so that its first two separators are there.
 std::string_view answersField(std::string_view text)
 {
-    const std::size_t begin = text.find(kFieldSeparator) + kFieldSeparator.size();
-    const std::size_t end = text.find(kFieldSeparator, begin);
+    const std::size_t begin = FindAtCharacter(text, kFieldSeparator) + kFieldSeparator.size();
+    const std::size_t end = FindAtCharacter(text, kFieldSeparator, begin);
     return TrimView(text.substr(begin, end - begin));
 }
 
@@ -42,12 +42,12 @@ QuestionRecord ParseQuestionRecord(std::string_view line)
 {
     QuestionRecord record;
     ByteList fields;
-    if (SplitString(Trim(line), kFieldSeparator, fields, 0) < 3)
+    if (SplitAtCharacters(Trim(line), kFieldSeparator, fields, 0) < 3)
         return record;
 
     record.question = Trim(fields[0]);
     ByteList answers;
-    SplitString(Trim(fields[1]), kAnswerSeparator, answers, 0);
+    SplitAtCharacters(Trim(fields[1]), kAnswerSeparator, answers, 0);
     record.answers.reserve(answers.size());
     for (const std::string& answer : answers)
         record.answers.push_back(Trim(answer));
@@ -71,7 +71,7 @@ bool CanBeAnswered(std::string_view line)
     if (!CanBeShown(line))
         return false;
     const std::string_view answers = answersField(TrimView(line));
-    return !TrimView(answers.substr(0, answers.find(kAnswerSeparator))).empty();
+    return !TrimView(answers.substr(0, FindAtCharacter(answers, kAnswerSeparator))).empty();
 }
 
 } // namespace muhe

@@ -33,10 +33,11 @@ struct QuestionRecord
     std::string rightAnswer; // field 3, trimmed; empty unless the record is Shown
 };
 
-// Splits a bank line. The line is trimmed, then cut byte-wise (not by character)
-// at "■"; the answer field is trimmed as a whole and cut at "||". Fields after the
-// third are ignored. TooFewFields leaves every member empty; TooFewAnswers keeps the
-// question text and the answers found.
+// Splits a bank line. The line is trimmed, then cut at "■" only where a character
+// starts (SplitAtCharacters: the bytes A1 F6 across two characters are no
+// separator); the answer field is trimmed as a whole and cut at "||" the same way.
+// Fields after the third are ignored. TooFewFields leaves every member empty;
+// TooFewAnswers keeps the question text and the answers found.
 QuestionRecord ParseQuestionRecord(std::string_view line);
 
 // ParseQuestionRecord(line).status == RecordStatus::Shown, without copying anything,

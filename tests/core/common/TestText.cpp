@@ -47,6 +47,54 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"byteWiseGb2312", "\xB0\xA1\xF6\xA1", kBlackSquare, 0, {"\xB0", "\xA1"}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
 
+struct FindCase
+{
+    const char* name;
+    std::string text;
+    std::string pattern;
+    std::size_t from;
+    std::size_t expected;
+};
+
+class FindAtCharacterTest : public testing::TestWithParam<FindCase>
+{};
+
+TEST_P(FindAtCharacterTest, FindsOnlyWhereACharacterStarts)
+{
+    const FindCase& c = GetParam();
+    EXPECT_EQ(muhe::FindAtCharacter(c.text, c.pattern, c.from), c.expected);
+}
+
+constexpr std::size_t kNone = std::string::npos;
+// 小鲫鱼 is D0 A1, F6 EA, D3 E3: A1 F6 stands across the first two characters.
+const std::string kLittleCrucian = "\xD0\xA1\xF6\xEA\xD3\xE3";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindAtCharacterTest,
+    testing::Values(FindCase{"acrossTwoCharacters", kLittleCrucian, kBlackSquare, 0, kNone},
+                    FindCase{"acrossThenReal", kLittleCrucian + kBlackSquare + "x", kBlackSquare, 0, 6},
+                    // 啊 (B0 A1) then 鳌 (F7 A1): the trail byte A1 before F7 is no square either.
+                    FindCase{"trailByteBeforeF7", "\xB0\xA1\xF7\xA1" + kBlackSquare, kBlackSquare, 0, 4},
+                    FindCase{"realAfterDoubleByte", "\xB0\xA1" + kBlackSquare, kBlackSquare, 0, 2},
+                    FindCase{"realAtTheStart", kBlackSquare + "a", kBlackSquare, 0, 0},
+                    // A GBK character whose trail byte is '|' hides the first bar of "|||".
+                    FindCase{"barAsTrailByte", "\x81|||b", "||", 0, 2}, FindCase{"asciiOnly", "a||b", "||", 1, 1},
+                    FindCase{"fromAfterTheMatch", "a||b||c", "||", 2, 4},
+                    FindCase{"loneLeadByteAtTheEnd", "ab\xA1", "\xA1", 0, 2},
+                    FindCase{"emptyPattern", "abc", "", 0, kNone}, FindCase{"emptyText", "", "||", 0, kNone}),
+    [](const testing::TestParamInfo<FindCase>& info) { return info.param.name; });
+
+TEST(SplitAtCharacters, KeepsSplitStringRulesAndCharacters)
+{
+    ByteList list{"stale"};
+    EXPECT_EQ(muhe::SplitAtCharacters(kLittleCrucian + kBlackSquare + "b" + kBlackSquare, kBlackSquare, list, 0), 2);
+    EXPECT_EQ(list, (ByteList{kLittleCrucian, "b"}));
+    EXPECT_EQ(muhe::SplitAtCharacters("a||b||c", "||", list, 2), 2);
+    EXPECT_EQ(list, (ByteList{"a", "b"}));
+    EXPECT_EQ(muhe::SplitAtCharacters("", "||", list, 0), 0);
+    EXPECT_EQ(list, (ByteList{"a", "b"}));
+}
+
 TEST(SplitString, EmptyTextKeepsTheList)
 {
     ByteList list{"kept", "pieces"};

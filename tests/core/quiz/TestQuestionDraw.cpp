@@ -88,6 +88,21 @@ TEST(PickQuestionNumbers, TestsInARowShareNoNumber)
     }
 }
 
+// 小鲫鱼 (D0 A1, F6 EA, D3 E3) holds the bytes of "■" across two characters; such a
+// line is a question like any other, so a test of ten from ten lines takes them all.
+TEST(PickQuestionNumbers, AsksLinesWithTheSquareBytesAcrossCharacters)
+{
+    const std::string littleCrucian = "\xD0\xA1\xF6\xEA\xD3\xE3";
+    QuestionList bank;
+    for (int i = 0; i < 10; ++i)
+        bank.append(i % 2 == 0 ? littleCrucian + "\xA1\xF6" + "a||b\xA1\xF6" + "a"
+                               : "Q\xA1\xF6" + littleCrucian + "||b\xA1\xF6" + "b");
+    HeldClock clock;
+    muhe::RandomSource random(clock);
+    const ByteList numbers = muhe::PickQuestionNumbers(random, bank, 10, {});
+    EXPECT_EQ(asNumbers(numbers).size(), 10u);
+}
+
 // A bank of 12 leaves 2 new numbers for the second test of 10; the other 8 come
 // from the first test, after the new ones.
 TEST(PickQuestionNumbers, ShortfallComesFromThePreviousTest)

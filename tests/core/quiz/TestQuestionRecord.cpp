@@ -20,6 +20,8 @@ const std::string kA = "\xA3\xC1.";                // "Ａ."
 const std::string kB = "\xA3\xC2.";
 const std::string kC = "\xA3\xC3.";
 const std::string kD = "\xA3\xC4.";
+// 小鲫鱼 (D0 A1, F6 EA, D3 E3): the bytes A1 F6 of "■" stand across 小 and 鲫.
+const std::string kLittleCrucian = "\xD0\xA1\xF6\xEA\xD3\xE3";
 
 struct RecordCase
 {
@@ -117,21 +119,42 @@ INSTANTIATE_TEST_SUITE_P(
                    {"a", "", "b"},
                    "b"},
         RecordCase{"tripleBar", "Q" + kSq + "a|||b" + kSq + "a", RecordStatus::Shown, "Q", {"a", "|b"}, "a"},
-        // B0 A1 F6 A1 is two characters, yet the byte search finds A1 F6 across them.
+        // B0 A1 F6 A1 is two characters: the A1 F6 across them is no separator.
         RecordCase{"separatorAcrossGbCharacters",
-                   "\xB0\xA1\xF6\xA1||b" + kSq + "x",
+                   "\xB0\xA1\xF6\xA1" + kSq + "a||b" + kSq + "a",
                    RecordStatus::Shown,
-                   "\xB0",
-                   {"\xA1", "b"},
-                   "x"}),
+                   "\xB0\xA1\xF6\xA1",
+                   {"a", "b"},
+                   "a"},
+        RecordCase{"littleCrucianCarp",
+                   kLittleCrucian + kSq + kFour + kSq + kBeijing,
+                   RecordStatus::Shown,
+                   kLittleCrucian,
+                   {kA + kBeijing, kB + kShanghai, kC + kGuangzhou, kD + kShenzhen},
+                   kBeijing},
+        // The same pair inside an answer and inside the right answer.
+        RecordCase{"separatorAcrossCharactersInTheAnswers",
+                   "Q" + kSq + "a" + kLittleCrucian + "||b" + kSq + "a" + kLittleCrucian,
+                   RecordStatus::Shown,
+                   "Q",
+                   {"a" + kLittleCrucian, "b"},
+                   "a" + kLittleCrucian},
+        // A GBK character with '|' as its trail byte, right before the answer separator.
+        RecordCase{
+            "barAsTrailByte", "Q" + kSq + "a\x81|||b" + kSq + "b", RecordStatus::Shown, "Q", {"a\x81|", "b"}, "b"}),
     [](const testing::TestParamInfo<RecordCase>& info) { return info.param.name; });
 
 TEST(CanBeAnswered, NeedsAFirstAnswerToClick)
 {
     const std::pair<std::string, bool> cases[] = {
-        {"Q" + kSq + "a||b" + kSq + "a", true}, {"Q" + kSq + "  a || b " + kSq + "a", true},
-        {"Q" + kSq + "||b" + kSq + "b", false}, {"Q" + kSq + " \t||b||c" + kSq + "b", false},
-        {"Q" + kSq + "a" + kSq + "a", false},   {"Q" + kSq + "a||b", false},
+        {"Q" + kSq + "a||b" + kSq + "a", true},
+        {"Q" + kSq + "  a || b " + kSq + "a", true},
+        {"Q" + kSq + "||b" + kSq + "b", false},
+        {"Q" + kSq + " \t||b||c" + kSq + "b", false},
+        {"Q" + kSq + "a" + kSq + "a", false},
+        {"Q" + kSq + "a||b", false},
+        {kLittleCrucian + kSq + "a||b" + kSq + "a", true},
+        {"Q" + kSq + kLittleCrucian + "||b" + kSq + "b", true},
     };
     for (const auto& [line, answerable] : cases)
         EXPECT_EQ(muhe::CanBeAnswered(line), answerable) << line;
