@@ -16,9 +16,11 @@ quiz="$build/bin/muhe-quiz"
 settings_dir="$(sed -n 's/^MUHE_SETTINGS_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")"
 settings="${settings_dir:-/etc}/ThSysOption.dat"
 
-# Xvfb picks a free display and writes its number to the file.
-number_file="$(mktemp)"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+# A display number of its own, well above the ones desktops and other test runs take.
+number=$((200 + RANDOM % 500))
+while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+display=":$number"
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"${XVFB_LOG:-/dev/null}" 2>&1 &
 xvfb=$!
 backup=""
 if [ -e "$settings" ]; then
@@ -27,14 +29,11 @@ if [ -e "$settings" ]; then
 fi
 cleanup() {
   kill "$xvfb" 2>/dev/null || true
-  rm -f "$number_file"
   if [ -n "$backup" ]; then mv "$backup" "$settings"; else rm -f "$settings"; fi
 }
 trap cleanup EXIT
-for _ in $(seq 300); do [ -s "$number_file" ] && break; sleep 0.1; done
-[ -s "$number_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
-display=":$(head -n1 "$number_file")"
-for _ in $(seq 100); do DISPLAY="$display" xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do DISPLAY="$display" xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+DISPLAY="$display" xdotool getdisplaygeometry >/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
 
 # One start-up with the given zoom, in milliseconds.
 start_once() {
@@ -58,13 +57,15 @@ median() { sort -n | sed -n "$(((runs + 1) / 2))p"; }
 
 # ZOOM=150 gives the 2x pictures without asking the display for its size.
 zoom="${ZOOM:-auto}"
-start_once 100 >/dev/null # warm the file cache
+start_once 100 >/dev/null || exit 1 # warm the file cache
 # Taken in turns, so that a busy moment of the machine weighs on both alike.
 zoomed=()
 plain=()
 for _ in $(seq "$runs"); do
-  zoomed+=("$(start_once "$zoom")")
-  plain+=("$(start_once 100)")
+  time=$(start_once "$zoom") || exit 1
+  zoomed+=("$time")
+  time=$(start_once 100) || exit 1
+  plain+=("$time")
 done
 a=$(printf '%s\n' "${zoomed[@]}" | median)
 b=$(printf '%s\n' "${plain[@]}" | median)
