@@ -31,8 +31,9 @@ const QRectF kAnswerBox(0, 0, 763, 70);
 
 QString Chinese(int characters)
 {
-    const QString pool = QString::fromUtf8("下列关于我国古代科学技术成就的说法中，哪一项是正确的？北宋毕昇发明了活字印刷术，"
-                                           "东汉蔡伦改进了造纸术，张衡制作了地动仪，祖冲之推算了圆周率。");
+    const QString pool =
+        QString::fromUtf8("下列关于我国古代科学技术成就的说法中，哪一项是正确的？北宋毕昇发明了活字印刷术，"
+                          "东汉蔡伦改进了造纸术，张衡制作了地动仪，祖冲之推算了圆周率。");
     QString text;
     while (text.size() < characters)
         text += pool;
