@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 // Speed and memory of loading a bank of 10 MB and of 100 MB.
+// Run with --make-bank MB FOLDER it writes such a bank, with --lean-load FOLDER it
+// loads one in the leanest way (for scripts/bench.sh to time against muhe-bank).
 //
 // The banks are made once per run in a temporary folder. The peak memory of a load
 // is taken in a fresh process (this program started again with --peak-child), whose
@@ -10,6 +12,7 @@
 #include "bank/BankLoader.h"
 #include "bank/BankWriter.h"
 #include "bank/ByteStream.h"
+#include "common/Files.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -177,6 +181,23 @@ void BM_LoadPeakMemory(benchmark::State& state)
 }
 BENCHMARK(BM_LoadPeakMemory)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The lean loader that muhe-bank unpack is set against in scripts/bench.sh: the
+// whole file read at once, decrypted in place and cut into lines, nothing else.
+int runLeanLoad(const std::string& folder)
+{
+    const muhe::BankPaths paths = pathsIn(folder);
+    std::optional<std::string> bytes = muhe::ReadWholeFile(paths.dictFileName);
+    if (!bytes)
+        return 1;
+    muhe::ByteStream stream(std::move(*bytes));
+    if (!muhe::DecryptStream(stream, muhe::ReadBankKey(paths.dict2FileName), muhe::AesKeySize::Aes128))
+        return 1;
+    muhe::QuestionList list;
+    list.assignText(stream.takeBytes());
+    std::printf("%zu lines\n", list.size());
+    return list.empty() ? 1 : 0;
+}
+
 // The measuring process: one load, then the high-water mark before and after it.
 int runPeakChild(const std::string& folder)
 {
@@ -195,6 +216,13 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--peak-child")
         return runPeakChild(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--lean-load")
+        return runLeanLoad(argv[2]);
+    // A bank of the benchmark's records for scripts/bench.sh, in a folder of its choosing.
+    if (argc == 4 && std::string(argv[1]) == "--make-bank") {
+        muhe::WriteBankFiles(argv[3], muhe::BuildBankFiles(bankText(std::atoll(argv[2]) * kMegabyte), kKey));
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -5,8 +5,12 @@
 //   n bytes  data/dict2.dat
 //   rest     data/dict.dat
 // The load must never throw, and its result and message must agree with each other.
+// A bank that loads must give the lines of the whole file decrypted at once and cut
+// by QuestionList::assignText, since the load reads it a piece at a time.
 
+#include "bank/Aes.h"
 #include "bank/BankLoader.h"
+#include "bank/ByteStream.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     list.append("held before");
     std::string message = "stale";
     const bool loaded = muhe::LoadQuestionBank(paths, list, message);
+    const std::string key = loaded ? muhe::ReadBankKey(paths.dict2FileName) : std::string();
     std::error_code ignored;
     fs::remove_all(workFolder(), ignored);
 
@@ -65,6 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         for (std::size_t i = 0; i < list.size(); ++i) {
             const std::string_view line = list.at(i);
             if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+                std::abort();
+        }
+        muhe::ByteStream whole(std::string(reinterpret_cast<const char*>(data) + 2 + keySize, rest - keySize));
+        if (!muhe::DecryptStream(whole, key, muhe::AesKeySize::Aes128))
+            std::abort();
+        muhe::QuestionList reference;
+        reference.assignText(whole.takeBytes());
+        if (reference.size() != list.size())
+            std::abort();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (reference.at(i) != list.at(i))
                 std::abort();
         }
     } else if (message == m::kKeyInvalid) {

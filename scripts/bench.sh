@@ -5,7 +5,9 @@
 # Builds the benchmarks (Release) and prints the bank storage's figures:
 #  - AES-128 block decryption against OpenSSL's own path without AES-NI
 #    (the goal is at least twice OpenSSL's speed);
-#  - the bank-load figures of bench_bank_load.
+#  - the bank-load figures of bench_bank_load;
+#  - muhe-bank decrypt as a whole process against openssl enc without AES-NI, and
+#    muhe-bank unpack against a lean loader, with their peak memories.
 # Figures on a busy machine vary; each side is taken as the best of a few runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +20,7 @@ no_aesni_mask="~0x200000200000000"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMUHE_BUILD_BENCH=ON -DMUHE_BUILD_APP=OFF \
   -DMUHE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target bench_aes bench_bank_load
+cmake --build "$build" --parallel "$(nproc)" --target bench_aes bench_bank_load muhe-bank
 
 # Largest bytes_per_second of a benchmark's runs in Google Benchmark's CSV, in MB/s.
 best_benchmark_rate() { # csv-file benchmark-name
@@ -108,5 +110,77 @@ bank_load_figures() {
 }
 # -------------------------------------------------------------------------------------
 
+# ---- The tool's streams -------------------------------------------------------------
+# Whole processes, timed from outside: wall time in seconds and the peak resident
+# memory (/usr/bin/time's %M, in kB). Each side is the best of a few runs, taken in turn.
+tool="$build/bin/muhe-bank"
+stream_key="Bench-Key-2026!!" # the key bench_bank_load writes its banks with
+
+measure() { # label, command... -> sets the label's best time and peak
+  local label="$1" start end seconds peak
+  shift
+  start="$(date +%s%N)"
+  /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null
+  end="$(date +%s%N)"
+  seconds="$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')"
+  peak="$(tail -n 1 "$work/rss")"
+  if [ -z "${best_time[$label]:-}" ] || awk -v a="$seconds" -v b="${best_time[$label]}" 'BEGIN { exit !(a < b) }'; then
+    best_time[$label]="$seconds"
+  fi
+  if [ -z "${best_peak[$label]:-}" ] || [ "$peak" -gt "${best_peak[$label]}" ]; then
+    best_peak[$label]="$peak"
+  fi
+}
+
+stream_figures() {
+  echo "== muhe-bank decrypt and unpack"
+  if [ ! -x /usr/bin/time ]; then
+    echo "/usr/bin/time is missing: run scripts/setup.sh" >&2
+    return 1
+  fi
+  declare -gA best_time=() best_peak=()
+  work="$(mktemp -d)"
+  # Removed however the script ends.
+  trap 'rm -rf "$work"' EXIT
+
+  # 64 MiB of random blocks, encrypted by OpenSSL itself; dict.dat is the same blocks
+  # behind the 8-byte prefix, so both sides decrypt the same 64 MiB.
+  local key_hex size
+  key_hex="$(printf %s "$stream_key" | od -An -tx1 | tr -d ' \n')"
+  head -c $((64 * 1024 * 1024)) /dev/urandom >"$work/plain"
+  openssl enc -e -aes-128-ecb -nopad -K "$key_hex" -in "$work/plain" -out "$work/cipher"
+  { printf MUHEBANK; cat "$work/cipher"; } >"$work/dict.dat"
+  for _ in $(seq "$runs"); do
+    measure decrypt "$tool" decrypt --key "$stream_key" "$work/dict.dat" --out "$work/ours"
+    measure openssl env OPENSSL_ia32cap="$no_aesni_mask" openssl enc -d -aes-128-ecb -nopad -K "$key_hex" \
+      -in "$work/cipher" -out "$work/theirs"
+  done
+  cmp -s "$work/ours" "$work/plain" || { echo "muhe-bank decrypt gave other bytes than were encrypted" >&2; return 1; }
+  cmp -s "$work/theirs" "$work/plain" || { echo "openssl enc gave other bytes than were encrypted" >&2; return 1; }
+  rm -f "$work/plain" "$work/cipher" "$work/ours" "$work/theirs"
+  echo "decrypt of 64 MiB, whole process, best of $runs:"
+  echo "  muhe-bank decrypt --out FILE:      ${best_time[decrypt]} s, peak ${best_peak[decrypt]} kB"
+  echo "  openssl enc -d -aes-128-ecb -nopad: ${best_time[openssl]} s, peak ${best_peak[openssl]} kB (no AES-NI)"
+  awk -v a="${best_time[openssl]}" -v b="${best_time[decrypt]}" 'BEGIN {
+    r = a / b; printf "decrypt ratio: %.2fx as fast as OpenSSL (goal: at least 1.40x) %s\n", r, (r >= 1.4 ? "met" : "NOT MET") }'
+
+  # A bank of 100 MiB of the benchmark's records (about 110 bytes a line).
+  "$build/bench/bench_bank_load" --make-bank 100 "$work/bank"
+  size="$(stat -c %s "$work/bank/dict.dat")"
+  for _ in $(seq "$runs"); do
+    measure unpack "$tool" unpack "$work/bank"
+    measure lean "$build/bench/bench_bank_load" --lean-load "$work/bank"
+  done
+  echo "unpack of a bank of $((size / 1024 / 1024)) MiB to /dev/null, best of $runs:"
+  echo "  muhe-bank unpack:                   ${best_time[unpack]} s, peak ${best_peak[unpack]} kB"
+  echo "  lean loader (read, decrypt, split): ${best_time[lean]} s, peak ${best_peak[lean]} kB"
+  awk -v a="${best_time[unpack]}" -v b="${best_time[lean]}" 'BEGIN {
+    printf "unpack time: %.2fx the lean loader\n", a / b }'
+  awk -v p="${best_peak[unpack]}" -v s="$size" 'BEGIN {
+    r = p * 1024 / s; printf "unpack peak memory: %.2fx the bank file (goal: at most 1.30x) %s\n", r, (r <= 1.3 ? "met" : "NOT MET") }'
+}
+# -------------------------------------------------------------------------------------
+
 aes_figures
 bank_load_figures
+stream_figures

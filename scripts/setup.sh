@@ -17,6 +17,8 @@ packages=(
   fonts-noto-cjk fonts-arphic-ukai fonts-dejavu-core fonts-liberation2
   # tests, lint, fuzzing and benchmarks
   libgtest-dev clang clang-format clang-tidy libclang-rt-dev libbenchmark-dev openssl
+  # the benchmarks' peak memory of whole processes
+  time
 )
 
 missing=()

@@ -4,8 +4,9 @@
 
 #include "BankLint.h"
 #include "BankText.h"
-#include "bank/Aes.h"
+#include "CommandOutput.h"
 #include "bank/BankLoader.h"
+#include "bank/BankStream.h"
 #include "bank/BankWriter.h"
 #include "bank/ByteStream.h"
 #include "common/Files.h"
@@ -65,7 +66,9 @@ constexpr char kUnpackHelp[] =
     "\n"
     "  --encoding ENC   utf-8 (the default) or gb2312 for the bank's own bytes. With utf-8,\n"
     "                   bytes that are not GB2312/GBK text stop the command with their line\n"
-    "                   and column; nothing is written then, use gb2312 to see them.\n"
+    "                   and column; use gb2312 to see them. The lines go out as they are\n"
+    "                   read: on standard output those before the fault stay written, an\n"
+    "                   --out FILE is left as it was.\n"
     "  --out FILE       write to FILE instead of standard output\n";
 
 constexpr char kDecryptHelp[] =
@@ -143,20 +146,6 @@ std::string readInput(const std::string& path)
     if (!bytes || fs::is_directory(path))
         throw Failure("cannot read " + path + ": check that the file exists and is readable");
     return std::move(*bytes);
-}
-
-void writeOutput(const Arguments& args, const std::string& bytes, ToolIo& io)
-{
-    const std::string* path = args.option("--out");
-    if (!path) {
-        io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return;
-    }
-    std::ofstream file(*path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file)
-        throw Failure("cannot write " + *path + ": check the folder and its rights");
 }
 
 // The names as the quiz finds them, so that a bank copied in as DICT.DAT reads here too.
@@ -243,29 +232,51 @@ int runPack(const Arguments& args, ToolIo& io)
     return kExitOk;
 }
 
+// The lines of a bank as unpack writes them: each followed by LF, in UTF-8 or as the
+// bank's own bytes.
+class UnpackedLines final : public BankLineSink
+{
+public:
+    UnpackedLines(TextEncoding encoding, CommandOutput& output) : m_encoding(encoding), m_output(output) {}
+
+    void addLine(std::string_view line) override
+    {
+        ++m_lineNumber;
+        if (m_encoding == TextEncoding::Gb2312) {
+            m_output.write(line);
+        } else {
+            try {
+                m_output.write(Gb2312ToUtf8(line));
+            } catch (const EncodingError& error) {
+                const char* written =
+                    m_output.keepsWhatWasWritten() ? "the lines before it were written" : "nothing was written";
+                throw Failure("line " + std::to_string(m_lineNumber) + ", column " + std::to_string(error.column()) +
+                              ": " + error.problem() + "; " + written + ", use --encoding gb2312 for the raw bytes");
+            }
+        }
+        m_output.write("\n");
+    }
+
+private:
+    TextEncoding m_encoding;
+    CommandOutput& m_output;
+    std::size_t m_lineNumber = 0;
+};
+
 int runUnpack(const Arguments& args, ToolIo& io)
 {
     if (args.positional.size() != 1)
         throw UsageError("unpack takes one folder, the one that holds dict.dat and dict2.dat");
     const TextEncoding encoding = encodingOf(args);
-    const QuestionList list = loadBank(args.positional[0]);
+    const std::string& folder = args.positional[0];
 
-    std::string text;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string_view line = list.at(i);
-        if (encoding == TextEncoding::Gb2312) {
-            text.append(line);
-        } else {
-            try {
-                text += Gb2312ToUtf8(line);
-            } catch (const EncodingError& error) {
-                throw Failure("line " + std::to_string(i + 1) + ", column " + std::to_string(error.column()) + ": " +
-                              error.problem() + "; nothing was written, use --encoding gb2312 for the raw bytes");
-            }
-        }
-        text += '\n';
-    }
-    writeOutput(args, text, io);
+    // Each line goes out as the loader decrypts it, so the bank is never held whole.
+    CommandOutput output(args.option("--out"), io.out);
+    UnpackedLines lines(encoding, output);
+    std::string message;
+    if (!LoadQuestionBank(bankPathsIn(folder), lines, message))
+        throw Failure(folder + ": the quiz would refuse this bank: " + DisplayText(message));
+    output.commit();
     return kExitOk;
 }
 
@@ -276,16 +287,29 @@ int runDecrypt(const Arguments& args, ToolIo& io)
     const std::string* key = args.option("--key");
     if (!key)
         throw UsageError("decrypt needs --key TEXT, the bank key");
-    ByteStream stream(readInput(args.positional[0]));
-    stream.seek(8);
+    const std::string& path = args.positional[0];
+    const auto unreadable = [&path] {
+        return Failure("cannot read " + path + ": check that the file exists and is readable");
+    };
+
+    std::optional<FileSource> source;
     try {
-        if (!DecryptStream(stream, *key, AesKeySize::Aes128))
-            throw Failure(args.positional[0] + ": the decrypted bytes could not be taken over");
+        source.emplace(path);
+    } catch (const EFOpenError&) {
+        throw unreadable();
+    }
+    CommandOutput output(args.option("--out"), io.out);
+    try {
+        BankPlaintextReader reader(*source, *key);
+        for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next())
+            output.write(piece);
+    } catch (const EStreamError&) {
+        throw unreadable();
     } catch (const StorageError& error) {
-        throw Failure(args.positional[0] + ": cannot decrypt: " + error.what() +
+        throw Failure(path + ": cannot decrypt: " + error.what() +
                       " (a bank file is 8 bytes and then whole blocks of 16)");
     }
-    writeOutput(args, stream.bytes(), io);
+    output.commit();
     return kExitOk;
 }
 

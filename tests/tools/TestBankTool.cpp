@@ -2,18 +2,24 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "BankLint.h"
 #include "BankTool.h"
+#include "SampleBank.h"
 #include "TestFolder.h"
+#include "bank/AesEncrypt.h"
 #include "bank/BankLoader.h"
+#include "bank/BankStream.h"
 #include "bank/BankWriter.h"
 #include "common/Gb2312.h"
 #include "quiz/QuestionRecord.h"
 #include "settings/Password.h"
 
+#include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -424,14 +430,185 @@ TEST_F(BankTool, UnpackRefusesBytesThatAreNotText)
     muhe::WriteBankFiles(path("out"), muhe::BuildBankFiles(muhe::JoinBankLines({"ok", "a\xFF\xFF"
                                                                                       "b"}),
                                                            kKey));
+    // The lines go out as they are read: on standard output the first line stays,
+    // and the message says so.
     const ToolRun asText = run({"unpack", path("out")});
     EXPECT_EQ(asText.status, kExitFailure);
     EXPECT_NE(asText.err.find("line 2, column 2"), std::string::npos) << asText.err;
-    EXPECT_EQ(asText.out, "");
+    EXPECT_NE(asText.err.find("the lines before it were written"), std::string::npos) << asText.err;
+    EXPECT_EQ(asText.out, "ok\n");
+    // A file named by --out is left as it was.
+    write("lines.txt", "older lines\n");
+    const ToolRun toFile = run({"unpack", path("out"), "--out", path("lines.txt")});
+    EXPECT_EQ(toFile.status, kExitFailure);
+    EXPECT_NE(toFile.err.find("line 2, column 2"), std::string::npos) << toFile.err;
+    EXPECT_NE(toFile.err.find("nothing was written"), std::string::npos) << toFile.err;
+    EXPECT_EQ(read(path("lines.txt")), "older lines\n");
+    EXPECT_FALSE(fs::exists(path("lines.txt.part")));
+
     const ToolRun raw = run({"unpack", path("out"), "--encoding", "gb2312"});
     EXPECT_EQ(raw.status, kExitOk);
     EXPECT_EQ(raw.out, "ok\na\xFF\xFF"
                        "b\n");
+}
+
+// Notes the largest single write that reaches it.
+class LargestWriteBuffer final : public std::stringbuf
+{
+public:
+    std::streamsize largest = 0;
+
+protected:
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override
+    {
+        largest = std::max(largest, count);
+        return std::stringbuf::xsputn(bytes, count);
+    }
+};
+
+struct StreamedBankCase
+{
+    const char* name;
+    std::vector<std::string> lines;
+};
+
+class StreamedBank : public BankTool, public testing::WithParamInterface<StreamedBankCase>
+{
+protected:
+    // The run with standard output in a buffer that notes its largest write.
+    int runInto(const std::vector<std::string>& args, LargestWriteBuffer& buffer)
+    {
+        std::istringstream in;
+        std::ostream out(&buffer);
+        std::ostringstream err;
+        muhe::tool::ToolIo io{in, out, err, {}};
+        const int status = muhe::tool::RunBankTool(args, io);
+        EXPECT_EQ(err.str(), "");
+        return status;
+    }
+};
+
+// unpack and decrypt give what the whole bank held in memory gives, and write it in
+// pieces no larger than a line or a piece of the reader.
+TEST_P(StreamedBank, GivesWhatTheWholeBankGivesInBoundedWrites)
+{
+    const std::vector<std::string>& lines = GetParam().lines;
+    muhe::WriteBankFiles(path("bank"), muhe::BuildBankFiles(muhe::JoinBankLines(lines), kKey));
+    std::string expectedUtf8;
+    std::string expectedRaw;
+    std::size_t longestUtf8Line = 0;
+    for (const std::string& line : lines) {
+        const std::string utf8 = muhe::Gb2312ToUtf8(line);
+        longestUtf8Line = std::max(longestUtf8Line, utf8.size());
+        expectedUtf8 += utf8 + "\n";
+        expectedRaw += line + "\n";
+    }
+    muhe::ByteStream whole(read(path("bank/dict.dat")));
+    ASSERT_TRUE(muhe::DecryptStream(whole, kKey, muhe::AesKeySize::Aes128));
+
+    LargestWriteBuffer unpacked;
+    ASSERT_EQ(runInto({"unpack", path("bank")}, unpacked), kExitOk);
+    EXPECT_TRUE(unpacked.str() == expectedUtf8) << "unpack differs";
+    EXPECT_LE(static_cast<std::size_t>(unpacked.largest), longestUtf8Line);
+
+    LargestWriteBuffer raw;
+    ASSERT_EQ(runInto({"unpack", path("bank"), "--encoding", "gb2312"}, raw), kExitOk);
+    EXPECT_TRUE(raw.str() == expectedRaw) << "unpack --encoding gb2312 differs";
+
+    LargestWriteBuffer decrypted;
+    ASSERT_EQ(runInto({"decrypt", "--key", kKey, path("bank/dict.dat")}, decrypted), kExitOk);
+    EXPECT_TRUE(decrypted.str() == whole.bytes()) << "decrypt differs";
+    EXPECT_LE(static_cast<std::size_t>(decrypted.largest), muhe::BankPlaintextReader::kPieceBytes);
+
+    ASSERT_EQ(run({"unpack", path("bank"), "--out", path("lines.txt")}).status, kExitOk);
+    EXPECT_TRUE(read(path("lines.txt")) == expectedUtf8) << "unpack --out differs";
+    ASSERT_EQ(run({"decrypt", "--key", kKey, path("bank/dict.dat"), "--out", path("plain")}).status, kExitOk);
+    EXPECT_TRUE(read(path("plain")) == whole.bytes()) << "decrypt --out differs";
+}
+
+// 128 lines of 1022 bytes and CR LF: two pieces of the reader, exactly.
+std::vector<std::string> twoWholePieces()
+{
+    std::vector<std::string> lines;
+    for (int n = 0; n < 128; ++n) {
+        std::string line(1010, static_cast<char>('a' + n % 26));
+        line += " \xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1 "; // 啊啊啊啊啊
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StreamedBank,
+                         testing::Values(StreamedBankCase{"oneShortLine", {"a"}},
+                                         StreamedBankCase{"longLinesOverManyPieces",
+                                                          muhe::test::SampleBankLines(3000, 5)},
+                                         StreamedBankCase{"fiftyThousandLines", muhe::test::SampleBankLines(50000, 6)},
+                                         StreamedBankCase{"twoWholePieces", twoWholePieces()}),
+                         [](const testing::TestParamInfo<StreamedBankCase>& info) { return info.param.name; });
+
+TEST_F(BankTool, EmptyAndDamagedBanksAsBefore)
+{
+    muhe::WriteBankFiles(path("bank"), muhe::BuildBankFiles("a\r\n", kKey));
+    // Only filler: the quiz has no question, decrypt shows the zero bytes.
+    write("bank/dict.dat", muhe::EncryptBankText(std::string(32, '\0'), kKey, "MUHEBANK"));
+    const ToolRun empty = run({"unpack", path("bank")});
+    EXPECT_EQ(empty.status, kExitFailure);
+    EXPECT_NE(empty.err.find(muhe::Gb2312ToUtf8(muhe::bankmessages::kBankEmpty)), std::string::npos) << empty.err;
+    EXPECT_EQ(empty.out, "");
+    EXPECT_EQ(run({"decrypt", "--key", kKey, path("bank/dict.dat")}).out, std::string(32, '\0'));
+
+    // Cut short: no whole blocks behind the prefix. Nothing is written, an older
+    // output file stays as it was.
+    write("bank/dict.dat", muhe::EncryptBankText(std::string(64, 'q') + "\r\n", kKey, "MUHEBANK").substr(0, 8 + 75));
+    write("old.txt", "older\n");
+    const ToolRun unpacked = run({"unpack", path("bank"), "--out", path("old.txt")});
+    EXPECT_EQ(unpacked.status, kExitFailure);
+    EXPECT_NE(unpacked.err.find(muhe::Gb2312ToUtf8(muhe::bankmessages::kBankUnreadable)), std::string::npos)
+        << unpacked.err;
+    const ToolRun decrypted = run({"decrypt", "--key", kKey, path("bank/dict.dat"), "--out", path("old.txt")});
+    EXPECT_EQ(decrypted.status, kExitFailure);
+    EXPECT_NE(decrypted.err.find("cannot decrypt: Invalid buffer size for decryption"), std::string::npos)
+        << decrypted.err;
+    EXPECT_EQ(decrypted.out, "");
+    EXPECT_EQ(read(path("old.txt")), "older\n");
+    EXPECT_FALSE(fs::exists(path("old.txt.part")));
+
+    const ToolRun folder = run({"decrypt", "--key", kKey, path("bank")});
+    EXPECT_EQ(folder.status, kExitFailure);
+    EXPECT_NE(folder.err.find("cannot read " + path("bank")), std::string::npos) << folder.err;
+}
+
+// --out replaces a file through a file beside it; what it replaces keeps its rights
+// and a link keeps its place, and a pipe is written to, never replaced.
+TEST_F(BankTool, OutFileKeepsItsRightsLinksAndPipes)
+{
+    muhe::WriteBankFiles(path("bank"), muhe::BuildBankFiles("a\r\n", kKey));
+    write("private.txt", "older\n");
+    fs::permissions(path("private.txt"), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(run({"unpack", path("bank"), "--out", path("private.txt")}).status, kExitOk);
+    EXPECT_EQ(read(path("private.txt")), "a\n");
+    EXPECT_EQ(fs::status(path("private.txt")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    write("real.txt", "older\n");
+    fs::create_symlink(path("real.txt"), path("link.txt"));
+    ASSERT_EQ(run({"unpack", path("bank"), "--out", path("link.txt")}).status, kExitOk);
+    EXPECT_TRUE(fs::is_symlink(path("link.txt")));
+    EXPECT_EQ(read(path("real.txt")), "a\n");
+
+    // A reader that does not wait lets the command open the pipe; a replaced pipe
+    // would leave it with nothing to read.
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    const int reader = ::open(path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const ToolRun piped = run({"unpack", path("bank"), "--out", path("pipe")});
+    EXPECT_EQ(piped.status, kExitOk) << piped.err;
+    char got[8] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 2);
+    EXPECT_EQ(std::string(got), "a\n");
+    ::close(reader);
+    EXPECT_EQ(fs::status(path("pipe")).type(), fs::file_type::fifo);
+    EXPECT_FALSE(fs::exists(path("pipe.part")));
 }
 
 TEST_F(BankTool, HashPasswordPrintsASettingsLine)

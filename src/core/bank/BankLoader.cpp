@@ -2,9 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "bank/BankLoader.h"
 
-#include "bank/Aes.h"
 #include "bank/BankKey.h"
-#include "bank/ByteStream.h"
 #include "bank/ItemContainer.h"
 #include "common/Files.h"
 
@@ -58,37 +56,84 @@ std::string ReadBankKey(const std::string& dict2FileName)
     }
 }
 
+namespace {
+
+// The checks up to the key, with their messages M1 to M3.
+std::optional<std::string> readKeyOf(const BankPaths& paths, std::string& message)
+{
+    // A folder in the place of a bank file is no file: the bank is missing.
+    if (!FileExists(paths.dictFileName)) {
+        fail(message, bankmessages::kBankMissing);
+        return std::nullopt;
+    }
+    if (!FileExists(paths.dict2FileName)) {
+        fail(message, bankmessages::kKeyFileMissing);
+        return std::nullopt;
+    }
+    std::string key = ReadBankKey(paths.dict2FileName);
+    if (key.size() < kMinimumKeyLength) {
+        fail(message, bankmessages::kKeyInvalid);
+        return std::nullopt;
+    }
+    return key;
+}
+
+// dict.dat's lines to sink, with the messages M4 and M5.
+bool readLines(const std::string& dictFileName, const std::string& key, BankLineSink& sink, std::string& message)
+{
+    std::size_t lines = 0;
+    try {
+        FileSource source(dictFileName);
+        lines = ReadBankLines(source, key, sink);
+    } catch (const StorageError&) {
+        return fail(message, bankmessages::kBankUnreadable);
+    }
+    if (lines == 0)
+        return fail(message, bankmessages::kBankEmpty);
+    return true;
+}
+
+// Builds a list of its own, which the load hands over only when it is whole.
+class QuestionListSink final : public BankLineSink
+{
+public:
+    explicit QuestionListSink(QuestionList& list) : m_list(list) {}
+
+    // The lines without their breaks take no more than the plaintext.
+    void expect(std::uint64_t plaintextBytes) override { m_list.reserveText(plaintextBytes); }
+    void addLine(std::string_view line) override { m_list.append(line); }
+
+private:
+    QuestionList& m_list;
+};
+
+} // namespace
+
+bool LoadQuestionBank(const BankPaths& paths, BankLineSink& sink, std::string& message)
+{
+    message.clear();
+    const std::optional<std::string> key = readKeyOf(paths, message);
+    return key && readLines(paths.dictFileName, *key, sink, message);
+}
+
 bool LoadQuestionBank(const BankPaths& paths, QuestionList& list, std::string& message)
 {
     message.clear();
     try {
-        // A folder in the place of a bank file is no file: the bank is missing.
-        if (!FileExists(paths.dictFileName))
-            return fail(message, bankmessages::kBankMissing);
-        if (!FileExists(paths.dict2FileName))
-            return fail(message, bankmessages::kKeyFileMissing);
-        const std::string key = ReadBankKey(paths.dict2FileName);
-        if (key.size() < kMinimumKeyLength)
-            return fail(message, bankmessages::kKeyInvalid);
-
+        const std::optional<std::string> key = readKeyOf(paths, message);
+        if (!key)
+            return false;
         list.clear();
-        std::optional<std::string> bytes = ReadWholeFile(paths.dictFileName);
-        if (!bytes)
-            return fail(message, bankmessages::kBankUnreadable);
-        ByteStream stream(std::move(*bytes));
-        stream.seek(8);
-        if (!DecryptStream(stream, key, AesKeySize::Aes128))
-            return fail(message, bankmessages::kBankUnreadable);
-
-        // The plaintext moves from the stream into the list without a copy.
-        list.assignText(stream.takeBytes());
-        if (list.empty())
-            return fail(message, bankmessages::kBankEmpty);
+        QuestionList loaded;
+        QuestionListSink sink(loaded);
+        if (!readLines(paths.dictFileName, *key, sink, message))
+            return false;
+        list = std::move(loaded);
         return true;
     } catch (...) {
-        // Decryption errors, and anything else such as memory running out while the
-        // lines are recorded: the bank is not loaded. The list takes the text whole or
-        // not at all, so it never holds part of a bank.
+        // Anything else, such as memory running out while the lines are recorded: the
+        // bank is not loaded. The list takes the lines whole or not at all, so it never
+        // holds part of a bank.
         return fail(message, bankmessages::kBankUnreadable);
     }
 }

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #pragma once
 
+#include "bank/BankStream.h"
 #include "bank/QuestionList.h"
 
 #include <string>
@@ -28,8 +29,15 @@ extern const char* const kBankEmpty;      // M5
 // empty when the container is damaged, unreadable or lacks the item.
 std::string ReadBankKey(const std::string& dict2FileName);
 
-// Fills list with the bank's lines. On failure returns false with one of the
-// messages above; the list is emptied only once the key has been read.
+// Reads the bank as the quiz does and hands each line to sink as it is decrypted,
+// so that the bank is never held whole. On failure returns false with one of the
+// messages above; a failure to read or decrypt dict.dat (M4) can come after some
+// lines have gone to the sink. What the sink throws, and memory running out, reach
+// the caller unchanged.
+bool LoadQuestionBank(const BankPaths& paths, BankLineSink& sink, std::string& message);
+
+// Fills list with the bank's lines, through the form above. On failure returns false
+// with one of the messages above; the list is emptied only once the key has been read.
 // Never throws: anything that escapes the load itself ends as the M4 failure.
 bool LoadQuestionBank(const BankPaths& paths, QuestionList& list, std::string& message);
 

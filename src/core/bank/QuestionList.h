@@ -33,6 +33,9 @@ public:
         m_lines.shrink_to_fit();
     }
 
+    // Room for this many bytes of line text, so that appending does not reallocate.
+    void reserveText(std::uint64_t bytes) { m_text.reserve(static_cast<std::size_t>(bytes)); }
+
     void append(std::string_view line)
     {
         m_lines.push_back({m_text.size(), line.size()});

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace muhe::tool {
+
+// Where a command writes as it goes: standard output, or the file of --out. A file is
+// written beside its name and takes the name only on commit, so that a run that
+// fails half way leaves the old file, or none, and never part of an output. A path
+// that names something other than a regular file (such as /dev/null) is written to
+// directly, since it cannot be replaced.
+class CommandOutput
+{
+public:
+    // path: the --out file, or nullptr for the stream.
+    CommandOutput(const std::string* path, std::ostream& stream);
+    ~CommandOutput();
+    CommandOutput(const CommandOutput&) = delete;
+    CommandOutput& operator=(const CommandOutput&) = delete;
+
+    // Throws std::runtime_error("cannot write PATH: ...") when the file cannot be written.
+    void write(std::string_view bytes);
+
+    // Puts a file in place; after a failure nothing of it is left.
+    void commit();
+
+    // Whether bytes written so far stay where they went if the command now fails.
+    bool keepsWhatWasWritten() const { return m_path.empty() && m_written > 0; }
+
+private:
+    void open();
+    [[noreturn]] void fail();
+
+    std::ostream& m_stream;
+    std::string m_path;       // as given, empty for the stream
+    std::string m_targetPath; // the file that takes the output: m_path, or the file a link names
+    std::string m_writePath;  // the file that is being written
+    std::ofstream m_file;
+    bool m_opened = false;
+    bool m_committed = false;
+    std::uint64_t m_written = 0;
+};
+
+} // namespace muhe::tool
