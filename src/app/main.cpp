@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "platform/ErrorBoundary.h"
 #include "platform/Fonts.h"
 #include "platform/SystemPlatform.h"
 #include "platform/Zoom.h"
@@ -7,6 +8,7 @@
 #include "untDatamodule.h"
 #include "untMain.h"
 #include "windows/untErrorWindow.h"
+#include "windows/untManage.h"
 #include "windows/untRightWindow.h"
 #include "windows/untTotalMark.h"
 #include "windows/untpass.h"
@@ -21,7 +23,9 @@ int main(int argc, char* argv[])
 {
     // The zoom must be settled before the application object exists.
     SetZoomFactor(ZoomFactorForThisRun(argc, argv, muhe::SettingsFilePath(SystemDirectories().windowsDir())));
-    QApplication application(argc, argv);
+    StandardErrorLog log;
+    ErrorBoundary errors(log);
+    GuardedApplication application(argc, argv, errors);
     QApplication::setApplicationName(QStringLiteral("muhe-quiz"));
     QApplication::setApplicationDisplayName(QString::fromUtf8("沐禾问答"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/app-icon.ico")));
@@ -38,21 +42,27 @@ int main(int argc, char* argv[])
     SteadyTickCounter ticks;
     MultimediaSoundPlayer sound;
     muhe::SystemUtcClock clock;
-    const Platform platform{messageBoxes, directories, screen, ticks, sound, clock};
+    const Platform platform{messageBoxes, directories, screen, ticks, sound, clock, log, errors};
 
     TfrmMAIN frmMAIN(platform);
+    messageBoxes.setParentWindow(&frmMAIN);
     if (!frmMAIN.FormCreate())
         return 1;
+    // Every window is the main window's child: centred on its screen, kept above it.
     TDataModule2 DataModule2(platform);
-    TfrmRightWindow frmRightWindow(platform);
-    TfrmErrorWindow frmErrorWindow(platform);
-    TfrmTotalMark frmTotalMark(platform);
-    TfrmPass frmPass(platform);
-    frmMAIN.setPeers({&DataModule2, &frmRightWindow, &frmErrorWindow, &frmTotalMark, &frmPass});
+    TfrmRightWindow frmRightWindow(platform, &frmMAIN);
+    TfrmErrorWindow frmErrorWindow(platform, &frmMAIN);
+    TfrmTotalMark frmTotalMark(platform, &frmMAIN);
+    TfrmPass frmPass(platform, &frmMAIN);
+    TfrmManage frmManage(platform, &frmMAIN);
+    frmMAIN.setPeers({&DataModule2, &frmRightWindow, &frmErrorWindow, &frmTotalMark, &frmPass, &frmManage});
+    errors.setRecovery([&frmMAIN] { frmMAIN.recoverFromError(); });
 
-    // A bank that does not load ends the program once its message is closed.
+    // 0 when the operator quits, 1 when the bank does not load (once its message is
+    // closed); a kiosk session tells the two apart.
     QObject::connect(
-        &frmMAIN, &TfrmMAIN::terminateRequested, &application, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        &frmMAIN, &TfrmMAIN::exitRequested, &application, [](int status) { QCoreApplication::exit(status); },
+        Qt::QueuedConnection);
 
     frmMAIN.show();
     return QApplication::exec();

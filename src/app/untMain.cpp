@@ -2,9 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "untMain.h"
 
+#include "IdleWatcher.h"
 #include "Look.h"
 #include "bank/BankLoader.h"
 #include "common/Files.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/TextCodec.h"
 #include "platform/Utilities.h"
 #include "quiz/Judging.h"
@@ -16,21 +18,27 @@
 #include "settings/Password.h"
 #include "untDatamodule.h"
 #include "widgets/ByteLabel.h"
+#include "widgets/CountdownBanner.h"
 #include "widgets/PictureBox.h"
 #include "widgets/PngButton.h"
 #include "widgets/ShapeFrame.h"
 #include "windows/untErrorWindow.h"
+#include "windows/untManage.h"
 #include "windows/untRightWindow.h"
 #include "windows/untTotalMark.h"
 #include "windows/untpass.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <initializer_list>
+#include <utility>
 
 namespace muhe::app {
 
@@ -51,6 +59,29 @@ void SetCounter(ByteLabel* label, int64_t value)
 {
     label->setCaption(std::to_string(value));
 }
+
+// The answer line a key stands for: 1-4 and A-D for the first to fourth; 0 for none.
+int32_t AnswerForKey(int key)
+{
+    if (key >= Qt::Key_1 && key <= Qt::Key_4)
+        return key - Qt::Key_1 + 1;
+    if (key >= Qt::Key_A && key <= Qt::Key_D)
+        return key - Qt::Key_A + 1;
+    return 0;
+}
+
+// Sets a flag for the life of a scope, also when an exception leaves it.
+class FlagScope final
+{
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+};
 
 template <typename T, typename... Args> T* Make(QWidget* parent, const char* name, Args&&... args)
 {
@@ -76,6 +107,32 @@ TfrmMAIN::TfrmMAIN(const Platform& platform, QWidget* parent)
     setPalette(palette);
     resize(kDesignClientSize);
     createControls();
+
+    idleWatcher = new IdleWatcher(m_platform, this);
+    connect(idleWatcher, &IdleWatcher::countdownChanged, this,
+            [this](int seconds) { guarded([&] { lblCountdown->showSecondsLeft(seconds); }); });
+    connect(idleWatcher, &IdleWatcher::countdownCancelled, this, [this] { guarded([&] { lblCountdown->hide(); }); });
+    connect(idleWatcher, &IdleWatcher::expired, this, [this] { guarded([&] { idleExpired(); }); });
+}
+
+void TfrmMAIN::setPeers(const MainWindowPeers& peers)
+{
+    m_peers = peers;
+    if (m_peers.manage) {
+        connect(m_peers.manage, &TfrmManage::reloadRequested, this, &TfrmMAIN::reloadBank, Qt::UniqueConnection);
+        connect(m_peers.manage, &TfrmManage::testCountRequested, this, &TfrmMAIN::setSessionTestCount,
+                Qt::UniqueConnection);
+    }
+}
+
+template <typename Action> void TfrmMAIN::guarded(Action&& action)
+{
+    m_platform.errors.guard(std::forward<Action>(action));
+}
+
+void TfrmMAIN::log(const std::string& line) const
+{
+    m_platform.log.write(line);
 }
 
 TfrmMAIN::~TfrmMAIN()
@@ -114,14 +171,14 @@ void TfrmMAIN::createControls()
     btnStart->setPictures(BuiltInPicture(QStringLiteral("start")), BuiltInPicture(QStringLiteral("start-pressed")));
     btnStart->setLayout(PngButton::Layout::ImageAbove);
     m_anchors.add(btnStart, QRect(666, 497, 297, 153), AnchorRight | AnchorBottom);
-    connect(btnStart, &PngButton::clicked, this, &TfrmMAIN::btnStartClick);
+    connect(btnStart, &PngButton::clicked, this, [this] { guarded([this] { btnStartClick(); }); });
 
     btnRestart = Make<PngButton>(this, "btnRestart");
     btnRestart->setPictures(BuiltInPicture(QStringLiteral("restart")),
                             BuiltInPicture(QStringLiteral("restart-pressed")));
     btnRestart->setLayout(PngButton::Layout::ImageAbove);
     m_anchors.add(btnRestart, QRect(818, 617, 161, 57), AnchorRight | AnchorBottom);
-    connect(btnRestart, &PngButton::clicked, this, &TfrmMAIN::btnRestartClick);
+    connect(btnRestart, &PngButton::clicked, this, [this] { guarded([this] { btnRestartClick(); }); });
 
     imgQuestionLogo = Make<PictureBox>(this, "imgQuestionLogo");
     imgQuestionLogo->setPicture(BuiltInPicture(QStringLiteral("question-emblem")));
@@ -197,7 +254,7 @@ void TfrmMAIN::createControls()
     btnQuit->setFont(PixelFont(QString::fromUtf8("宋体"), 20, true));
     SetTextColour(*btnQuit, QColor(250, 236, 211));
     m_anchors.add(btnQuit, QRect(958, 5, 62, 33), AnchorRight | AnchorTop);
-    connect(btnQuit, &PngButton::clicked, this, &TfrmMAIN::btnQuitClick);
+    connect(btnQuit, &PngButton::clicked, this, [this] { guarded([this] { btnQuitClick(); }); });
 
     Label1 = Make<ByteLabel>(this, "Label1");
     Label1->setFont(PixelFont(QString::fromUtf8("宋体"), 13, false));
@@ -222,12 +279,25 @@ void TfrmMAIN::createControls()
     SetTextColour(*lblVersion, QColor(255, 128, 64));
     lblVersion->setCaption("Ver 2.0.0");
     m_anchors.add(lblVersion, QRect(496, 104, 73, 17), AnchorLeft | AnchorTop);
+
+    // Last, so that it lies over everything else; it is centred by placeCountdown().
+    lblCountdown = Make<CountdownBanner>(this, "lblCountdown");
+}
+
+void TfrmMAIN::placeCountdown()
+{
+    // Between the banner and the question, in the middle, where the result window
+    // (centred on the screen) leaves it visible too.
+    const QSize size = lblCountdown->sizeHint();
+    lblCountdown->setGeometry((width() - size.width()) / 2, 136, size.width(), size.height());
 }
 
 bool TfrmMAIN::FormCreate()
 {
     const QSize screen = m_platform.screen.size();
     if (screen.width() < kMinimumScreen.width() || screen.height() < kMinimumScreen.height()) {
+        log("screen " + std::to_string(screen.width()) + "x" + std::to_string(screen.height()) +
+            " is below 1024x720: ending");
         ShowInfo(m_platform, QString::fromUtf8("为了屏幕最佳显示，要求系统分辨率至少在1024 x 720 以上。"),
                  QString::fromUtf8("系统提示"));
         return false;
@@ -241,7 +311,8 @@ bool TfrmMAIN::FormCreate()
     setWindowState(Qt::WindowFullScreen);
     TestList.clear();
     for (ByteLabel* answer : {spbtnAnswer1, spbtnAnswer2, spbtnAnswer3, spbtnAnswer4})
-        connect(answer, &ByteLabel::clicked, this, &TfrmMAIN::AnswerClick);
+        connect(answer, &ByteLabel::clicked, this,
+                [this](ByteLabel* clicked) { guarded([&] { AnswerClick(clicked); }); });
     return true;
 }
 
@@ -250,22 +321,33 @@ void TfrmMAIN::FormShow()
     ShowStartScreen();
     std::string message;
     if (!LoadQuestionBank(message)) {
+        log("bank failed to load: " + FromGb(message).toStdString());
         ShowError(m_platform, FromGb(message), QString::fromUtf8("错误"));
-        Q_EMIT terminateRequested();
+        Q_EMIT exitRequested(1);
         return;
     }
+    log("bank loaded: " + std::to_string(QuestionList.size()) + " lines, " + std::to_string(answerableCount()) +
+        " to answer, dict.dat " + std::to_string(m_dictBytes) + " bytes, in " + std::to_string(m_loadMilliseconds) +
+        " ms");
     ClearQuestion(true);
     TestCount = 10;
     EnterPassOn = false;
     QuitPassOn = false;
     SysPass.clear();
+    IdleSeconds = kDefaultIdleSeconds;
     loadini();
     lblTotalQuestionCount->setCaption(Gb("（题库数量：") + std::to_string(QuestionList.size()) + Gb("）"));
+    const std::string idle = IdleSeconds > 0 ? std::to_string(IdleSeconds) + " s" : std::string("off");
+    log("settings" +
+        (m_settingsFileFound ? " from " + SettingsFilePath(GetWindowsDir(m_platform)) : std::string(" by default")) +
+        ": " + std::to_string(TestCount) + " questions a test, idle return " + idle + ", quit lock " +
+        (QuitPassOn ? "on" : "off") + ", Ctrl+S lock " + (EnterPassOn ? "on" : "off"));
 }
 
 void TfrmMAIN::FormResize()
 {
     shpQuestionBorder->setGeometry(lblQuestion->geometry());
+    placeCountdown();
 }
 
 void TfrmMAIN::FormDestroy()
@@ -290,30 +372,55 @@ void TfrmMAIN::showEvent(QShowEvent* event)
     m_shown = true;
     // Once the window is on the screen, so that a failure's message box stands
     // over the start screen rather than over an empty desktop.
-    QMetaObject::invokeMethod(this, &TfrmMAIN::FormShow, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { guarded([this] { FormShow(); }); }, Qt::QueuedConnection);
 }
 
 void TfrmMAIN::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_anchors.apply(size());
-    FormResize();
+    guarded([this] {
+        m_anchors.apply(size());
+        FormResize();
+    });
 }
 
 void TfrmMAIN::closeEvent(QCloseEvent* event)
 {
     // A close that arrives while an answer is judged would leave the feedback
     // window to a closed program; it waits like every other click then.
-    if (m_judging || !FormCloseQuery())
+    bool closes = false;
+    guarded([&] { closes = m_operatorQuits || (!m_judging && FormCloseQuery()); });
+    if (!closes) {
         event->ignore();
-    else
-        event->accept();
+        return;
+    }
+    event->accept();
+    log(m_operatorQuits ? "quit from the operator panel" : "quit");
+    Q_EMIT exitRequested(0);
 }
 
 void TfrmMAIN::keyPressEvent(QKeyEvent* event)
 {
-    FormKeyDown(event->key(), event->modifiers());
+    guarded([&] {
+        FormKeyDown(event->key(), event->modifiers());
+        if (!event->isAutoRepeat())
+            playerKey(event->key(), event->modifiers());
+    });
     QWidget::keyPressEvent(event);
+}
+
+void TfrmMAIN::playerKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return;
+    if (!m_onQuizScreen) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+            btnStartClick();
+        return;
+    }
+    if (const int32_t answer = AnswerForKey(key))
+        AnswerClick(answerLabel(answer));
 }
 
 std::vector<QWidget*> TfrmMAIN::quizScreenControls() const
@@ -330,6 +437,10 @@ void TfrmMAIN::ShowStartScreen()
     for (QWidget* control : quizScreenControls())
         control->hide();
     shpSelectAQuestion->hide();
+    // Idleness does nothing on the start screen.
+    m_onQuizScreen = false;
+    idleWatcher->setArmed(false);
+    lblCountdown->hide();
 }
 
 void TfrmMAIN::ShowQuizScreen()
@@ -338,26 +449,76 @@ void TfrmMAIN::ShowQuizScreen()
     for (QWidget* control : quizScreenControls())
         control->show();
     shpSelectAQuestion->hide();
+    m_onQuizScreen = true;
+    idleWatcher->setIdleSeconds(IdleSeconds);
+    idleWatcher->setArmed(true);
+}
+
+// ---- Leaving a test without finishing it ----------------------------------------
+
+void TfrmMAIN::idleExpired()
+{
+    lblCountdown->hide();
+    log("idle return after " + std::to_string(IdleSeconds) + " s, at question " + lblCurrentPos->caption() + " of " +
+        lblTestCount->caption());
+    returnToStartScreen(ReturnReason::Idle);
+}
+
+void TfrmMAIN::recoverFromError()
+{
+    // Queued, so that whatever nested loop the error came from is left first.
+    QMetaObject::invokeMethod(
+        this, [this] { guarded([this] { returnToStartScreen(ReturnReason::Error); }); }, Qt::QueuedConnection);
+}
+
+void TfrmMAIN::closeWindowsOverTheQuiz()
+{
+    if (m_peers.totalMark && m_peers.totalMark->isVisible())
+        m_peers.totalMark->btnQuitClick();
+    if (m_peers.passDialog && m_peers.passDialog->isVisible())
+        m_peers.passDialog->refuse();
+    if (m_peers.manage && m_peers.manage->isVisible())
+        m_peers.manage->reject();
+}
+
+void TfrmMAIN::returnToStartScreen(ReturnReason reason)
+{
+    if (m_judging) {
+        // The answer being judged is still on the stack, waiting for its feedback
+        // window: an idle feedback window finishes its course, an error closes it.
+        m_returnWhenJudged = reason;
+        if (reason == ReturnReason::Error) {
+            for (FeedbackWindow* window : {static_cast<FeedbackWindow*>(m_peers.rightWindow),
+                                           static_cast<FeedbackWindow*>(m_peers.errorWindow)}) {
+                if (window && window->isVisible())
+                    window->Image1Click();
+            }
+        }
+        return;
+    }
+    m_returnWhenJudged.reset();
+    closeWindowsOverTheQuiz();
+    ShowStartScreen();
 }
 
 // ---- The quiz ----------------------------------------------------------------
 
-bool TfrmMAIN::hasAnswerableQuestion()
+int64_t TfrmMAIN::answerableCount()
 {
-    if (!m_hasAnswerableQuestion) {
-        bool found = false;
-        for (std::size_t i = 0; i < QuestionList.size() && !found; ++i)
-            found = CanBeAnswered(QuestionList.at(i));
-        m_hasAnswerableQuestion = found;
+    if (!m_answerable) {
+        int64_t count = 0;
+        for (std::size_t i = 0; i < QuestionList.size(); ++i)
+            count += CanBeAnswered(QuestionList.at(i)) ? 1 : 0;
+        m_answerable = count;
     }
-    return *m_hasAnswerableQuestion;
+    return *m_answerable;
 }
 
 void TfrmMAIN::btnStartClick()
 {
     if (m_judging)
         return;
-    if (TestCount > 0 && !hasAnswerableQuestion()) {
+    if (TestCount > 0 && answerableCount() == 0) {
         ShowInfo(m_platform, QString::fromUtf8("题库中没有可以作答的题目。"), QString::fromUtf8("系统提示"));
         return;
     }
@@ -368,6 +529,7 @@ void TfrmMAIN::btnStartClick()
         // A failed draw leaves an empty test; the player can go back with restart.
     }
     ClearQuestion(true);
+    log("test started: " + std::to_string(TestList.size()) + " questions");
     NextQuestion();
 }
 
@@ -439,26 +601,33 @@ void TfrmMAIN::AnswerClick(ByteLabel* clicked)
     if (m_judging || !clicked || !spbtnAnswer1->isVisible() || clicked->caption().empty() ||
         spbtnAnswer1->caption().empty())
         return;
-    // Clicks that arrive while the answer is judged (the repaint, the pause and
-    // the feedback window all handle events) would count the question twice.
-    m_judging = true;
-    const int32_t answer = clicked->tag();
-    ShowHand(answer);
-    repaint();
-    shpSelectAQuestion->setGeometry(clicked->geometry().adjusted(-2, -2, 2, 2));
-    shpSelectAQuestion->show();
-    Delay(m_platform.ticks, 200, 1);
-    const bool right = CheckAnswer(answer);
-    if (right) {
-        if (m_peers.rightWindow)
+    {
+        // Clicks that arrive while the answer is judged (the repaint, the pause and
+        // the feedback window all handle events) would count the question twice.
+        // The scope also ends the judging when an exception leaves it.
+        const FlagScope judging(m_judging);
+        const int32_t answer = clicked->tag();
+        ShowHand(answer);
+        repaint();
+        shpSelectAQuestion->setGeometry(clicked->geometry().adjusted(-2, -2, 2, 2));
+        shpSelectAQuestion->show();
+        Delay(m_platform.ticks, 200, 1);
+        const bool right = CheckAnswer(answer);
+        // A return asked for during the pause skips the feedback not yet shown.
+        const bool showFeedback = !m_returnWhenJudged;
+        if (showFeedback && right && m_peers.rightWindow) {
             m_peers.rightWindow->exec();
-    } else if (m_peers.errorWindow) {
-        m_peers.errorWindow->lblRightAnswer->setCaption(lblRightAnswer->caption());
-        m_peers.errorWindow->exec();
+        } else if (showFeedback && !right && m_peers.errorWindow) {
+            m_peers.errorWindow->lblRightAnswer->setCaption(lblRightAnswer->caption());
+            m_peers.errorWindow->exec();
+        }
+        AddScore(right);
+        shpSelectAQuestion->hide();
     }
-    AddScore(right);
-    shpSelectAQuestion->hide();
-    m_judging = false;
+    if (m_returnWhenJudged) {
+        returnToStartScreen(*m_returnWhenJudged);
+        return;
+    }
     if (!NextQuestion())
         ShowTotalMark();
 }
@@ -497,6 +666,8 @@ void TfrmMAIN::ShowTotalMark()
         totalMark.lblTotalMark1->setCaption(lblPoint->caption());
         totalMark.lblTotalMark2->setCaption(lblPoint->caption());
         totalMark.lblDescription->setCaption(GetDescription(Counter(lblPoint)));
+        log("test finished: " + lblRightCount->caption() + " right, " + lblErrorCount->caption() + " wrong, " +
+            lblPoint->caption() + " points");
         totalMark.exec();
     }
     ShowStartScreen();
@@ -554,31 +725,103 @@ bool TfrmMAIN::LoadQuestionBank(std::string& message)
         paths.dictFileName = m_peers.dataModule->DictFileName;
         paths.dict2FileName = m_peers.dataModule->Dict2FileName;
     }
-    m_hasAnswerableQuestion.reset();
-    return muhe::LoadQuestionBank(paths, QuestionList, message);
+    // A list of its own, so that a bank that fails leaves the one in use untouched.
+    muhe::QuestionList loaded;
+    const uint32_t start = m_platform.ticks.tickCount();
+    if (!muhe::LoadQuestionBank(paths, loaded, message))
+        return false;
+    m_loadMilliseconds = m_platform.ticks.tickCount() - start;
+    QuestionList = std::move(loaded);
+    m_answerable.reset();
+    m_dictBytes = QFileInfo(QString::fromStdString(paths.dictFileName)).size();
+    m_loadedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    return true;
+}
+
+void TfrmMAIN::reloadBank()
+{
+    if (m_peers.dataModule)
+        m_peers.dataModule->DataModuleCreate(); // a bank copied in under another case is found too
+    std::string message;
+    if (!LoadQuestionBank(message)) {
+        const QString text = FromGb(message);
+        log("bank reload failed, the old bank stays: " + text.toStdString());
+        if (m_peers.manage)
+            m_peers.manage->showMessage(QString::fromUtf8("题库没有载入，仍使用原来的题库：") + text, true);
+        return;
+    }
+    lblTotalQuestionCount->setCaption(Gb("（题库数量：") + std::to_string(QuestionList.size()) + Gb("）"));
+    // The numbers of a test under way and of the last one name lines of the old bank.
+    TestList.clear();
+    if (m_onQuizScreen)
+        ShowStartScreen();
+    log("bank reloaded: " + std::to_string(QuestionList.size()) + " lines, " + std::to_string(answerableCount()) +
+        " to answer, dict.dat " + std::to_string(m_dictBytes) + " bytes, in " + std::to_string(m_loadMilliseconds) +
+        " ms");
+    if (m_peers.manage) {
+        m_peers.manage->showFacts(runFacts());
+        m_peers.manage->showMessage(
+            QString::fromUtf8("题库已重新载入：%1 行。").arg(static_cast<qulonglong>(QuestionList.size())), false);
+    }
+}
+
+void TfrmMAIN::setSessionTestCount(int32_t count)
+{
+    // For this run only: the settings file is never written.
+    TestCount = count;
+    log("test length for this run: " + std::to_string(count));
+    if (m_peers.manage) {
+        m_peers.manage->showFacts(runFacts());
+        m_peers.manage->showMessage(QString::fromUtf8("本次运行每次测试 %1 题。").arg(count), false);
+    }
+}
+
+RunFacts TfrmMAIN::runFacts()
+{
+    RunFacts facts;
+    facts.dataFolder = QDir::toNativeSeparators(QString::fromStdString(GetAppPath(m_platform) + "data"));
+    facts.dictBytes = m_dictBytes;
+    facts.lines = static_cast<int64_t>(QuestionList.size());
+    facts.answerable = answerableCount();
+    facts.loadedAt = QString::fromStdString(m_loadedAt);
+    facts.loadMilliseconds = m_loadMilliseconds;
+    facts.settingsFile = QString::fromStdString(SettingsFilePath(GetWindowsDir(m_platform)));
+    facts.settingsFileFound = m_settingsFileFound;
+    facts.testCount = TestCount;
+    facts.settingsTestCount = m_settingsTestCount;
+    facts.enterPassOn = EnterPassOn;
+    facts.quitPassOn = QuitPassOn;
+    facts.passwordEmpty = SysPass.empty();
+    facts.idleSeconds = IdleSeconds;
+    return facts;
 }
 
 void TfrmMAIN::loadini()
 {
     // A missing or unreadable file leaves the settings as they are.
     const std::optional<IniFile> file = IniFile::Load(SettingsFilePath(GetWindowsDir(m_platform)));
+    m_settingsFileFound = file.has_value();
+    m_settingsTestCount = TestCount;
     if (!file)
         return;
-    OperatorSettings settings{TestCount, EnterPassOn, QuitPassOn, SysPass};
+    OperatorSettings settings{TestCount, EnterPassOn, QuitPassOn, SysPass, IdleSeconds};
     ReadOperatorSettings(*file, settings);
     TestCount = settings.testCount;
     EnterPassOn = settings.enterPassOn;
     QuitPassOn = settings.quitPassOn;
     SysPass = settings.sysPass;
+    IdleSeconds = settings.idleSeconds;
+    m_settingsTestCount = TestCount;
 }
 
 bool TfrmMAIN::passwordConfirmed()
 {
     if (!m_peers.passDialog)
         return false;
-    // However the dialog was closed, what the field holds is the answer.
+    // However the dialog was closed, what the field holds is the answer, unless
+    // the idle return closed it.
     m_peers.passDialog->exec();
-    return PasswordMatches(m_peers.passDialog->password(), SysPass);
+    return !m_peers.passDialog->refused() && PasswordMatches(m_peers.passDialog->password(), SysPass);
 }
 
 bool TfrmMAIN::FormCloseQuery()
@@ -592,8 +835,33 @@ void TfrmMAIN::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     if (!modifiers.testFlag(Qt::ControlModifier) || key != Qt::Key_S || !EnterPassOn)
         return;
-    // The operator's way in; nothing is tied to the outcome yet.
-    passwordConfirmed();
+    // An answer being judged finishes first, as with every other click.
+    if (m_judging)
+        return;
+    if (passwordConfirmed())
+        openOperatorPanel();
+}
+
+void TfrmMAIN::openOperatorPanel()
+{
+    if (!m_peers.manage)
+        return;
+    TfrmManage& panel = *m_peers.manage;
+    log("operator panel opened");
+    panel.showFacts(runFacts());
+    switch (panel.exec()) {
+    case TfrmManage::BackToStart:
+        log("back to the start screen from the operator panel");
+        returnToStartScreen(ReturnReason::Operator);
+        break;
+    case TfrmManage::QuitProgram:
+        // At once, without the password again: the panel was opened with it.
+        m_operatorQuits = true;
+        close();
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace muhe::app

@@ -6,6 +6,7 @@
 #include "common/Random.h"
 #include "common/Text.h"
 #include "platform/Platform.h"
+#include "settings/OperatorSettings.h"
 #include "widgets/Anchoring.h"
 
 #include <QWidget>
@@ -17,11 +18,14 @@
 namespace muhe::app {
 
 class ByteLabel;
+class CountdownBanner;
+class IdleWatcher;
 class PictureBox;
 class PngButton;
 class ShapeFrame;
 class TDataModule2;
 class TfrmErrorWindow;
+class TfrmManage;
 class TfrmPass;
 class TfrmRightWindow;
 class TfrmTotalMark;
@@ -35,11 +39,16 @@ struct MainWindowPeers
     TfrmErrorWindow* errorWindow = nullptr;
     TfrmTotalMark* totalMark = nullptr;
     TfrmPass* passDialog = nullptr;
+    TfrmManage* manage = nullptr;
 };
+
+struct RunFacts;
 
 // The borderless full-screen main window: a start screen with a big start button,
 // and a quiz screen with the question, four answer lines and the counters. A test's
 // counters are the decimal captions of their labels, read back at every update.
+// On the quiz screen an idle watcher takes the kiosk back to the start screen when
+// nobody touches it; Ctrl+S leads the operator to the panel.
 class TfrmMAIN final : public QWidget
 {
     Q_OBJECT
@@ -51,7 +60,7 @@ public:
     explicit TfrmMAIN(const Platform& platform, QWidget* parent = nullptr);
     ~TfrmMAIN() override;
 
-    void setPeers(const MainWindowPeers& peers) { m_peers = peers; }
+    void setPeers(const MainWindowPeers& peers);
 
     // False when the screen is too small; the program must then end at once.
     bool FormCreate();
@@ -84,7 +93,21 @@ public:
     bool LoadQuestionBank(std::string& message);
     void loadini();
 
+    // The operator panel: what it shows, and its two requests that keep it open.
+    RunFacts runFacts();
+    void reloadBank();
+    void setSessionTestCount(int32_t count);
+
+    // Leaves the test for the start screen: at once, or once the answer being
+    // judged has had its feedback. Windows over the quiz screen close; the password
+    // dialog closes as a refusal. The bank and the last test's numbers stay.
+    enum class ReturnReason { Idle, Error, Operator };
+    void returnToStartScreen(ReturnReason reason);
+    // What the error boundary runs after it logged an error: queues the return.
+    void recoverFromError();
+
     bool isJudging() const { return m_judging; }
+    bool isOnQuizScreen() const { return m_onQuizScreen; }
 
     muhe::QuestionList QuestionList;
     muhe::ByteList TestList;
@@ -92,6 +115,7 @@ public:
     bool EnterPassOn = false;
     bool QuitPassOn = false;
     std::string SysPass;
+    int32_t IdleSeconds = kDefaultIdleSeconds;
 
     // Controls, back to front.
     PictureBox* imgBack = nullptr;
@@ -123,10 +147,13 @@ public:
     ByteLabel* spbtnAnswer4 = nullptr;
     ByteLabel* lblTotalQuestionCount = nullptr;
     ByteLabel* lblVersion = nullptr;
+    CountdownBanner* lblCountdown = nullptr;
+    IdleWatcher* idleWatcher = nullptr;
 
 Q_SIGNALS:
-    // Start-up cannot go on (the bank did not load); the entry ends the program.
-    void terminateRequested();
+    // The program is to end with this exit status: 0 when the operator quits (the
+    // quit button with the password, or the panel), 1 when the bank did not load.
+    void exitRequested(int status);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -141,7 +168,16 @@ private:
     ByteLabel* answerLabel(int32_t answer) const;
     PictureBox* pointerPlace(int32_t answer) const;
     bool passwordConfirmed();
-    bool hasAnswerableQuestion();
+    int64_t answerableCount();
+    // Keys of the player: Enter or Space starts, 1-4 and A-D answer.
+    void playerKey(int key, Qt::KeyboardModifiers modifiers);
+    void openOperatorPanel();
+    void closeWindowsOverTheQuiz();
+    void placeCountdown();
+    void idleExpired();
+    void log(const std::string& line) const;
+    // Runs an entry point's work inside the error boundary.
+    template <typename Action> void guarded(Action&& action);
 
     const Platform& m_platform;
     MainWindowPeers m_peers;
@@ -149,8 +185,18 @@ private:
     AnchorLayout m_anchors{kDesignClientSize};
     bool m_shown = false;
     bool m_judging = false;
-    // Whether any bank line can be shown; the bank never changes after loading.
-    std::optional<bool> m_hasAnswerableQuestion;
+    bool m_onQuizScreen = false;
+    // A return to the start screen waits for the answer being judged.
+    std::optional<ReturnReason> m_returnWhenJudged;
+    // The panel's quit: the close goes ahead without the password.
+    bool m_operatorQuits = false;
+    // Lines that can be answered, counted once per loaded bank.
+    std::optional<int64_t> m_answerable;
+    int64_t m_dictBytes = 0;
+    std::string m_loadedAt;
+    uint32_t m_loadMilliseconds = 0;
+    int32_t m_settingsTestCount = 10;
+    bool m_settingsFileFound = false;
 };
 
 } // namespace muhe::app

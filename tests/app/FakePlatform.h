@@ -3,15 +3,20 @@
 #pragma once
 
 // Services that hold still for the GUI tests: message boxes that record instead
-// of blocking, folders of the test's choosing, a screen of any size, a tick
-// counter that only moves when slept on, a silent sound player that records.
+// of blocking, folders of the test's choosing, a screen of any size and place, a
+// tick counter that only moves when slept on or told to, a silent sound player
+// that records, and a log that keeps its lines. The tick counter and the sound
+// player can be told to throw, as a failing system call would.
 
+#include "platform/ErrorBoundary.h"
 #include "platform/Platform.h"
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,7 +66,9 @@ class FixedScreen final : public Screen
 {
 public:
     QSize screenSize{1280, 1024};
+    QPoint origin{0, 0};
     QSize size() const override { return screenSize; }
+    QRect geometryOf(const QWidget*) const override { return QRect(origin, screenSize); }
 };
 
 // Time moves only when something sleeps, so a Delay never waits for real.
@@ -70,9 +77,12 @@ class SteppedTicks final : public TickCounter
 public:
     uint32_t now = 0;
     int sleeps = 0;
+    bool throwOnSleep = false;
     uint32_t tickCount() const override { return now; }
     void sleep(int milliseconds) override
     {
+        if (throwOnSleep)
+            throw std::runtime_error("tick counter failed");
         ++sleeps;
         now += static_cast<uint32_t>(milliseconds);
     }
@@ -82,7 +92,29 @@ class RecordingSound final : public SoundPlayer
 {
 public:
     std::vector<std::string> played;
-    void playAsync(const std::string& path) override { played.push_back(path); }
+    bool throwOnPlay = false;
+    void playAsync(const std::string& path) override
+    {
+        if (throwOnPlay)
+            throw std::runtime_error("sound device failed");
+        played.push_back(path);
+    }
+};
+
+class RecordingLog final : public EventLog
+{
+public:
+    std::vector<std::string> lines;
+    void write(const std::string& line) override { lines.push_back(line); }
+    // Whether a line starts with prefix.
+    bool has(const std::string& prefix) const
+    {
+        for (const std::string& line : lines) {
+            if (line.rfind(prefix, 0) == 0)
+                return true;
+        }
+        return false;
+    }
 };
 
 class HeldClock final : public UtcClock
@@ -101,8 +133,10 @@ struct FakePlatform
     SteppedTicks ticks;
     RecordingSound sound;
     HeldClock clock;
+    RecordingLog log;
+    ErrorBoundary errors{log};
 
-    Platform platform() { return Platform{messageBoxes, directories, screen, ticks, sound, clock}; }
+    Platform platform() { return Platform{messageBoxes, directories, screen, ticks, sound, clock, log, errors}; }
 };
 
 } // namespace muhe::app::test

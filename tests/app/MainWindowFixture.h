@@ -6,11 +6,15 @@
 // program folder, with helpers that answer modal windows the way a player would.
 
 #include "FakePlatform.h"
+#include "IdleWatcher.h"
 #include "bank/BankWriter.h"
 #include "platform/TextCodec.h"
+#include "quiz/Judging.h"
 #include "untDatamodule.h"
 #include "untMain.h"
+#include "widgets/ByteLabel.h"
 #include "windows/untErrorWindow.h"
+#include "windows/untManage.h"
 #include "windows/untRightWindow.h"
 #include "windows/untTotalMark.h"
 #include "windows/untpass.h"
@@ -57,6 +61,29 @@ inline std::vector<std::string> Bank(int lines)
     return bank;
 }
 
+inline ByteLabel* Answer(TfrmMAIN& window, int n)
+{
+    return window.findChild<ByteLabel*>(QStringLiteral("spbtnAnswer%1").arg(n));
+}
+
+// The answer line a player should click to be right (or wrong).
+inline ByteLabel* Choose(TfrmMAIN& window, bool right)
+{
+    for (int n = 1; n <= 4; ++n) {
+        ByteLabel* label = Answer(window, n);
+        if (!label->caption().empty() &&
+            muhe::IsRightAnswer(label->caption(), window.lblRightAnswer->caption()) == right)
+            return label;
+    }
+    return nullptr;
+}
+
+inline QString ScreenshotPath(const QString& name)
+{
+    QDir().mkpath(QStringLiteral(MUHE_SCREENSHOT_DIR));
+    return QStringLiteral(MUHE_SCREENSHOT_DIR "/") + name;
+}
+
 // Calls an action at a widget's next show event, then goes away.
 class ShowWatcher final : public QObject
 {
@@ -86,12 +113,18 @@ private:
 class MainWindowFixture
 {
 public:
+    // The program's folder lies below a name with Chinese characters and blanks,
+    // as an operator's "D:\\知识 问答\\" would.
     MainWindowFixture()
     {
-        fakes.directories.app = QDir(appDir.path()).absolutePath().toStdString() + "/";
-        QDir(appDir.path()).mkpath(QStringLiteral("windows"));
+        const QString folder = QDir(appDir.path()).absoluteFilePath(QString::fromUtf8("沐禾 问答 kiosk"));
+        QDir().mkpath(folder);
+        fakes.directories.app = folder.toStdString() + "/";
+        QDir(folder).mkpath(QStringLiteral("windows"));
         fakes.directories.windows = fakes.directories.app + "windows";
     }
+
+    QString appPath(const QString& relative) const { return QString::fromStdString(fakes.directories.app) + relative; }
 
     void writeBank(const std::vector<std::string>& lines)
     {
@@ -100,7 +133,7 @@ public:
 
     void writeFile(const QString& relative, const QByteArray& content)
     {
-        const QString path = appDir.filePath(relative);
+        const QString path = appPath(relative);
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -119,15 +152,25 @@ public:
         main->setWindowState(Qt::WindowNoState);
         main->resize(TfrmMAIN::kDesignClientSize);
         dataModule = std::make_unique<TDataModule2>(*platform);
-        rightWindow = std::make_unique<TfrmRightWindow>(*platform);
-        errorWindow = std::make_unique<TfrmErrorWindow>(*platform);
-        totalMark = std::make_unique<TfrmTotalMark>(*platform);
-        pass = std::make_unique<TfrmPass>(*platform);
+        rightWindow = std::make_unique<TfrmRightWindow>(*platform, main.get());
+        errorWindow = std::make_unique<TfrmErrorWindow>(*platform, main.get());
+        totalMark = std::make_unique<TfrmTotalMark>(*platform, main.get());
+        pass = std::make_unique<TfrmPass>(*platform, main.get());
+        manage = std::make_unique<TfrmManage>(*platform, main.get());
         // Feedback windows close at once instead of after two seconds.
         rightWindow->Timer1->setInterval(0);
         errorWindow->Timer1->setInterval(0);
-        main->setPeers({dataModule.get(), rightWindow.get(), errorWindow.get(), totalMark.get(), pass.get()});
+        main->setPeers(
+            {dataModule.get(), rightWindow.get(), errorWindow.get(), totalMark.get(), pass.get(), manage.get()});
+        fakes.errors.setRecovery([this] { main->recoverFromError(); });
         return true;
+    }
+
+    // Lets time pass without input, then lets the idle watcher look.
+    void passTime(uint32_t milliseconds)
+    {
+        fakes.ticks.now += milliseconds;
+        main->idleWatcher->check();
     }
 
     // Creates the windows and shows the main one, which then loads the bank and the settings.
@@ -173,6 +216,7 @@ public:
     std::unique_ptr<TfrmErrorWindow> errorWindow;
     std::unique_ptr<TfrmTotalMark> totalMark;
     std::unique_ptr<TfrmPass> pass;
+    std::unique_ptr<TfrmManage> manage;
 };
 
 } // namespace muhe::app::test

@@ -118,29 +118,6 @@ bool Shown(const TfrmMAIN& window, const char* name)
     return widget && !widget->isHidden();
 }
 
-ByteLabel* Answer(TfrmMAIN& window, int n)
-{
-    return window.findChild<ByteLabel*>(QStringLiteral("spbtnAnswer%1").arg(n));
-}
-
-// The answer line a player should click to be right (or wrong).
-ByteLabel* Choose(TfrmMAIN& window, bool right)
-{
-    for (int n = 1; n <= 4; ++n) {
-        ByteLabel* label = Answer(window, n);
-        if (!label->caption().empty() &&
-            muhe::IsRightAnswer(label->caption(), window.lblRightAnswer->caption()) == right)
-            return label;
-    }
-    return nullptr;
-}
-
-QString ScreenshotPath(const QString& name)
-{
-    QDir().mkpath(QStringLiteral(MUHE_SCREENSHOT_DIR));
-    return QStringLiteral(MUHE_SCREENSHOT_DIR "/") + name;
-}
-
 } // namespace
 
 class TestMainWindow final : public QObject
@@ -251,9 +228,11 @@ private Q_SLOTS:
         bool startScreenUp = false;
         fixture.fakes.messageBoxes.whileShown = [&] { startScreenUp = !fixture.main->btnStart->isHidden(); };
         QVERIFY(fixture.create());
-        QSignalSpy terminate(fixture.main.get(), &TfrmMAIN::terminateRequested);
+        QSignalSpy exit(fixture.main.get(), &TfrmMAIN::exitRequested);
         fixture.show();
-        QCOMPARE(terminate.count(), 1);
+        QCOMPARE(exit.count(), 1);
+        QCOMPARE(exit.at(0).at(0).toInt(), 1);
+        QVERIFY(fixture.fakes.log.has("bank failed to load: "));
         QCOMPARE(fixture.fakes.messageBoxes.shown.size(), std::size_t{1});
         const auto& box = fixture.fakes.messageBoxes.shown.front();
         QCOMPARE(box.kind, QStringLiteral("error"));
@@ -268,9 +247,9 @@ private Q_SLOTS:
     {
         MainWindowFixture fixture;
         fixture.writeBank(Bank(7));
-        QDir data(fixture.appDir.filePath(QStringLiteral("data")));
+        QDir data(fixture.appPath(QStringLiteral("data")));
         QVERIFY(data.rename(QStringLiteral("dict.dat"), QStringLiteral("DICT.DAT")));
-        QVERIFY(QDir(fixture.appDir.path()).rename(QStringLiteral("data"), QStringLiteral("Data")));
+        QVERIFY(QDir(fixture.appPath(QString())).rename(QStringLiteral("data"), QStringLiteral("Data")));
         fixture.start();
         QVERIFY(fixture.fakes.messageBoxes.shown.empty());
         QCOMPARE(fixture.main->QuestionList.size(), std::size_t{7});
@@ -581,9 +560,13 @@ private Q_SLOTS:
         TfrmMAIN& window = *fixture.main;
         window.btnStart->click();
         fixture.typePasswordNext(typed);
+        QSignalSpy exit(&window, &TfrmMAIN::exitRequested);
         window.btnQuit->click();
         QCOMPARE(fixture.passwordPrompts, 1);
         QCOMPARE(window.isVisible(), !closes);
+        QCOMPARE(exit.count(), closes ? 1 : 0);
+        if (closes)
+            QCOMPARE(exit.at(0).at(0).toInt(), 0); // the operator's quit: the kiosk session stays ended
         if (!closes) {
             QVERIFY(!window.btnRestart->isHidden());
             QCOMPARE(window.lblCurrentPos->caption(), std::string("1"));
@@ -612,8 +595,14 @@ private Q_SLOTS:
         fixture.writeSettings("[system]\npass=x\nEnterNeedPass=" + enterNeedPass + "\n");
         fixture.start();
         fixture.typePasswordNext(QStringLiteral("x"));
+        int panels = 0;
+        fixture.whileModal(fixture.manage.get(), [&] {
+            ++panels;
+            fixture.manage->btnClose->click();
+        });
         QTest::keyClick(fixture.main.get(), Qt::Key_S, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(fixture.passwordPrompts, prompts);
+        QCOMPARE(panels, prompts); // the right password opens the panel
         fixture.main->hide();
     }
 

@@ -3,11 +3,13 @@
 #pragma once
 
 // The thin layer between the windows and the system: message boxes, folders,
-// the screen, the tick counter, sound and the wall clock. The windows receive
-// these services through their constructors, so tests can replace each one.
+// the screen, the tick counter, sound, the wall clock and the short log. The
+// windows receive these services through their constructors, so tests can
+// replace each one.
 
 #include "common/Random.h"
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -43,6 +45,9 @@ public:
     virtual ~Screen() = default;
     // Full size of the primary screen in pixels.
     virtual QSize size() const = 0;
+    // The whole area of the screen that holds window, its origin included (a second
+    // screen may start at x = 1920); the primary screen's for a window on none.
+    virtual QRect geometryOf(const QWidget* window) const = 0;
 };
 
 class TickCounter
@@ -63,6 +68,18 @@ public:
     virtual void playAsync(const std::string& path) = 0;
 };
 
+// The short log an operator reads (journald keeps a service's standard error):
+// start-up, tests, idle returns and errors, one line each.
+class EventLog
+{
+public:
+    virtual ~EventLog() = default;
+    // One line of UTF-8 text, without its line end.
+    virtual void write(const std::string& line) = 0;
+};
+
+class ErrorBoundary;
+
 // Everything the windows need of the system, owned by the entry (or by a test).
 struct Platform
 {
@@ -72,6 +89,9 @@ struct Platform
     TickCounter& ticks;
     SoundPlayer& sound;
     const UtcClock& clock;
+    EventLog& log;
+    // Where the windows' entry points from Qt hand an exception (platform/ErrorBoundary.h).
+    ErrorBoundary& errors;
 };
 
 } // namespace muhe::app

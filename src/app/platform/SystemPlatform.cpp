@@ -10,7 +10,9 @@
 #include <QScreen>
 #include <QSoundEffect>
 #include <QUrl>
+#include <QWidget>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <thread>
 
@@ -22,10 +24,10 @@ namespace muhe::app {
 
 namespace {
 
-void showBox(QMessageBox::Icon icon, const QString& text, const QString& caption)
+void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& caption)
 {
-    // Owned by the application, not a window: every window is blocked while it is up.
-    QMessageBox box(icon, caption, text, QMessageBox::Ok);
+    // Application modal: every window is blocked while it is up.
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
@@ -34,12 +36,12 @@ void showBox(QMessageBox::Icon icon, const QString& text, const QString& caption
 
 void SystemMessageBoxes::showInfo(const QString& text, const QString& caption)
 {
-    showBox(QMessageBox::Information, text, caption);
+    showBox(m_parent, QMessageBox::Information, text, caption);
 }
 
 void SystemMessageBoxes::showError(const QString& text, const QString& caption)
 {
-    showBox(QMessageBox::Critical, text, caption);
+    showBox(m_parent, QMessageBox::Critical, text, caption);
 }
 
 std::string SystemDirectories::appPath() const
@@ -70,6 +72,22 @@ QSize PrimaryScreen::size() const
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->size() : QSize();
+}
+
+QRect PrimaryScreen::geometryOf(const QWidget* window) const
+{
+    const QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
+
+void StandardErrorLog::write(const std::string& line)
+{
+    // One write per line, flushed at once: a kiosk that dies keeps its last words.
+    const std::string withEnd = line + '\n';
+    std::fwrite(withEnd.data(), 1, withEnd.size(), stderr);
+    std::fflush(stderr);
 }
 
 uint32_t SteadyTickCounter::tickCount() const

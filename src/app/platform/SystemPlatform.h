@@ -10,14 +10,20 @@
 #include <memory>
 
 class QSoundEffect;
+class QWidget;
 
 namespace muhe::app {
 
 class SystemMessageBoxes final : public MessageBoxes
 {
 public:
+    // Boxes are parented to (and so centred on) the main window once it exists.
+    void setParentWindow(QWidget* parent) { m_parent = parent; }
     void showInfo(const QString& text, const QString& caption) override;
     void showError(const QString& text, const QString& caption) override;
+
+private:
+    QWidget* m_parent = nullptr;
 };
 
 class SystemDirectories final : public Directories
@@ -31,6 +37,14 @@ class PrimaryScreen final : public Screen
 {
 public:
     QSize size() const override;
+    QRect geometryOf(const QWidget* window) const override;
+};
+
+// Writes the short log to standard error, which journald keeps under a service.
+class StandardErrorLog final : public EventLog
+{
+public:
+    void write(const std::string& line) override;
 };
 
 class SteadyTickCounter final : public TickCounter

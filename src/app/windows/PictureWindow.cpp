@@ -3,6 +3,7 @@
 #include "windows/PictureWindow.h"
 
 #include "common/Files.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/Utilities.h"
 #include "widgets/PictureBox.h"
 
@@ -14,9 +15,10 @@ namespace muhe::app {
 
 void CentreOnScreen(QWidget& window, const Screen& screen)
 {
-    const QSize screenSize = screen.size();
+    const QWidget* parent = window.parentWidget();
+    const QRect area = screen.geometryOf(parent ? parent->window() : &window);
     const QSize frameSize = window.frameGeometry().size();
-    window.move((screenSize.width() - frameSize.width()) / 2, (screenSize.height() - frameSize.height()) / 2);
+    window.move(area.x() + (area.width() - frameSize.width()) / 2, area.y() + (area.height() - frameSize.height()) / 2);
 }
 
 PictureWindow::PictureWindow(const Platform& platform, const QString& objectName, QWidget* parent)
@@ -31,11 +33,17 @@ PictureWindow::PictureWindow(const Platform& platform, const QString& objectName
 
 void PictureWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    event->accept();
+    if (!event->isAutoRepeat())
+        m_platform.errors.guard([this] { closeByKey(); });
+}
+
+void PictureWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The main window may have moved to another screen since the last showing.
+    if (!event->spontaneous())
+        CentreOnScreen(*this, m_platform.screen);
 }
 
 FeedbackWindow::FeedbackWindow(const Platform& platform, const QString& objectName, const QString& pictureName,
@@ -46,13 +54,13 @@ FeedbackWindow::FeedbackWindow(const Platform& platform, const QString& objectNa
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, kClientWidth, kClientHeight);
     Image1->setPicture(BuiltInPicture(pictureName));
-    connect(Image1, &PictureBox::clicked, this, &FeedbackWindow::Image1Click);
+    connect(Image1, &PictureBox::clicked, this, [this] { this->platform().errors.guard([this] { Image1Click(); }); });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     Timer1->setInterval(2000);
-    connect(Timer1, &QTimer::timeout, this, &FeedbackWindow::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, [this] { this->platform().errors.guard([this] { Timer1Timer(); }); });
 }
 
 void FeedbackWindow::FormShow()
@@ -85,7 +93,7 @@ void FeedbackWindow::showEvent(QShowEvent* event)
     // Spontaneous show events come from the window system restoring the window,
     // not from the caller showing it again.
     if (!event->spontaneous())
-        FormShow();
+        platform().errors.guard([this] { FormShow(); });
 }
 
 void FeedbackWindow::hideEvent(QHideEvent* event)

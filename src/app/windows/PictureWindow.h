@@ -22,7 +22,8 @@ namespace muhe::app {
 
 class PictureBox;
 
-// Puts the window's frame in the middle of the screen the platform reports.
+// Puts the window's frame in the middle of the screen that holds its parent (the
+// main window), that screen's origin included.
 void CentreOnScreen(QWidget& window, const Screen& screen);
 
 class PictureWindow : public QDialog
@@ -38,8 +39,12 @@ protected:
 
     const Platform& platform() const { return m_platform; }
 
-    // Escape would close a dialog; these windows go away only by their own rules.
+    // Any key closes the window as a click does (Escape too, which would otherwise
+    // reject the dialog past the window's own rules); a held key's repeats do not,
+    // so the key that answered a question cannot close what that answer brings up.
     void keyPressEvent(QKeyEvent* event) override;
+    virtual void closeByKey() = 0;
+    void showEvent(QShowEvent* event) override;
 
 private:
     Platform m_platform;
@@ -62,6 +67,7 @@ public:
     void Image1Click();
 
 protected:
+    void closeByKey() override { Image1Click(); }
     // soundName is relative to the program's folder, written with '/'.
     FeedbackWindow(const Platform& platform, const QString& objectName, const QString& pictureName,
                    std::string soundName, QWidget* parent);

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "windows/untTotalMark.h"
 
+#include "platform/ErrorBoundary.h"
 #include "widgets/ByteLabel.h"
 #include "widgets/PictureBox.h"
 #include "widgets/PngButton.h"
@@ -16,7 +17,7 @@ TfrmTotalMark::TfrmTotalMark(const Platform& platform, QWidget* parent)
     imgBACK->setObjectName(QStringLiteral("imgBACK"));
     imgBACK->setGeometry(0, 0, kClientWidth, kClientHeight);
     imgBACK->setPicture(BuiltInPicture(QStringLiteral("result")));
-    connect(imgBACK, &PictureBox::clicked, this, &TfrmTotalMark::btnQuitClick);
+    connect(imgBACK, &PictureBox::clicked, this, &TfrmTotalMark::guardedQuitClick);
 
     const QString heiti = QStringLiteral("黑体");
     const QString arialBlack = QStringLiteral("Arial Black");
@@ -42,7 +43,7 @@ TfrmTotalMark::TfrmTotalMark(const Platform& platform, QWidget* parent)
     btnQuit->setGeometry(411, 5, 62, 33);
     btnQuit->setLayout(PngButton::Layout::ImageLeft);
     btnQuit->setPictures(BuiltInPicture(QStringLiteral("quit")));
-    connect(btnQuit, &PngButton::clicked, this, &TfrmTotalMark::btnQuitClick);
+    connect(btnQuit, &PngButton::clicked, this, &TfrmTotalMark::guardedQuitClick);
 }
 
 ByteLabel* TfrmTotalMark::addLabel(const char* name, QRect box, Qt::Alignment alignment, const QFont& font,
@@ -55,13 +56,18 @@ ByteLabel* TfrmTotalMark::addLabel(const char* name, QRect box, Qt::Alignment al
     label->setFont(font);
     SetTextColour(*label, colour);
     // Every part of the window closes it, the uncovered edges of the red score too.
-    connect(label, &ByteLabel::clicked, this, &TfrmTotalMark::btnQuitClick);
+    connect(label, &ByteLabel::clicked, this, &TfrmTotalMark::guardedQuitClick);
     return label;
 }
 
 void TfrmTotalMark::btnQuitClick()
 {
     accept();
+}
+
+void TfrmTotalMark::guardedQuitClick()
+{
+    platform().errors.guard([this] { btnQuitClick(); });
 }
 
 } // namespace muhe::app

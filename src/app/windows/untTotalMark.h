@@ -30,7 +30,11 @@ public:
 
     void btnQuitClick();
 
+protected:
+    void closeByKey() override { btnQuitClick(); }
+
 private:
+    void guardedQuitClick();
     ByteLabel* addLabel(const char* name, QRect box, Qt::Alignment alignment, const QFont& font, const QColor& colour);
 };
 

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "windows/untpass.h"
 
+#include "platform/ErrorBoundary.h"
 #include "platform/TextCodec.h"
 #include "widgets/ByteLabel.h"
 #include "widgets/PictureBox.h"
@@ -73,7 +74,7 @@ TfrmPass::TfrmPass(const Platform& platform, QWidget* parent)
     bibtnOK->setGeometry(280, 130, 81, 29);
     bibtnOK->setIconSize(QSize(16, 16));
     bibtnOK->setDefault(true);
-    connect(bibtnOK, &QPushButton::clicked, this, &TfrmPass::bibtnOKClick);
+    connect(bibtnOK, &QPushButton::clicked, this, [this] { m_platform.errors.guard([this] { bibtnOKClick(); }); });
 
     setTabOrder(edtPass, bibtnOK);
     CentreOnScreen(*this, m_platform.screen);
@@ -81,6 +82,7 @@ TfrmPass::TfrmPass(const Platform& platform, QWidget* parent)
 
 void TfrmPass::FormShow()
 {
+    m_refused = false;
     edtPass->clear();
     edtPass->setFocus(Qt::OtherFocusReason);
 }
@@ -88,6 +90,13 @@ void TfrmPass::FormShow()
 void TfrmPass::bibtnOKClick()
 {
     accept();
+}
+
+void TfrmPass::refuse()
+{
+    m_refused = true;
+    edtPass->clear();
+    reject();
 }
 
 std::string TfrmPass::password() const
@@ -101,7 +110,7 @@ void TfrmPass::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         // The frame's size is known once the window system has shown the window.
         CentreOnScreen(*this, m_platform.screen);
-        FormShow();
+        m_platform.errors.guard([this] { FormShow(); });
     }
 }
 

@@ -17,7 +17,7 @@ class PictureBox;
 
 // Asks for the operator's password. The locks show it modally and then read the
 // field, however the dialog was closed: the close button and Escape confirm what
-// the field holds just as OK does.
+// the field holds just as OK does. Only refuse() ends it without an answer.
 class TfrmPass final : public QDialog
 {
     Q_OBJECT
@@ -37,11 +37,17 @@ public:
     // The typed text as GB2312 bytes.
     std::string password() const;
 
+    // Closes the dialog as a refusal, whatever the field holds (the idle return
+    // must never confirm a password); refused() holds until the next showing.
+    void refuse();
+    bool refused() const { return m_refused; }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     Platform m_platform;
+    bool m_refused = false;
 };
 
 } // namespace muhe::app

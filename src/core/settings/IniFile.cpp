@@ -9,9 +9,17 @@ namespace muhe {
 
 namespace {
 
+// 0x1A (Ctrl+Z, the old end-of-file mark that editors of the DOS age leave behind)
+// counts as a blank, as it does for the system reader.
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\x1A';
+}
+
+// A NUL byte ends a value: the system reader hands values over as C strings.
+std::string_view untilNul(std::string_view value)
+{
+    return value.substr(0, value.find('\0'));
 }
 
 std::string_view stripBlanks(std::string_view text)
@@ -98,7 +106,7 @@ IniFile IniFile::FromBytes(std::string_view content)
         if (current == kNoSection || equals == std::string_view::npos)
             continue;
         const std::string_view key = stripBlanks(line.substr(0, equals));
-        const std::string_view value = stripBlanks(line.substr(equals + 1));
+        const std::string_view value = stripBlanks(untilNul(line.substr(equals + 1)));
         file.m_sections[current].entries.emplace_back(std::string(key), std::string(value));
     }
     return file;

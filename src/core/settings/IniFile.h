@@ -14,8 +14,9 @@ namespace muhe {
 // - lines end in CR LF, LF or CR; a UTF-8 byte order mark at the start is skipped;
 // - "[name]" opens a section; "key=value" lines belong to the last section opened,
 //   and lines before the first section belong to none;
-// - section and key names match without regard to ASCII case; spaces and tabs
-//   around names (also inside the brackets) and around values are dropped;
+// - section and key names match without regard to ASCII case; spaces, tabs and
+//   0x1A bytes around names (also inside the brackets) and around values are dropped;
+// - a NUL byte ends a value: the rest of its line is ignored;
 // - a line whose first non-blank byte is ';' is a comment, and a line without '='
 //   holds no value. A '#' line is an ordinary line whose key starts with '#', so it
 //   never gives a value for a real key either;

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -224,21 +225,30 @@ private Q_SLOTS:
         QVERIFY2(remaining > 1500, qPrintable(QString::number(remaining)));
     }
 
-    void escapeLeavesAPictureWindowUp_data()
+    void anyKeyClosesAPictureWindow_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("right") << QStringLiteral("right");
-        QTest::newRow("wrong") << QStringLiteral("wrong");
-        QTest::newRow("result") << QStringLiteral("result");
+        QTest::addColumn<int>("key");
+        QTest::newRow("right, escape") << QStringLiteral("right") << int(Qt::Key_Escape);
+        QTest::newRow("wrong, space") << QStringLiteral("wrong") << int(Qt::Key_Space);
+        QTest::newRow("result, 1") << QStringLiteral("result") << int(Qt::Key_1);
+        QTest::newRow("result, escape") << QStringLiteral("result") << int(Qt::Key_Escape);
     }
 
-    void escapeLeavesAPictureWindowUp()
+    void anyKeyClosesAPictureWindow()
     {
         QFETCH(QString, kind);
+        QFETCH(int, key);
         auto window = MakeWindow(kind, m_fakes.platform());
-        const ModalOutcome outcome =
-            ExecAndDo(*window, [](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
-        QVERIFY(!outcome.closedByAction);
+        const ModalOutcome outcome = ExecAndDo(*window, [key](QDialog& dialog) {
+            // The repeats of a held key leave it up; a fresh press closes it as a click does.
+            QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(&dialog, &repeat);
+            QVERIFY(dialog.isVisible());
+            QTest::keyClick(&dialog, Qt::Key(key));
+        });
+        QVERIFY(outcome.closedByAction);
+        QCOMPARE(outcome.result, int(QDialog::Accepted));
     }
 
     void errorWindowShowsTheAnswerSetJustBefore()

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using muhe::IniFile;
+using namespace std::string_literals;
 
 namespace {
 
@@ -84,7 +85,27 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"textAfterSectionBracket", "[s] old\nk=1\n", "s", "k", "1"},
         ReadCase{"unclosedBracketIsNoSection", "[s]\nk=1\n[t\nj=2\n", "s", "j", "2"},
         ReadCase{"utf8BomSkipped", "\xEF\xBB\xBF[s]\nk=1\n", "s", "k", "1"},
-        ReadCase{"emptyFile", "", "s", "k", "<fallback>"}),
+        ReadCase{"emptyFile", "", "s", "k", "<fallback>"},
+        // A NUL byte ends a value; the next line is read as usual.
+        ReadCase{"nulEndsValue", "[s]\nk=ab\0cd\nj=2\n"s, "s", "k", "ab"},
+        ReadCase{"nulEndsOnlyItsLine", "[s]\nk=ab\0cd\nj=2\n"s, "s", "j", "2"},
+        ReadCase{"blanksBeforeNulDropped", "[s]\nk=ab \t\0 cd\n"s, "s", "k", "ab"},
+        ReadCase{"nulFirst", "[s]\nk=\0x\n"s, "s", "k", ""},
+        ReadCase{"nulInsideQuotes", "[s]\nk=\"ab\0\"\n"s, "s", "k", "\"ab"},
+        ReadCase{"nulInGb2312Value", "[s]\nk=\xC3\xDC\0\xC2\xEB\n"s, "s", "k", "\xC3\xDC"},
+        // 0x1A counts as a blank around names and values, and only there.
+        ReadCase{"ctrlZAroundValue", "[s]\nk=\x1A 5\x1A\n", "s", "k", "5"},
+        ReadCase{"ctrlZAroundNames", "\x1A[\x1As\x1A]\n\x1Ak \x1A=1\n", "s", "k", "1"},
+        ReadCase{"ctrlZAtFileEnd", "[s]\nk=1\x1A", "s", "k", "1"},
+        ReadCase{"ctrlZLineAtFileEnd", "[s]\nk=1\r\n\x1A", "s", "k", "1"},
+        ReadCase{"ctrlZInsideValueKept",
+                 "[s]\nk=a\x1A"
+                 "b\n",
+                 "s", "k",
+                 "a\x1A"
+                 "b"},
+        ReadCase{"ctrlZAroundQuotedValue", "[s]\nk=\x1A\" x \"\x1A\n", "s", "k", " x "},
+        ReadCase{"ctrlZBeforeComment", "[s]\n\x1A;k=1\n", "s", "k", "<fallback>"}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 TEST(IniFile, LoadReadsAFileAndMissesNothing)

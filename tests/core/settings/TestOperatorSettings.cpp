@@ -82,3 +82,32 @@ TEST(SettingsFilePath, AddsOneSeparator)
 #endif
 
 } // namespace
+
+namespace {
+
+TEST(ParseIdleSeconds, TakesZeroAndFiveToAnHour)
+{
+    const struct
+    {
+        const char* text;
+        int32_t seconds;
+    } cases[] = {{"", 120},      {"0", 0},      {"4", 120},   {"5", 5},    {"120", 120},
+                 {"3600", 3600}, {"3601", 120}, {"abc", 120}, {"-5", 120}, {"-0", 0},
+                 {"+30", 30},    {"30s", 120},  {"1e2", 120}, {"07", 7},   {"99999999999", 120}};
+    for (const auto& c : cases)
+        EXPECT_EQ(muhe::ParseIdleSeconds(c.text), c.seconds) << c.text;
+}
+
+TEST(ReadOperatorSettings, ReadsTheIdleTime)
+{
+    OperatorSettings settings;
+    EXPECT_EQ(settings.idleSeconds, 120);
+    muhe::ReadOperatorSettings(muhe::IniFile::FromBytes("[system]\nidle = 45\n"), settings);
+    EXPECT_EQ(settings.idleSeconds, 45);
+    muhe::ReadOperatorSettings(muhe::IniFile::FromBytes("[System]\nIDLE=0\n"), settings);
+    EXPECT_EQ(settings.idleSeconds, 0);
+    muhe::ReadOperatorSettings(muhe::IniFile::FromBytes("[system]\n"), settings);
+    EXPECT_EQ(settings.idleSeconds, 120);
+}
+
+} // namespace

@@ -1,0 +1,791 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+// The unattended kiosk: idle return, keys and touch, the operator panel, the error
+// boundary, dialogs on the main window's screen, and the program in a folder whose
+// path holds Chinese characters and blanks.
+#include "MainWindowFixture.h"
+#include "bank/BankLoader.h"
+#include "platform/Fonts.h"
+#include "widgets/CountdownBanner.h"
+#include "widgets/PictureBox.h"
+#include "widgets/PngButton.h"
+
+#include <QLabel>
+#include <QPointingDevice>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <algorithm>
+#include <set>
+
+using namespace muhe::app;
+using namespace muhe::app::test;
+
+namespace {
+
+// The last line of the boundary: what GuardedApplication::notify catches.
+RecordingLog* g_lastResortLog = nullptr;
+
+// An object whose event handler fails, as a handler outside our guards might.
+class FailingReceiver final : public QObject
+{
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            throw std::runtime_error("handler failed");
+        return QObject::event(event);
+    }
+};
+
+int AnswerNumber(const ByteLabel* label)
+{
+    return label->tag();
+}
+
+QPoint CentreIn(const QWidget* widget, const QWidget* window)
+{
+    return widget->mapTo(window, widget->rect().center());
+}
+
+std::set<std::string> AsSet(const muhe::ByteList& list)
+{
+    return {list.begin(), list.end()};
+}
+
+// A bank line of more than 200 characters, with characters outside GB2312 left out
+// (the bank is GB2312) but with full-width prefixes and punctuation.
+std::string LongRecord()
+{
+    std::string question = "下面关于中国古代科技成就的说法，";
+    for (int i = 0; i < 12; ++i)
+        question += "结合历史文献与考古发现综合判断，";
+    question += "哪一项是正确的？";
+    return Gb((question + "■Ａ.造纸术||Ｂ.蒸汽机||Ｃ.电话||Ｄ.内燃机■造纸术").c_str());
+}
+
+} // namespace
+
+class TestKiosk final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { InstallFontSubstitutes(); }
+
+    void cleanup()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName()));
+    }
+
+    // ---- Idle return ---------------------------------------------------------
+
+    void readsTheIdleTime_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("missing") << QByteArray() << 120;
+        QTest::newRow("0 is off") << QByteArray("idle=0") << 0;
+        QTest::newRow("4 is too short") << QByteArray("idle=4") << 120;
+        QTest::newRow("5") << QByteArray("idle=5") << 5;
+        QTest::newRow("120") << QByteArray("idle=120") << 120;
+        QTest::newRow("3600") << QByteArray("idle=3600") << 3600;
+        QTest::newRow("3601 is too long") << QByteArray("idle=3601") << 120;
+        QTest::newRow("abc") << QByteArray("idle=abc") << 120;
+    }
+
+    void readsTheIdleTime()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, seconds);
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(30));
+        fixture.writeSettings("[system]\n" + line + "\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        QCOMPARE(window.IdleSeconds, seconds);
+        window.btnStart->click();
+        if (seconds == 0) {
+            fixture.passTime(24u * 3600u * 1000u);
+            QVERIFY(window.isOnQuizScreen());
+            QVERIFY(window.lblCountdown->isHidden());
+            window.hide();
+            return;
+        }
+        const uint32_t idle = static_cast<uint32_t>(seconds) * 1000u;
+        const uint32_t countdown = seconds < 20 ? idle / 2 : 10000u;
+        fixture.passTime(idle - countdown - 1);
+        QVERIFY(window.lblCountdown->isHidden());
+        fixture.passTime(1);
+        QVERIFY(!window.lblCountdown->isHidden());
+        const int shown = static_cast<int>((countdown + 999) / 1000);
+        QCOMPARE(window.lblCountdown->text(), QString::fromUtf8("%1 秒后返回首页，触摸屏幕继续答题").arg(shown));
+        fixture.passTime(countdown - 1);
+        QCOMPARE(window.lblCountdown->text(), QString::fromUtf8("1 秒后返回首页，触摸屏幕继续答题"));
+        QVERIFY(window.isOnQuizScreen());
+        fixture.passTime(1);
+        QVERIFY(!window.isOnQuizScreen());
+        QVERIFY(!window.btnStart->isHidden());
+        QVERIFY(window.lblCountdown->isHidden());
+        QVERIFY(fixture.fakes.log.has("idle return after " + std::to_string(seconds) + " s, at question 1 of 10"));
+        QCOMPARE(window.QuestionList.size(), std::size_t{30}); // the bank stays
+        window.hide();
+    }
+
+    void idleDoesNothingOnTheStartScreen()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(12));
+        fixture.writeSettings("[system]\nidle=5\n");
+        fixture.start();
+        fixture.passTime(3600u * 1000u);
+        QVERIFY(fixture.main->lblCountdown->isHidden());
+        QVERIFY(!fixture.fakes.log.has("idle return"));
+        // Nor does it carry over: a test started later gets the whole idle time.
+        fixture.main->btnStart->click();
+        fixture.passTime(2499);
+        QVERIFY(fixture.main->lblCountdown->isHidden());
+        fixture.main->hide();
+    }
+
+    void closesTheResultWindow()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(12));
+        fixture.writeSettings("[system]\ntestcount=1\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.btnStart->click();
+        bool resultWasUp = false;
+        fixture.whileModal(fixture.totalMark.get(), [&] {
+            resultWasUp = fixture.totalMark->isVisible();
+            fixture.passTime(110000);
+            QVERIFY(!window.lblCountdown->isHidden()); // over the quiz screen, beside the result window
+            QVERIFY(fixture.totalMark->isVisible());
+            fixture.passTime(10000);
+        });
+        QTest::mouseClick(Choose(window, true), Qt::LeftButton);
+        QVERIFY(resultWasUp);
+        QVERIFY(!fixture.totalMark->isVisible());
+        QVERIFY(!window.isOnQuizScreen());
+        QVERIFY(fixture.fakes.log.has("test finished: 1 right, 0 wrong, 100 points"));
+        QVERIFY(fixture.fakes.log.has("idle return"));
+        window.hide();
+    }
+
+    void letsTheFeedbackWindowFinishFirst()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(20));
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        fixture.errorWindow->Timer1->setInterval(2000);
+        window.btnStart->click();
+        bool stillUpAfterExpiry = false;
+        fixture.whileModal(fixture.errorWindow.get(), [&] {
+            fixture.passTime(120000);
+            stillUpAfterExpiry = fixture.errorWindow->isVisible() && window.isOnQuizScreen();
+            fixture.errorWindow->Timer1Timer(); // its normal course ends
+        });
+        QTest::mouseClick(Choose(window, false), Qt::LeftButton);
+        QVERIFY(stillUpAfterExpiry);
+        QVERIFY(!window.isOnQuizScreen());
+        QVERIFY(!window.isJudging());
+        QVERIFY(!fixture.totalMark->isVisible());
+        QVERIFY(fixture.fakes.log.has("idle return after 120 s, at question 1 of 10"));
+        window.hide();
+    }
+
+    void neverConfirmsThePasswordDialog()
+    {
+        // An empty password: a field left empty would confirm the quit.
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(20));
+        fixture.writeSettings("[system]\nQuitNeedPass=1\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.btnStart->click();
+        QSignalSpy exit(&window, &TfrmMAIN::exitRequested);
+        fixture.whileModal(fixture.pass.get(), [&] { fixture.passTime(120000); });
+        window.btnQuit->click();
+        QVERIFY(!fixture.pass->isVisible());
+        QVERIFY(window.isVisible());
+        QCOMPARE(exit.count(), 0);
+        QVERIFY(!window.isOnQuizScreen());
+        window.hide();
+    }
+
+    void cancelsTheCountdown_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("click") << QStringLiteral("click");
+        QTest::newRow("key") << QStringLiteral("key");
+        QTest::newRow("touch") << QStringLiteral("touch");
+    }
+
+    void cancelsTheCountdown()
+    {
+        QFETCH(QString, input);
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(20));
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.btnStart->click();
+        QTest::mouseClick(Choose(window, true), Qt::LeftButton);
+        const muhe::ByteList numbers = window.TestList;
+        fixture.passTime(115000);
+        QVERIFY(!window.lblCountdown->isHidden());
+        // Somewhere on the background, away from every control.
+        const QPoint empty(60, 440);
+        QCOMPARE(window.childAt(empty), static_cast<QWidget*>(window.imgBack));
+        if (input == QStringLiteral("click")) {
+            QTest::mouseClick(window.imgBack, Qt::LeftButton, {}, empty);
+        } else if (input == QStringLiteral("key")) {
+            QTest::keyClick(&window, Qt::Key_X);
+        } else {
+            QPointingDevice* touchScreen = QTest::createTouchDevice();
+            QTest::touchEvent(&window, touchScreen).press(0, empty, &window);
+            QTest::touchEvent(&window, touchScreen).release(0, empty, &window);
+        }
+        QVERIFY(window.lblCountdown->isHidden());
+        // The test goes on where it was, with the whole idle time again.
+        QCOMPARE(window.lblCurrentPos->caption(), std::string("2"));
+        QCOMPARE(window.lblRightCount->caption(), std::string("1"));
+        QCOMPARE(window.TestList, numbers);
+        fixture.passTime(119999);
+        QVERIFY(window.isOnQuizScreen());
+        fixture.passTime(1);
+        QVERIFY(!window.isOnQuizScreen());
+        window.hide();
+    }
+
+    void nextTestAvoidsTheAbandonedNumbers()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(40));
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.btnStart->click();
+        const std::set<std::string> abandoned = AsSet(window.TestList);
+        QCOMPARE(abandoned.size(), std::size_t{10});
+        fixture.passTime(120000);
+        QVERIFY(!window.isOnQuizScreen());
+        window.btnStart->click();
+        const std::set<std::string> next = AsSet(window.TestList);
+        QCOMPARE(next.size(), std::size_t{10});
+        for (const std::string& number : next)
+            QVERIFY(abandoned.count(number) == 0);
+        QCOMPARE(window.lblCurrentPos->caption(), std::string("1"));
+        QCOMPARE(window.lblRightCount->caption(), std::string("0"));
+        window.hide();
+    }
+
+    void writesCountdownScreenshots_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024x720") << QSize(1024, 720);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+
+    void writesCountdownScreenshots()
+    {
+        QFETCH(QSize, size);
+        MainWindowFixture fixture;
+        fixture.writeBank({LongRecord()});
+        fixture.writeSettings("[system]\ntestcount=1\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.resize(size);
+        window.btnStart->click();
+        fixture.passTime(110000);
+        const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
+        QVERIFY(window.grab().save(ScreenshotPath(QStringLiteral("idle-countdown") + suffix)));
+        window.hide();
+    }
+
+    // ---- Keys and touch ------------------------------------------------------
+
+    void playsAWholeTestByKeys()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(30));
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        // The feedback windows stay up until a key closes them.
+        fixture.rightWindow->Timer1->setInterval(60000);
+        fixture.errorWindow->Timer1->setInterval(60000);
+        QTest::keyClick(&window, Qt::Key_Return);
+        QVERIFY(window.isOnQuizScreen());
+        const Qt::Key digits[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4};
+        const Qt::Key letters[] = {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D};
+        bool resultClosedByKey = false;
+        for (int position = 1; position <= 10; ++position) {
+            const int right = AnswerNumber(Choose(window, true));
+            // Odd questions right by digit, even ones wrong by letter.
+            const bool answerRight = position % 2 == 1;
+            const int chosen = answerRight ? right : AnswerNumber(Choose(window, false));
+            FeedbackWindow* feedback = answerRight ? static_cast<FeedbackWindow*>(fixture.rightWindow.get())
+                                                   : static_cast<FeedbackWindow*>(fixture.errorWindow.get());
+            fixture.whileModal(feedback, [feedback] {
+                // A held key's repeats leave the window up; a fresh press closes it.
+                QKeyEvent repeat(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"), true);
+                QApplication::sendEvent(feedback, &repeat);
+                QVERIFY(feedback->isVisible());
+                QTest::keyClick(feedback, Qt::Key_Escape);
+            });
+            if (position == 10) {
+                fixture.whileModal(fixture.totalMark.get(), [&] {
+                    QTest::keyClick(fixture.totalMark.get(), Qt::Key_Space);
+                    resultClosedByKey = !fixture.totalMark->isVisible();
+                });
+            }
+            QTest::keyClick(&window, answerRight ? digits[chosen - 1] : letters[chosen - 1]);
+            QVERIFY(!feedback->isVisible());
+        }
+        QVERIFY(resultClosedByKey);
+        QCOMPARE(window.lblRightCount->caption(), std::string("5"));
+        QCOMPARE(window.lblErrorCount->caption(), std::string("5"));
+        QCOMPARE(window.lblPoint->caption(), std::string("50"));
+        QVERIFY(!window.isOnQuizScreen());
+        window.hide();
+    }
+
+    void ignoresKeysThatAnswerNothing()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank({Gb("两个答案■Ａ.对||Ｂ.错■对")});
+        fixture.writeSettings("[system]\ntestcount=1\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        QTest::keyClick(&window, Qt::Key_1); // the start screen takes no answers
+        QVERIFY(!window.isOnQuizScreen());
+        QTest::keyClick(&window, Qt::Key_Space);
+        QVERIFY(window.isOnQuizScreen());
+        for (Qt::Key key : {Qt::Key_3, Qt::Key_D, Qt::Key_5, Qt::Key_E, Qt::Key_Return}) {
+            QTest::keyClick(&window, key); // empty lines and other keys
+            QCOMPARE(window.lblErrorCount->caption(), std::string("0"));
+            QCOMPARE(window.lblRightCount->caption(), std::string("0"));
+        }
+        QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier); // not with Ctrl
+        QCOMPARE(window.lblRightCount->caption(), std::string("0"));
+        fixture.whileModal(fixture.totalMark.get(), [&] { fixture.totalMark->btnQuitClick(); });
+        QTest::keyClick(&window, Qt::Key_A);
+        QCOMPARE(window.lblRightCount->caption(), std::string("1"));
+        window.hide();
+    }
+
+    void playsAWholeTestByTouch()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(30));
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        fixture.rightWindow->Timer1->setInterval(60000);
+        fixture.errorWindow->Timer1->setInterval(60000);
+        QPointingDevice* touchScreen = QTest::createTouchDevice();
+        auto tap = [touchScreen](QWidget* window, QPoint at) {
+            QTest::touchEvent(window, touchScreen).press(0, at, window);
+            QTest::touchEvent(window, touchScreen).release(0, at, window);
+        };
+        tap(&window, CentreIn(window.btnStart, &window));
+        QVERIFY(window.isOnQuizScreen());
+        tap(&window, CentreIn(window.btnRestart, &window));
+        QVERIFY(!window.isOnQuizScreen());
+        QVERIFY(!window.btnRestart->isDown()); // nothing stays pressed after the finger lifts
+        tap(&window, CentreIn(window.btnStart, &window));
+        QVERIFY(!window.btnStart->isDown());
+        bool resultClosedByTouch = false;
+        for (int position = 1; position <= 10; ++position) {
+            const bool answerRight = position <= 7;
+            ByteLabel* choice = Choose(window, answerRight);
+            FeedbackWindow* feedback = answerRight ? static_cast<FeedbackWindow*>(fixture.rightWindow.get())
+                                                   : static_cast<FeedbackWindow*>(fixture.errorWindow.get());
+            fixture.whileModal(feedback, [&, feedback] { tap(feedback, QPoint(236, 145)); });
+            if (position == 10) {
+                fixture.whileModal(fixture.totalMark.get(), [&] {
+                    tap(fixture.totalMark.get(), QPoint(60, 60));
+                    resultClosedByTouch = !fixture.totalMark->isVisible();
+                });
+            }
+            tap(&window, CentreIn(choice, &window));
+            QCOMPARE(window.lblCurrentPos->caption(), std::to_string(position == 10 ? 10 : position + 1));
+        }
+        QVERIFY(resultClosedByTouch);
+        QCOMPARE(window.lblPoint->caption(), std::string("70"));
+        QVERIFY(!window.isOnQuizScreen());
+        window.hide();
+    }
+
+    // ---- The operator panel --------------------------------------------------
+
+    void opensThePanelOnlyWithTheRightPassword_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("right") << QStringLiteral("Secret") << true;
+        QTest::newRow("wrong") << QStringLiteral("secret") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void opensThePanelOnlyWithTheRightPassword()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, opens);
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(20));
+        fixture.writeSettings("[system]\nEnterNeedPass=1\npass=Secret\n");
+        fixture.start();
+        bool opened = false;
+        fixture.typePasswordNext(typed);
+        fixture.whileModal(fixture.manage.get(), [&] {
+            opened = true;
+            fixture.manage->btnClose->click();
+        });
+        QTest::keyClick(fixture.main.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(opened, opens);
+        QCOMPARE(fixture.fakes.log.has("operator panel opened"), opens);
+        fixture.main->hide();
+    }
+
+    void showsTheBankAndTheSettings()
+    {
+        MainWindowFixture fixture;
+        std::vector<std::string> bank = Bank(24);
+        bank.push_back(LongRecord());
+        bank.push_back(Gb("不能作答■Ａ.只有一个答案■甲"));
+        fixture.writeBank(bank);
+        fixture.writeSettings("[system]\ntestcount=12\nEnterNeedPass=1\nQuitNeedPass=1\nidle=45\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.resize(1024, 720);
+        QString bankText, settingsText;
+        bool warningShown = false;
+        QString warning;
+        fixture.typePasswordNext(QString());
+        fixture.whileModal(fixture.manage.get(), [&] {
+            TfrmManage& panel = *fixture.manage;
+            bankText = panel.lblBank->text();
+            settingsText = panel.lblSettings->text();
+            warningShown = panel.lblWarning->isVisible();
+            warning = panel.lblWarning->text();
+            QVERIFY(panel.grab().save(ScreenshotPath(QStringLiteral("operator-panel.png"))));
+            panel.btnClose->click();
+        });
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        const qint64 dictBytes = QFileInfo(fixture.appPath(QStringLiteral("data/dict.dat"))).size();
+        QVERIFY2(bankText.contains(QDir::toNativeSeparators(fixture.appPath(QStringLiteral("data")))),
+                 qPrintable(bankText));
+        QVERIFY2(bankText.contains(QLocale(QLocale::Chinese, QLocale::China).toString(dictBytes) +
+                                   QString::fromUtf8(" 字节，26 行，其中可以作答 25 题")),
+                 qPrintable(bankText));
+        QVERIFY(bankText.contains(QString::fromUtf8("载入于 ")));
+        QVERIFY2(settingsText.contains(QString::fromStdString(fixture.fakes.directories.windows) +
+                                       QStringLiteral("/ThSysOption.dat")),
+                 qPrintable(settingsText));
+        QVERIFY(settingsText.contains(QString::fromUtf8("每次测试题数：12\n")));
+        QVERIFY(settingsText.contains(QString::fromUtf8("退出需要口令：开    Ctrl+S 需要口令：开")));
+        QVERIFY(settingsText.contains(QString::fromUtf8("无人操作返回首页：45 秒")));
+        QVERIFY(warningShown);
+        QCOMPARE(warning, QString::fromUtf8("退出口令为空：任何人都可以退出"));
+        window.hide();
+    }
+
+    void warnsOnlyWhenALockHasNoPassword_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("warns");
+        QTest::newRow("enter lock, no password") << QByteArray("EnterNeedPass=1\n") << QString() << true;
+        QTest::newRow("both locks, password")
+            << QByteArray("EnterNeedPass=1\nQuitNeedPass=1\npass=x\n") << QStringLiteral("x") << false;
+    }
+
+    void warnsOnlyWhenALockHasNoPassword()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, typed);
+        QFETCH(bool, warns);
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(10));
+        fixture.writeSettings("[system]\n" + settings);
+        fixture.start();
+        bool shown = !warns;
+        fixture.typePasswordNext(typed);
+        fixture.whileModal(fixture.manage.get(), [&] {
+            shown = fixture.manage->lblWarning->isVisible();
+            fixture.manage->btnClose->click();
+        });
+        QTest::keyClick(fixture.main.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(shown, warns);
+        fixture.main->hide();
+    }
+
+    void reloadsTheBank_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("good bank") << false;
+        QTest::newRow("damaged bank") << true;
+    }
+
+    void reloadsTheBank()
+    {
+        QFETCH(bool, damaged);
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(20));
+        fixture.writeSettings("[system]\nEnterNeedPass=1\npass=x\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.btnStart->click();
+        const std::string firstLine(window.QuestionList.at(0));
+        if (damaged) {
+            QFile dict(fixture.appPath(QStringLiteral("data/dict.dat")));
+            QVERIFY(dict.open(QIODevice::ReadWrite));
+            dict.resize(dict.size() - 7); // no longer whole AES blocks
+        } else {
+            std::vector<std::string> bank = Bank(50);
+            bank.front() = LongRecord();
+            fixture.writeBank(bank);
+        }
+        QString message;
+        bool messageShown = false;
+        fixture.typePasswordNext(QStringLiteral("x"));
+        fixture.whileModal(fixture.manage.get(), [&] {
+            fixture.manage->btnReload->click();
+            messageShown = fixture.manage->lblMessage->isVisible();
+            message = fixture.manage->lblMessage->text();
+            fixture.manage->btnClose->click();
+        });
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(messageShown);
+        if (damaged) {
+            QCOMPARE(message, QString::fromUtf8("题库没有载入，仍使用原来的题库：") +
+                                  FromGb(muhe::bankmessages::kBankUnreadable));
+            QCOMPARE(window.QuestionList.size(), std::size_t{20});
+            QCOMPARE(std::string(window.QuestionList.at(0)), firstLine);
+            QVERIFY(window.isOnQuizScreen()); // the test goes on on the old bank
+            QVERIFY(fixture.fakes.log.has("bank reload failed, the old bank stays: "));
+        } else {
+            QCOMPARE(message, QString::fromUtf8("题库已重新载入：50 行。"));
+            QCOMPARE(window.QuestionList.size(), std::size_t{50});
+            QCOMPARE(std::string(window.QuestionList.at(0)), LongRecord());
+            QCOMPARE(window.lblTotalQuestionCount->caption(), Gb("（题库数量：50）"));
+            // The test under way named lines of the old bank: it is left.
+            QVERIFY(!window.isOnQuizScreen());
+            QVERIFY(fixture.fakes.log.has("bank reloaded: 50 lines"));
+        }
+        window.hide();
+    }
+
+    void setsTheTestLengthForThisRunOnly()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(30));
+        const QByteArray settings("[system]\ntestcount=12\nEnterNeedPass=1\npass=x\n");
+        fixture.writeSettings(settings);
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        QString settingsText;
+        fixture.typePasswordNext(QStringLiteral("x"));
+        fixture.whileModal(fixture.manage.get(), [&] {
+            QCOMPARE(fixture.manage->edtTestCount->value(), 12);
+            fixture.manage->edtTestCount->setValue(5);
+            fixture.manage->btnTestCount->click();
+            settingsText = fixture.manage->lblSettings->text();
+            fixture.manage->btnClose->click();
+        });
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(settingsText.contains(QString::fromUtf8("每次测试题数：5（本次运行；设置为 12）")),
+                 qPrintable(settingsText));
+        window.btnStart->click();
+        QCOMPARE(window.lblTestCount->caption(), std::string("5"));
+        QFile file(fixture.appPath(QStringLiteral("windows/ThSysOption.dat")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), settings); // never written
+        window.hide();
+    }
+
+    void goesBackToTheStartScreen()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(20));
+        fixture.writeSettings("[system]\nEnterNeedPass=1\npass=x\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.btnStart->click();
+        fixture.typePasswordNext(QStringLiteral("x"));
+        fixture.whileModal(fixture.manage.get(), [&] { fixture.manage->btnHome->click(); });
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!fixture.manage->isVisible());
+        QVERIFY(!window.isOnQuizScreen());
+        window.hide();
+    }
+
+    void quitsWithoutAskingAgain()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(20));
+        fixture.writeSettings("[system]\nEnterNeedPass=1\nQuitNeedPass=1\npass=x\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.btnStart->click();
+        QSignalSpy exit(&window, &TfrmMAIN::exitRequested);
+        fixture.typePasswordNext(QStringLiteral("x"));
+        fixture.whileModal(fixture.manage.get(), [&] { fixture.manage->btnQuitProgram->click(); });
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(fixture.passwordPrompts, 1);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(exit.count(), 1);
+        QCOMPARE(exit.at(0).at(0).toInt(), 0); // a deliberate quit: the kiosk session does not restart it
+        QVERIFY(fixture.fakes.log.has("quit from the operator panel"));
+    }
+
+    void idleClosesThePanel()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(20));
+        fixture.writeSettings("[system]\nEnterNeedPass=1\npass=x\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.btnStart->click();
+        fixture.typePasswordNext(QStringLiteral("x"));
+        fixture.whileModal(fixture.manage.get(), [&] { fixture.passTime(120000); });
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!fixture.manage->isVisible());
+        QVERIFY(!window.isOnQuizScreen());
+        window.hide();
+    }
+
+    // ---- Errors --------------------------------------------------------------
+
+    void returnsToTheStartScreenAfterAnError_data()
+    {
+        QTest::addColumn<QString>("failing");
+        // In the click handler itself (the pause), and inside the feedback window
+        // the click handler is waiting for.
+        QTest::newRow("tick counter") << QStringLiteral("tick counter");
+        QTest::newRow("sound") << QStringLiteral("sound");
+    }
+
+    void returnsToTheStartScreenAfterAnError()
+    {
+        QFETCH(QString, failing);
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(20));
+        fixture.writeFile(QStringLiteral("music/SUCCESS.WAV"), "RIFF");
+        fixture.writeFile(QStringLiteral("music/Fail.WAV"), "RIFF");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        fixture.rightWindow->Timer1->setInterval(60000);
+        window.btnStart->click();
+        const bool byTicks = failing == QStringLiteral("tick counter");
+        (byTicks ? fixture.fakes.ticks.throwOnSleep : fixture.fakes.sound.throwOnPlay) = true;
+        QTest::mouseClick(Choose(window, true), Qt::LeftButton);
+        QTRY_VERIFY(!window.isOnQuizScreen());
+        QVERIFY(!fixture.rightWindow->isVisible());
+        QVERIFY(!window.isJudging());
+        QVERIFY(fixture.fakes.log.has(byTicks ? "error: tick counter failed" : "error: sound device failed"));
+        QCOMPARE(window.QuestionList.size(), std::size_t{20});
+        // The program goes on: the next test plays.
+        fixture.fakes.ticks.throwOnSleep = false;
+        fixture.fakes.sound.throwOnPlay = false;
+        fixture.rightWindow->Timer1->setInterval(0);
+        window.btnStart->click();
+        QTest::mouseClick(Choose(window, true), Qt::LeftButton);
+        QCOMPARE(window.lblRightCount->caption(), std::string("1"));
+        QCOMPARE(window.lblCurrentPos->caption(), std::string("2"));
+        window.hide();
+    }
+
+    void catchesWhatEscapesToTheEventLoop()
+    {
+        QVERIFY(g_lastResortLog);
+        g_lastResortLog->lines.clear();
+        FailingReceiver receiver;
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+        QCoreApplication::sendPostedEvents(&receiver, QEvent::User);
+        QCOMPARE(g_lastResortLog->lines, std::vector<std::string>{"error: handler failed"});
+    }
+
+    // ---- Windows and folders -------------------------------------------------
+
+    void centresDialogsOnTheMainWindowsScreen()
+    {
+        MainWindowFixture fixture;
+        fixture.fakes.screen.origin = QPoint(1920, 120);
+        fixture.fakes.screen.screenSize = QSize(1280, 1024);
+        fixture.writeBank(Bank(20));
+        fixture.writeSettings("[system]\nEnterNeedPass=1\npass=x\ntestcount=1\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        std::vector<QDialog*> dialogs{fixture.rightWindow.get(), fixture.errorWindow.get(), fixture.totalMark.get(),
+                                      fixture.pass.get(), fixture.manage.get()};
+        std::vector<QRect> placed;
+        for (QDialog* dialog : dialogs) {
+            QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(&window));
+            fixture.whileModal(dialog, [&placed, dialog] {
+                placed.push_back(dialog->frameGeometry());
+                dialog->done(QDialog::Rejected);
+            });
+            dialog->exec();
+        }
+        QCOMPARE(placed.size(), dialogs.size());
+        const QRect screen(QPoint(1920, 120), QSize(1280, 1024));
+        for (const QRect& frame : placed) {
+            QVERIFY2(qAbs(frame.center().x() - screen.center().x()) <= 1 &&
+                         qAbs(frame.center().y() - screen.center().y()) <= 1,
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(frame.x())
+                                    .arg(frame.y())
+                                    .arg(frame.width())
+                                    .arg(frame.height())));
+        }
+        window.hide();
+    }
+
+    void runsFromAFolderWithChineseAndBlanks()
+    {
+        // The real program, copied with its bank into such a folder: it must find
+        // the bank and say so in its log.
+        QTemporaryDir scratch;
+        const QString folder = QDir(scratch.path()).absoluteFilePath(QString::fromUtf8("知识 问答/沐禾 kiosk"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/data")));
+        const QString program = folder + QStringLiteral("/muhe-quiz");
+        QVERIFY(QFile::copy(QStringLiteral(MUHE_QUIZ_BINARY), program));
+        for (const QString& name : {QStringLiteral("dict.dat"), QStringLiteral("dict2.dat")})
+            QVERIFY(
+                QFile::copy(QStringLiteral(MUHE_SAMPLE_DATA_DIR "/") + name, folder + QStringLiteral("/data/") + name));
+        QProcess quiz;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // The offscreen platform's own screen is 800 x 800, below what the quiz accepts.
+        const QString screens = QDir(scratch.path()).absoluteFilePath(QStringLiteral("screens.json"));
+        QFile config(screens);
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(R"({"screens": [{"name": "kiosk", "x": 0, "y": 0, "width": 1280, "height": 1024}]})");
+        config.close();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens);
+        quiz.setProcessEnvironment(environment);
+        quiz.start(program, {});
+        QVERIFY(quiz.waitForStarted());
+        quiz.setReadChannel(QProcess::StandardError);
+        QByteArray log;
+        while (!log.contains("settings ") && quiz.waitForReadyRead(30000))
+            log += quiz.readAllStandardError();
+        quiz.kill();
+        quiz.waitForFinished();
+        QVERIFY2(log.contains("bank loaded: 79 lines, 79 to answer"), log.constData());
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    RecordingLog lastResortLog;
+    ErrorBoundary lastResort(lastResortLog);
+    g_lastResortLog = &lastResortLog;
+    GuardedApplication application(argc, argv, lastResort);
+    TestKiosk test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_kiosk.moc"
