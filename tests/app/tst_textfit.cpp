@@ -42,12 +42,6 @@ std::string BankLine(const QString& question, const QStringList& answers)
                 answers.first().mid(2));
 }
 
-QString ScreenshotPath(const QString& name)
-{
-    QDir().mkpath(QStringLiteral(MUHE_SCREENSHOT_DIR));
-    return QStringLiteral(MUHE_SCREENSHOT_DIR "/") + name;
-}
-
 // What every fitted label must hold to: nothing outside its box, the design size when
 // the text fits as designed, never below the floor, and the text whole unless cut.
 void CheckFits(const ByteLabel& label, int designPixels)

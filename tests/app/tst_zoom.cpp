@@ -23,12 +23,6 @@ using namespace muhe::app::test;
 
 namespace {
 
-QString ScreenshotPath(const QString& name)
-{
-    QDir().mkpath(QStringLiteral(MUHE_SCREENSHOT_DIR));
-    return QStringLiteral(MUHE_SCREENSHOT_DIR "/") + name;
-}
-
 QRect Placed(QRect designBox, unsigned anchors, QSize client)
 {
     return AnchorLayout::place(designBox, anchors, TfrmMAIN::kDesignClientSize, client);
