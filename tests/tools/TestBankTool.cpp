@@ -290,6 +290,14 @@ TEST_P(Check, ReportsEachFaultByLine)
     }
 }
 
+std::string Repeat(const std::string& text, int times)
+{
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
 const std::string kSquare = "\xE2\x96\xA0";         // ■
 const std::string kA = "\xEF\xBC\xA1.";             // Ａ.
 const std::string kB = "\xEF\xBC\xA2.";             // Ｂ.
@@ -332,7 +340,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {"q" + kSquare + "a||b" + kSquare + "a", "other" + kSquare + "a||b" + kSquare + "a",
                    " q " + kSquare + "c||d" + kSquare + "d"},
                   kExitOk,
-                  {"3: warning: the same question as line 1"}}),
+                  {"3: warning: the same question as line 1"}},
+        // At half size on a 1024 x 720 screen the question box holds four lines of 49 characters and an
+        // answer line two lines of 42 (its prefix counts); the longest that fit pass, one character more is reported.
+        CheckCase{
+            "tooLongToShowWhole",
+            {Repeat("\xE9\x97\xAE", 196) + kSquare + kA + Repeat("\xE7\xAD\x94", 82) + "||" + kB + "y" + kSquare + "y",
+             Repeat("\xE9\x97\xAE", 197) + kSquare + kA + "x||" + kB + Repeat("\xE7\xAD\x94", 83) + "xyz" + kSquare +
+                 "x"},
+            kExitOk,
+            {"2: warning: the question is too long to be shown whole", "2: warning: answer 2 is too long"}}),
     [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
 TEST(DisplayText, ShowsBytesThatAreNotTextAsHex)
