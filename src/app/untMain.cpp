@@ -793,6 +793,8 @@ RunFacts TfrmMAIN::runFacts()
     facts.quitPassOn = QuitPassOn;
     facts.passwordEmpty = SysPass.empty();
     facts.idleSeconds = IdleSeconds;
+    facts.zoom = m_zoomSetting;
+    facts.zoomInForce = devicePixelRatioF();
     return facts;
 }
 
@@ -811,6 +813,7 @@ void TfrmMAIN::loadini()
     QuitPassOn = settings.quitPassOn;
     SysPass = settings.sysPass;
     IdleSeconds = settings.idleSeconds;
+    m_zoomSetting = settings.zoom;
     m_settingsTestCount = TestCount;
 }
 
