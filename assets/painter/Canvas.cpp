@@ -12,9 +12,27 @@
 
 namespace muhe::art {
 
+namespace {
+
+int gPaintScale = 1;
+
+} // namespace
+
+void SetPaintScale(int scale)
+{
+    gPaintScale = scale;
+}
+
+int PaintScale()
+{
+    return gPaintScale;
+}
+
 QImage NewCanvas(int width, int height, bool opaque)
 {
-    QImage image(width, height, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * gPaintScale, height * gPaintScale,
+                 opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(gPaintScale);
     image.fill(opaque ? Qt::black : Qt::transparent);
     return image;
 }
@@ -95,6 +113,7 @@ QFont LatinFont(int pixelSize)
 QImage Blurred(const QImage& image, int radius)
 {
     QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    radius = qRound(radius * source.devicePixelRatio());
     if (radius < 1) {
         return source;
     }
@@ -134,7 +153,10 @@ void DrawShadow(QPainter& painter, const QPainterPath& shape, QPointF offset, qr
     const int margin = qCeil(radius * 3) + 2;
     const QRect bounds =
         painter.transform().map(shape).boundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
-    QImage layer(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    // The layer has the canvas's pixel density, so that the shadow is as fine as what casts it.
+    const qreal ratio = painter.device()->devicePixelRatio();
+    QImage layer(bounds.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
     layer.fill(Qt::transparent);
     {
         QPainter layerPainter(&layer);

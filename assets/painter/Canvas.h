@@ -32,7 +32,14 @@ inline const QColor kBlue{34, 124, 214};
 inline const QColor kDarkBlue{16, 70, 150};
 } // namespace palette
 
-// An empty picture: transparent, or opaque black for pictures without alpha.
+// Pictures are painted for screens of 1, 2 or 3 device pixels per layout pixel. Painting code
+// works in layout pixels throughout; the canvas carries the ratio, so the same strokes come
+// out sharp at every scale.
+void SetPaintScale(int scale);
+int PaintScale();
+
+// An empty picture of width x height layout pixels at the paint scale: transparent, or opaque
+// black for pictures without alpha.
 QImage NewCanvas(int width, int height, bool opaque);
 // Anti-aliasing everywhere; the pictures are judged by eye at their own size.
 void PrepareForDrawing(QPainter& painter);
@@ -41,7 +48,8 @@ QFont HeadingFont(int pixelSize);
 QFont BrushFont(int pixelSize);
 QFont LatinFont(int pixelSize);
 
-// Box blur of a premultiplied picture, three passes, which comes close to a Gaussian.
+// Box blur of a premultiplied picture, three passes, which comes close to a Gaussian. The radius
+// is in layout pixels; the picture's device pixel ratio turns it into device pixels.
 QImage Blurred(const QImage& image, int radius);
 // A soft shadow of `shape`, moved by `offset`, painted below what comes next.
 void DrawShadow(QPainter& painter, const QPainterPath& shape, QPointF offset, qreal radius, const QColor& colour);

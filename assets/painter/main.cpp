@@ -4,6 +4,7 @@
 // Paints the application's pictures and icon at build time: muhe_paint_assets OUTDIR FILE...
 // FILE lists the names the build expects; the run fails when they differ from what is painted here,
 // so that the build's resource list and this program cannot drift apart.
+#include "Canvas.h"
 #include "IconFile.h"
 #include "Pictures.h"
 
@@ -18,6 +19,14 @@
 namespace {
 
 const int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+// Screens with 1, 2 and 3 device pixels per layout pixel; the program picks the nearest.
+const int kScales[] = {1, 2, 3};
+
+// Qt's naming for a picture made for a device pixel ratio: "name@2x.png".
+QString ScaledName(const QString& name, int scale)
+{
+    return scale == 1 ? name + QStringLiteral(".png") : QStringLiteral("%1@%2x.png").arg(name).arg(scale);
+}
 
 void Complain(const QString& message)
 {
@@ -43,11 +52,13 @@ bool HaveFonts()
 QStringList FilesPainted()
 {
     QStringList files;
-    for (const muhe::art::Picture& picture : muhe::art::AllPictures()) {
-        files << picture.name + QStringLiteral(".png");
-    }
-    for (int size : kIconSizes) {
-        files << QStringLiteral("icon-%1.png").arg(size);
+    for (int scale : kScales) {
+        for (const muhe::art::Picture& picture : muhe::art::AllPictures()) {
+            files << ScaledName(picture.name, scale);
+        }
+        for (int size : kIconSizes) {
+            files << ScaledName(QStringLiteral("icon-%1").arg(size), scale);
+        }
     }
     files << QStringLiteral("app-icon.ico");
     return files;
@@ -93,22 +104,30 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    for (const muhe::art::Picture& picture : muhe::art::AllPictures()) {
-        QImage image = picture.paint();
-        if (image.size() != QSize(picture.width, picture.height) || image.hasAlphaChannel() == picture.opaque) {
-            Complain(QStringLiteral("%1 came out %2 x %3").arg(picture.name).arg(image.width()).arg(image.height()));
-            return 1;
-        }
-        if (!Save(image, out.filePath(picture.name + QStringLiteral(".png")))) {
-            return 1;
-        }
-    }
-
     QList<QImage> icons;
-    for (int size : kIconSizes) {
-        icons << muhe::art::PaintAppIcon(size);
-        if (!Save(icons.back(), out.filePath(QStringLiteral("icon-%1.png").arg(size)))) {
-            return 1;
+    for (int scale : kScales) {
+        muhe::art::SetPaintScale(scale);
+        for (const muhe::art::Picture& picture : muhe::art::AllPictures()) {
+            QImage image = picture.paint();
+            if (image.size() != QSize(picture.width, picture.height) * scale ||
+                image.hasAlphaChannel() == picture.opaque) {
+                Complain(
+                    QStringLiteral("%1 came out %2 x %3").arg(picture.name).arg(image.width()).arg(image.height()));
+                return 1;
+            }
+            if (!Save(image, out.filePath(ScaledName(picture.name, scale)))) {
+                return 1;
+            }
+        }
+        for (int size : kIconSizes) {
+            const QImage icon = muhe::art::PaintAppIcon(size);
+            if (!Save(icon, out.filePath(ScaledName(QStringLiteral("icon-%1").arg(size), scale)))) {
+                return 1;
+            }
+            // The icon file holds each size once, drawn for its own pixel grid.
+            if (scale == 1) {
+                icons << icon;
+            }
         }
     }
     const QByteArray iconFile = muhe::art::EncodeIconFile(icons);

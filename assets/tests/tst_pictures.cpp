@@ -124,6 +124,41 @@ private Q_SLOTS:
         }
     }
 
+    void sharperCopiesShowTheSamePicture_data() { loadsWithItsSize_data(); }
+
+    // name@2x.png and name@3x.png serve screens with more device pixels: twice and three times the
+    // size, and, brought down to the plain size, the same picture (nothing drawn in device pixels
+    // where layout pixels were meant, such as a shadow or an outline of half the width).
+    void sharperCopiesShowTheSamePicture()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(bool, alpha);
+        const QImage plain = Load(name).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (int scale : {2, 3}) {
+            const QString scaledName =
+                QString(name).replace(QStringLiteral(".png"), QStringLiteral("@%1x.png").arg(scale));
+            const QImage image = Load(scaledName);
+            QVERIFY2(!image.isNull(), qPrintable(scaledName + QStringLiteral(" is not among the linked resources")));
+            QCOMPARE(image.size(), size * scale);
+            QCOMPARE(image.hasAlphaChannel(), alpha);
+            const QImage reduced = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            double difference = 0;
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x) {
+                    const QRgb a = plain.pixel(x, y);
+                    const QRgb b = reduced.pixel(x, y);
+                    difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                                  std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+                }
+            }
+            const double mean = difference / (4.0 * size.width() * size.height());
+            QVERIFY2(mean < 3,
+                     qPrintable(QStringLiteral("%1 differs from %2 by %3 on average").arg(scaledName, name).arg(mean)));
+        }
+    }
+
     void iconFileHoldsEverySize()
     {
         QImageReader reader(QStringLiteral(":/pictures/app-icon.ico"));

@@ -2,8 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "Look.h"
 
+#include <QGuiApplication>
 #include <QPalette>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 namespace muhe::app {
 
@@ -22,9 +25,19 @@ void SetTextColour(QWidget& widget, const QColor& colour)
     widget.setPalette(palette);
 }
 
+int PictureScaleFor(qreal devicePixelRatio)
+{
+    return std::clamp(static_cast<int>(std::floor(devicePixelRatio + 0.5)), 1, 3);
+}
+
 QPixmap BuiltInPicture(const QString& name)
 {
-    return QPixmap(QStringLiteral(":/pictures/") + name + QStringLiteral(".png"));
+    const int scale = PictureScaleFor(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
+    const QString suffix = scale == 1 ? QStringLiteral(".png") : QStringLiteral("@%1x.png").arg(scale);
+    QPixmap picture(QStringLiteral(":/pictures/") + name + suffix);
+    // Drawn at its size in layout pixels, whatever its size in device pixels.
+    picture.setDevicePixelRatio(scale);
+    return picture;
 }
 
 } // namespace muhe::app

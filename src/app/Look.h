@@ -18,7 +18,10 @@ namespace muhe::app {
 QFont PixelFont(const QString& face, int pixelSize, bool bold = false);
 void SetTextColour(QWidget& widget, const QColor& colour);
 // One of the pictures built into the program, by file name without ".png";
-// a null picture when the name is unknown.
+// a null picture when the name is unknown. Each is built in at 1x, 2x and 3x;
+// the one nearest the screen's device pixel ratio is taken.
 QPixmap BuiltInPicture(const QString& name);
+// 1, 2 or 3: the painted scale nearest a device pixel ratio, the sharper one at a tie.
+int PictureScaleFor(qreal devicePixelRatio);
 
 } // namespace muhe::app

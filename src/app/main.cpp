@@ -3,6 +3,8 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/Fonts.h"
 #include "platform/SystemPlatform.h"
+#include "platform/Zoom.h"
+#include "settings/OperatorSettings.h"
 #include "untDatamodule.h"
 #include "untMain.h"
 #include "windows/untErrorWindow.h"
@@ -19,6 +21,8 @@ using namespace muhe::app;
 
 int main(int argc, char* argv[])
 {
+    // The zoom must be settled before the application object exists.
+    SetZoomFactor(ZoomFactorForThisRun(argc, argv, muhe::SettingsFilePath(SystemDirectories().windowsDir())));
     StandardErrorLog log;
     ErrorBoundary errors(log);
     GuardedApplication application(argc, argv, errors);

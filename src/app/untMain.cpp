@@ -192,6 +192,7 @@ void TfrmMAIN::createControls()
     SetTextColour(*lblQuestion, questionBlue);
     lblQuestion->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblQuestion->setWordWrap(true);
+    lblQuestion->setFitting(TextFitter(TextFitter::Shape::Paragraph));
     m_anchors.add(lblQuestion, QRect(120, 177, 883, 128), AnchorLeft | AnchorTop | AnchorRight);
 
     imgHand1 = Make<PictureBox>(this, "imgHand1");
@@ -211,6 +212,7 @@ void TfrmMAIN::createControls()
         label->setFont(PixelFont(QString::fromUtf8("仿宋_GB2312"), 37, true));
         label->setCursor(Qt::PointingHandCursor);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setFitting(TextFitter(TextFitter::Shape::Line));
         m_anchors.add(label, box, AnchorLeft | AnchorTop | AnchorRight);
         return label;
     };
@@ -791,6 +793,8 @@ RunFacts TfrmMAIN::runFacts()
     facts.quitPassOn = QuitPassOn;
     facts.passwordEmpty = SysPass.empty();
     facts.idleSeconds = IdleSeconds;
+    facts.zoom = m_zoomSetting;
+    facts.zoomInForce = devicePixelRatioF();
     return facts;
 }
 
@@ -809,6 +813,7 @@ void TfrmMAIN::loadini()
     QuitPassOn = settings.quitPassOn;
     SysPass = settings.sysPass;
     IdleSeconds = settings.idleSeconds;
+    m_zoomSetting = settings.zoom;
     m_settingsTestCount = TestCount;
 }
 

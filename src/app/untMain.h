@@ -197,6 +197,7 @@ private:
     uint32_t m_loadMilliseconds = 0;
     int32_t m_settingsTestCount = 10;
     bool m_settingsFileFound = false;
+    muhe::ZoomSetting m_zoomSetting; // shown in the panel; the zoom in force was settled at start
 };
 
 } // namespace muhe::app

@@ -456,7 +456,7 @@ private Q_SLOTS:
         bank.push_back(LongRecord());
         bank.push_back(Gb("不能作答■Ａ.只有一个答案■甲"));
         fixture.writeBank(bank);
-        fixture.writeSettings("[system]\ntestcount=12\nEnterNeedPass=1\nQuitNeedPass=1\nidle=45\n");
+        fixture.writeSettings("[system]\ntestcount=12\nEnterNeedPass=1\nQuitNeedPass=1\nidle=45\nzoom=150\n");
         fixture.start();
         TfrmMAIN& window = *fixture.main;
         window.resize(1024, 720);
@@ -487,6 +487,9 @@ private Q_SLOTS:
         QVERIFY(settingsText.contains(QString::fromUtf8("每次测试题数：12\n")));
         QVERIFY(settingsText.contains(QString::fromUtf8("退出需要口令：开    Ctrl+S 需要口令：开")));
         QVERIFY(settingsText.contains(QString::fromUtf8("无人操作返回首页：45 秒")));
+        // The zoom in force was settled at start (100 % in this test): a new one waits for a restart.
+        QVERIFY2(settingsText.contains(QString::fromUtf8("缩放：150%（当前 100%，重新启动后生效）")),
+                 qPrintable(settingsText));
         QVERIFY(warningShown);
         QCOMPARE(warning, QString::fromUtf8("退出口令为空：任何人都可以退出"));
         window.hide();

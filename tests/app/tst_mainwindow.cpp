@@ -468,6 +468,32 @@ private Q_SLOTS:
         QVERIFY(!fixture.main->btnStart->isHidden());
     }
 
+    // 小 ends in A1 and 鲫 starts with F6: the bytes of "■" stand across the two characters,
+    // and the line must still be one question with four answers, drawn and shown whole.
+    void showsALineWithSeparatorBytesAcrossCharacters()
+    {
+        const std::string question = Gb("池塘里的小鲫鱼最爱吃什么？");
+        QVERIFY(question.find("\xD0\xA1\xF6") != std::string::npos);
+        MainWindowFixture fixture;
+        fixture.writeBank({question + Gb("■Ａ.水草||Ｂ.石子||Ｃ.沙粒||Ｄ.铁钉■水草")});
+        fixture.writeSettings("[system]\ntestcount=1\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.btnStart->click();
+        QCOMPARE(fixture.fakes.messageBoxes.shown.size(), std::size_t{0});
+        QCOMPARE(window.lblTestCount->caption(), std::string("1"));
+        QCOMPARE(window.lblQuestion->caption(), question);
+        QVERIFY(!window.lblQuestion->fittedText().cut);
+        QCOMPARE(window.spbtnAnswer1->caption(), Gb("Ａ.水草"));
+        QCOMPARE(window.spbtnAnswer4->caption(), Gb("Ｄ.铁钉"));
+        QCOMPARE(window.lblRightAnswer->caption(), Gb("水草"));
+        QVERIFY(window.grab().save(ScreenshotPath(QStringLiteral("quiz-screen-separator-bytes.png"))));
+        fixture.whileModal(fixture.totalMark.get(), [&] { fixture.totalMark->btnQuitClick(); });
+        QTest::mouseClick(window.spbtnAnswer1, Qt::LeftButton);
+        QCOMPARE(window.lblRightCount->caption(), std::string("1"));
+        QCOMPARE(window.lblPoint->caption(), std::string("100"));
+    }
+
     void readsTheOperatorSettings_data()
     {
         QTest::addColumn<QByteArray>("settings");

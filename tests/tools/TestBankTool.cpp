@@ -310,6 +310,14 @@ TEST_P(Check, ReportsEachFaultByLine)
     }
 }
 
+std::string Repeat(const std::string& text, int times)
+{
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
 const std::string kSquare = "\xE2\x96\xA0";         // ■
 const std::string kA = "\xEF\xBC\xA1.";             // Ａ.
 const std::string kB = "\xEF\xBC\xA2.";             // Ｂ.
@@ -367,7 +375,16 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"separatorInsideAnAnswer",
                   {"q" + kSquare + "$-2|A^T||B|$||c||d||e" + kSquare + "c"},
                   kExitOk,
-                  {"1: warning: an answer cannot hold ||"}}),
+                  {"1: warning: an answer cannot hold ||"}},
+        // At half size on a 1024 x 720 screen the question box holds four lines of 49 characters and an
+        // answer line two lines of 42 (its prefix counts); the longest that fit pass, one character more is reported.
+        CheckCase{
+            "tooLongToShowWhole",
+            {Repeat("\xE9\x97\xAE", 196) + kSquare + kA + Repeat("\xE7\xAD\x94", 82) + "||" + kB + "y" + kSquare + "y",
+             Repeat("\xE9\x97\xAE", 197) + kSquare + kA + "x||" + kB + Repeat("\xE7\xAD\x94", 83) + "xyz" + kSquare +
+                 "x"},
+            kExitOk,
+            {"2: warning: the question is too long to be shown whole", "2: warning: answer 2 is too long"}}),
     [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
 TEST(DisplayText, ShowsBytesThatAreNotTextAsHex)
@@ -788,7 +805,8 @@ TEST_F(BankTool, EveryBadCharacterIsReportedInOneRun)
         << checked.out.substr(0, 2000);
     EXPECT_NE(checked.out.find(bank + ":300:251: error:"), std::string::npos);
     EXPECT_NE(checked.out.find("  error: 300 not in GB2312\n"), std::string::npos);
-    EXPECT_NE(checked.out.find(bank + ": 300 lines, 300 errors, 0 warnings\n"), std::string::npos);
+    // 250 characters are more than the smallest screen shows whole, which is told as well.
+    EXPECT_NE(checked.out.find(bank + ": 300 lines, 300 errors, 300 warnings\n"), std::string::npos);
 }
 
 TEST_F(BankTool, FixesOnAMessyExport)
@@ -880,7 +898,11 @@ TEST_F(BankTool, FiftyThousandQuestionsFromACsv)
     const std::string csv = write("big.csv", muhe::Utf8ToGb2312(text));
     const ToolRun converted = run({"convert", csv, "--out", path("bank.txt")});
     ASSERT_EQ(converted.status, kExitOk) << converted.err.substr(0, 2000);
-    EXPECT_EQ(converted.err, csv + ": 50000 lines, 0 errors, 0 warnings\n");
+    // Every question is longer than the smallest screen shows whole: a warning each, and all are written.
+    EXPECT_NE(converted.err.find("\n  warning: 50000 too long to show whole\n" + csv +
+                                 ": 50000 lines, 0 errors, 50000 warnings\n"),
+              std::string::npos)
+        << converted.err.substr(converted.err.size() - 500);
     const std::vector<std::string> bank = linesOf(read(path("bank.txt")));
     ASSERT_EQ(bank.size(), 50000u);
     EXPECT_EQ(bank[49999].substr(bank[49999].rfind("■")), "■50000甲");

@@ -2,7 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #pragma once
 
+#include "widgets/TextFitter.h"
+
 #include <QLabel>
+#include <optional>
 #include <string>
 
 namespace muhe::app {
@@ -24,14 +27,26 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
+    // Makes the caption fit the label's box (see TextFitter). The fitting is worked
+    // out when the caption, the font or the size changes, never while painting.
+    void setFitting(TextFitter fitter);
+    const FittedText& fittedText() const { return m_fitted; }
+
 Q_SIGNALS:
     void clicked(muhe::app::ByteLabel* label);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void refit();
+
+    std::optional<TextFitter> m_fitter;
+    FittedText m_fitted;
     std::string m_caption;
     int m_tag = 0;
     bool m_pressed = false;

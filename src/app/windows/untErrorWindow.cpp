@@ -12,7 +12,7 @@ TfrmErrorWindow::TfrmErrorWindow(const Platform& platform, QWidget* parent)
 {
     const QString heiti = QStringLiteral("黑体");
 
-    // Without word wrap a QLabel keeps its box and clips a long answer at the right edge.
+    // A long answer is drawn smaller, then on two lines, then cut with "…" (TextFitter).
     lblRightAnswer = new ByteLabel(this);
     lblRightAnswer->setObjectName(QStringLiteral("lblRightAnswer"));
     lblRightAnswer->setGeometry(184, 232, 281, 44);
@@ -21,6 +21,7 @@ TfrmErrorWindow::TfrmErrorWindow(const Platform& platform, QWidget* parent)
     answerFont.setUnderline(true);
     lblRightAnswer->setFont(answerFont);
     SetTextColour(*lblRightAnswer, Qt::white);
+    lblRightAnswer->setFitting(TextFitter(TextFitter::Shape::Line));
 
     Label1 = new ByteLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "settings/Zoom.h"
 
 #include <QDialog>
 #include <QString>
@@ -32,6 +33,8 @@ struct RunFacts
     bool quitPassOn = false;
     bool passwordEmpty = true;
     int32_t idleSeconds = 120;
+    muhe::ZoomSetting zoom;   // as the settings give it
+    double zoomInForce = 1.0; // device pixels per logical pixel in this run
 };
 
 // The operator panel "运行管理", opened by Ctrl+S after the right password: the

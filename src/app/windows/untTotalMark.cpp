@@ -29,11 +29,12 @@ TfrmTotalMark::TfrmTotalMark(const Platform& platform, QWidget* parent)
         addLabel("lblErrorItemCount", QRect(370, 89, 41, 27), centred, PixelFont(heiti, 29, true), Qt::yellow);
     lblTotalMark1 =
         addLabel("lblTotalMark1", QRect(207, 143, 194, 90), centred, PixelFont(arialBlack, 80, true), Qt::red);
-    // The comment is shown, on one line in the free band under the score, cut at its box's right edge.
+    // The comment is shown in the free band under the score; a long one is fitted like an answer line.
     lblDescription = addLabel("lblDescription", QRect(20, 238, 433, 44), Qt::AlignLeft | Qt::AlignVCenter,
                               PixelFont(heiti, 20), Qt::white);
     // Keeps the first character off the rounded end of the band the picture draws there.
     lblDescription->setIndent(8);
+    lblDescription->setFitting(TextFitter(TextFitter::Shape::Line));
     lblTotalMark2 =
         addLabel("lblTotalMark2", QRect(199, 154, 210, 65), centred, PixelFont(arialBlack, 80, true), Qt::white);
 

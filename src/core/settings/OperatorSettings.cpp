@@ -44,6 +44,7 @@ void ReadOperatorSettings(const IniFile& file, OperatorSettings& settings)
     settings.quitPassOn = file.ReadString(kSection, "QuitNeedPass", "0") == "1";
     settings.sysPass = file.ReadString(kSection, "pass", "");
     settings.idleSeconds = ParseIdleSeconds(file.ReadString(kSection, "idle", ""));
+    settings.zoom = ParseZoom(file.ReadString(kSection, "zoom", "auto"));
 }
 
 } // namespace muhe

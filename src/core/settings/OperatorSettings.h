@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #pragma once
 
+#include "Zoom.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +25,7 @@ struct OperatorSettings
     bool quitPassOn = false;                   // closing the main window asks for the password
     std::string sysPass;                       // plain text, or an Argon2id hash string
     int32_t idleSeconds = kDefaultIdleSeconds; // back to the start screen after this long untouched; 0 is off
+    ZoomSetting zoom{};                        // read before the first window exists; see Zoom.h
 };
 
 // windowsDir, the platform's path separator unless it already ends in one, then
@@ -34,8 +37,8 @@ std::string SettingsFilePath(const std::string& windowsDir);
 int32_t ParseIdleSeconds(std::string_view text);
 
 // Reads the section "system": "testcount" as a signed 32-bit number (10 when it is
-// not one), "EnterNeedPass" and "QuitNeedPass" (on exactly when "1"), "pass", and
-// "idle" (ParseIdleSeconds).
+// not one), "EnterNeedPass" and "QuitNeedPass" (on exactly when "1"), "pass",
+// "idle" (ParseIdleSeconds) and "zoom" (ParseZoom).
 void ReadOperatorSettings(const IniFile& file, OperatorSettings& settings);
 
 } // namespace muhe

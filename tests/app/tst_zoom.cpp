@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+//
+// The whole program at a zoom: run as "tst_zoom WIDTHxHEIGHT", it takes the factor the
+// auto zoom chooses for such a screen, sets it the way the program does before the
+// application object exists, and plays a test by clicks at logical places.
+#include "Look.h"
+#include "MainWindowFixture.h"
+#include "platform/Fonts.h"
+#include "platform/Zoom.h"
+#include "quiz/Judging.h"
+#include "settings/Zoom.h"
+#include "widgets/ByteLabel.h"
+#include "widgets/PictureBox.h"
+#include "widgets/PngButton.h"
+
+#include <QScreen>
+#include <QTest>
+#include <cstdio>
+
+using namespace muhe::app;
+using namespace muhe::app::test;
+
+namespace {
+
+QRect Placed(QRect designBox, unsigned anchors, QSize client)
+{
+    return AnchorLayout::place(designBox, anchors, TfrmMAIN::kDesignClientSize, client);
+}
+
+// A click where a player's finger would land: through the window system at a place in
+// the window, in logical pixels, so that Qt finds the control under it.
+void ClickAt(QWidget& window, QPoint place)
+{
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, place);
+}
+
+// Factors that the run before the application object found, for the record.
+double gProbedAutoFactor = 0;
+double gFixedFactor = 0;
+
+} // namespace
+
+class TestZoom final : public QObject
+{
+    Q_OBJECT
+
+public:
+    TestZoom(QSize screen, double factor) : m_screen(screen), m_factor(factor) {}
+
+private Q_SLOTS:
+    void initTestCase() { InstallFontSubstitutes(); }
+
+    void readsTheSettingBeforeTheApplicationExists()
+    {
+        // The offscreen display is 800 x 800 device pixels: auto asked it and chose 1.
+        QCOMPARE(gProbedAutoFactor, 1.0);
+        QCOMPARE(gFixedFactor, 2.5);
+        // The application object made after the question takes the factor set for it.
+        QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), m_factor);
+    }
+
+    void picksTheNearestPicture()
+    {
+        QCOMPARE(PictureScaleFor(1.0), 1);
+        QCOMPARE(PictureScaleFor(1.25), 1);
+        QCOMPARE(PictureScaleFor(1.5), 2);
+        QCOMPARE(PictureScaleFor(2.0), 2);
+        QCOMPARE(PictureScaleFor(2.5), 3);
+        QCOMPARE(PictureScaleFor(4.0), 3);
+        const QPixmap banner = BuiltInPicture(QStringLiteral("banner"));
+        QCOMPARE(banner.devicePixelRatio(), qreal(PictureScaleFor(m_factor)));
+        QCOMPARE(banner.size(), QSize(500, 132) * PictureScaleFor(m_factor));
+        QCOMPARE(banner.deviceIndependentSize().toSize(), QSize(500, 132));
+    }
+
+    void playsATestByClicksAtLogicalPlaces()
+    {
+        const QSize logical(qRound(m_screen.width() / m_factor), qRound(m_screen.height() / m_factor));
+        MainWindowFixture fixture;
+        fixture.fakes.screen.screenSize = logical;
+        fixture.writeBank(Bank(20));
+        fixture.writeSettings("[system]\ntestcount=3\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.resize(logical);
+        QTRY_COMPARE(window.size(), logical);
+
+        // Laid out as the design lays itself out for a screen of the logical size.
+        QCOMPARE(window.spbtnAnswer1->geometry(),
+                 Placed(QRect(216, 314, 763, 70), AnchorLeft | AnchorTop | AnchorRight, logical));
+        QCOMPARE(window.btnRestart->geometry(), Placed(QRect(818, 617, 161, 57), AnchorRight | AnchorBottom, logical));
+
+        ClickAt(window, Placed(QRect(666, 497, 297, 153), AnchorRight | AnchorBottom, logical).center());
+        QCOMPARE(window.lblTestCount->caption(), std::string("3"));
+
+        bool resultShown = false;
+        for (int position = 1; position <= 3; ++position) {
+            const bool answerRight = position != 2;
+            int chosen = 0;
+            for (int n = 1; n <= 4 && chosen == 0; ++n) {
+                const auto* line = window.findChild<ByteLabel*>(QStringLiteral("spbtnAnswer%1").arg(n));
+                if (muhe::IsRightAnswer(line->caption(), window.lblRightAnswer->caption()) == answerRight)
+                    chosen = n;
+            }
+            QVERIFY(chosen > 0);
+            const QRect designLines[] = {
+                {216, 314, 763, 70}, {216, 395, 763, 70}, {214, 472, 765, 70}, {214, 552, 765, 70}};
+            const QRect line = Placed(designLines[chosen - 1], AnchorLeft | AnchorTop | AnchorRight, logical);
+            if (position == 3) {
+                fixture.whileModal(fixture.totalMark.get(), [&] {
+                    resultShown = true;
+                    QCOMPARE(fixture.totalMark->lblTotalMark2->caption(), std::string("66"));
+                    // The result window is zoomed too: its logical size is the design's.
+                    QCOMPARE(fixture.totalMark->size(), QSize(473, 290));
+                    QCOMPARE(fixture.totalMark->grab().size(), QSize(473, 290) * m_factor);
+                    ClickAt(*fixture.totalMark, QPoint(100, 150));
+                });
+            }
+            // Near the right end of the line, where a long line's text would end.
+            ClickAt(window, QPoint(line.right() - 20, line.center().y()));
+            if (position < 3) {
+                QCOMPARE(window.lblCurrentPos->caption(), std::to_string(position + 1));
+                // The hand stays at the clicked line's place only while judging; the next question clears it.
+            }
+        }
+        QVERIFY(resultShown);
+        QCOMPARE(window.lblRightCount->caption(), std::string("2"));
+        QCOMPARE(window.lblErrorCount->caption(), std::string("1"));
+        QVERIFY(!window.btnStart->isHidden());
+        window.hide();
+    }
+
+    void writesQuizScreenshot()
+    {
+        const QSize logical(qRound(m_screen.width() / m_factor), qRound(m_screen.height() / m_factor));
+        MainWindowFixture fixture;
+        fixture.fakes.screen.screenSize = logical;
+        fixture.writeBank({Gb("下列哪一项是我国古代四大发明之一？■Ａ.活字印刷术||Ｂ.蒸汽机||Ｃ.电话||Ｄ."
+                              "望远镜■活字印刷术")});
+        fixture.writeSettings("[system]\ntestcount=1\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.resize(logical);
+        window.btnStart->click();
+        window.ShowHand(1);
+        const QPixmap shot = window.grab();
+        // Every device pixel of the screen, not a small picture blown up.
+        QCOMPARE(shot.size(), m_screen);
+        const QString name = QStringLiteral("quiz-screen-zoom-%1x%2.png").arg(m_screen.width()).arg(m_screen.height());
+        QVERIFY(shot.save(ScreenshotPath(name)));
+        window.hide();
+    }
+
+private:
+    QSize m_screen;
+    double m_factor;
+};
+
+int main(int argc, char** argv)
+{
+    // The screen this run stands for, as the first argument.
+    int width = 0;
+    int height = 0;
+    if (argc < 2 || std::sscanf(argv[1], "%dx%d", &width, &height) != 2) {
+        std::fprintf(stderr, "usage: tst_zoom WIDTHxHEIGHT [test options]\n");
+        return 2;
+    }
+    argv[1] = argv[0];
+    --argc;
+    ++argv;
+
+    QTemporaryDir folder;
+    const std::string settings = QDir(folder.path()).filePath(QStringLiteral("ThSysOption.dat")).toStdString();
+    QFile file(QString::fromStdString(settings));
+    if (!file.open(QIODevice::WriteOnly) || file.write("[system]\nzoom=auto\n") < 0)
+        return 2;
+    file.close();
+    gProbedAutoFactor = ZoomFactorForThisRun(argc, argv, settings);
+    if (!file.open(QIODevice::WriteOnly) || file.write("[system]\nzoom=250\n") < 0)
+        return 2;
+    file.close();
+    gFixedFactor = ZoomFactorForThisRun(argc, argv, settings);
+
+    const double factor = muhe::ChooseZoomFactor(muhe::ParseZoom("auto"), width, height);
+    SetZoomFactor(factor);
+    QApplication application(argc, argv);
+    TestZoom test(QSize(width, height), factor);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_zoom.moc"
