@@ -11,14 +11,18 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-multimedia-dev libgl-dev
   libsodium-dev
+  # the bank tool's import: zip and XML of xlsx workbooks, Unicode normalisation,
+  # traditional to simplified Chinese, and the equivalent-ideograph table read at build time
+  libzip-dev libexpat1-dev libicu-dev libopencc-dev libopencc-data unicode-data
   # Qt Multimedia's playback backend
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # the faces behind the window's font names
   fonts-noto-cjk fonts-arphic-ukai fonts-dejavu-core fonts-liberation2
   # tests, lint, fuzzing and benchmarks
   libgtest-dev clang clang-format clang-tidy libclang-rt-dev libbenchmark-dev openssl
-  # the benchmarks' peak memory of whole processes
-  time
+  # the benchmarks' peak memory of whole processes; scripts/import-bench.sh and
+  # scripts/make-xlsx.py
+  time python3
   # the Debian package and its test (a fresh Debian root, screenshots from Xvfb's file)
   dpkg-dev file lintian appstream debootstrap netpbm
 )

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -64,6 +65,16 @@ std::string whyNeverRight(const QuestionRecord& record)
         if (IsRightAnswer(record.answers[i], record.rightAnswer))
             return text + " (it matches answer " + std::to_string(i + 1) + ", which is never shown)";
     }
+    // A letter where the text belongs, as answer keys write it: B or Ｂ.
+    std::size_t letter = 4;
+    const std::string& right0 = record.rightAnswer;
+    if (right0.size() == 1 && right0[0] >= 'A' && right0[0] <= 'D')
+        letter = static_cast<std::size_t>(right0[0] - 'A');
+    else if (right0.size() == 2 && right0[0] == '\xA3' && right0[1] >= '\xC1' && right0[1] <= '\xC4')
+        letter = static_cast<std::size_t>(static_cast<unsigned char>(right0[1]) - 0xC1);
+    if (letter < record.answers.size() && letter < std::size_t{kShownAnswers})
+        return text + " (a letter: write the text of answer " + std::to_string(letter + 1) + ", " +
+               quoted(Trim(RemoveAnswerPrefixes(record.answers[letter]))) + ", instead)";
     if (startsWithPrefix(record.rightAnswer))
         return text + " (write the right answer without its prefix \xEF\xBC\xA1. \xEF\xBC\xA2. \xEF\xBC\xA3. or "
                       "\xEF\xBC\xA4.)";
@@ -97,59 +108,87 @@ std::string DisplayText(const std::string& gb)
     }
 }
 
-std::vector<Finding> LintBankLines(const std::vector<std::string>& lines)
+std::vector<Finding> LintBankLines(const std::vector<std::string>& lines, const LineNamer& nameOf)
 {
+    const auto named = [&](std::size_t index) { return nameOf ? nameOf(index) : "line " + std::to_string(index + 1); };
     std::vector<Finding> findings;
+    // The same stem with other answers is another question (下列四组字中… asks many);
+    // only a question whose answers are the same as well is asked twice.
     std::unordered_map<std::string, std::size_t> firstLineOfQuestion;
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const std::size_t number = index + 1;
-        auto report = [&](Severity severity, std::string text) {
-            findings.push_back({number, severity, std::move(text)});
+        auto report = [&](Severity severity, const char* kind, std::string text,
+                          std::optional<std::size_t> answer = std::nullopt) {
+            findings.push_back({number, severity, std::move(text), answer, kind});
         };
 
         const QuestionRecord record = ParseQuestionRecord(lines[index]);
         if (Trim(lines[index]).empty()) {
-            report(Severity::Error, "cannot be shown: the line is empty");
+            report(Severity::Error, "cannot be shown", "cannot be shown: the line is empty");
             continue;
         }
         if (record.status == RecordStatus::TooFewFields) {
-            report(Severity::Error, "cannot be shown: it needs three fields, question\xE2\x96\xA0"
-                                    "answers\xE2\x96\xA0right answer");
+            report(Severity::Error, "cannot be shown",
+                   "cannot be shown: it needs three fields, question\xE2\x96\xA0"
+                   "answers\xE2\x96\xA0right answer");
             continue;
         }
 
-        const auto [earlier, isNew] = firstLineOfQuestion.emplace(record.question, number);
+        std::vector<std::string> texts; // the answers as the player reads them
+        std::string key = record.question;
+        for (const std::string& answer : record.answers) {
+            texts.push_back(Trim(RemoveAnswerPrefixes(answer)));
+            key += std::string(kAnswerSeparator) + texts.back();
+        }
+        const auto [earlier, isNew] = firstLineOfQuestion.emplace(key, index);
         if (!isNew)
-            report(Severity::Warning, "asks the same question as line " + std::to_string(earlier->second));
+            report(Severity::Warning, "same question",
+                   "asks the same question with the same answers as " + named(earlier->second));
         if (!FitsWholeAtFloor(record.question, kQuestionBox))
-            report(Severity::Warning, kTooLongQuestion);
+            report(Severity::Warning, "too long to show whole", kTooLongQuestion);
 
         if (record.status == RecordStatus::TooFewAnswers) {
-            report(Severity::Error, "cannot be shown: it needs at least two answers separated by ||");
+            report(Severity::Error, "cannot be shown",
+                   "cannot be shown: it needs at least two answers separated by ||");
             continue;
         }
         if (record.answers.front().empty()) {
             // The quiz takes no answer while the first answer line is empty, so it never asks such a line.
-            report(Severity::Error, "cannot be answered: answer 1 is empty, and the quiz never asks such a line");
+            report(Severity::Error, "first answer empty",
+                   "cannot be answered: answer 1 is empty, and the quiz never asks such a line", 0);
             continue;
         }
         if (record.answers.size() > std::size_t{kShownAnswers})
-            report(Severity::Warning,
-                   "has " + std::to_string(record.answers.size()) + " answers; only the first four are shown");
+            report(Severity::Warning, "more than four answers",
+                   "has " + std::to_string(record.answers.size()) +
+                       " answers; only the first four are shown (|| always starts a new answer, "
+                       "so an answer cannot hold ||)");
 
         bool canBeRight = false;
-        for (std::size_t i = 0; i < record.answers.size() && i < std::size_t{kShownAnswers}; ++i) {
+        const std::size_t shown = std::min(record.answers.size(), std::size_t{kShownAnswers});
+        for (std::size_t i = 0; i < shown; ++i) {
             // An empty answer line takes no click.
             if (record.answers[i].empty()) {
-                report(Severity::Warning, "answer " + std::to_string(i + 1) + " is empty and cannot be chosen");
+                report(Severity::Warning, "empty answer",
+                       "answer " + std::to_string(i + 1) + " is empty and cannot be chosen", i);
                 continue;
             }
             if (!FitsWholeAtFloor(record.answers[i], kAnswerBox))
-                report(Severity::Warning, "answer " + std::to_string(i + 1) + kTooLongAnswer);
+                report(Severity::Warning, "too long to show whole", "answer " + std::to_string(i + 1) + kTooLongAnswer,
+                       i);
             canBeRight = canBeRight || IsRightAnswer(record.answers[i], record.rightAnswer);
+            for (std::size_t j = 0; j < i; ++j) {
+                if (texts[j] == texts[i]) {
+                    report(Severity::Error, "equal answers",
+                           "answers " + std::to_string(j + 1) + " and " + std::to_string(i + 1) + " are equal (" +
+                               quoted(texts[i]) + "): both would count as right, or neither",
+                           i);
+                    break;
+                }
+            }
         }
         if (!canBeRight)
-            report(Severity::Error, whyNeverRight(record));
+            report(Severity::Error, "never judged right", whyNeverRight(record));
     }
     return findings;
 }

@@ -6,6 +6,8 @@
 // says in plain words which ones will go wrong.
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,11 +22,16 @@ struct Finding
 {
     std::size_t line; // from 1
     Severity severity;
-    std::string text; // UTF-8
+    std::string text;                  // UTF-8
+    std::optional<std::size_t> answer; // the answer it is about, from 0
+    const char* kind = "";             // a short name for the summary
 };
 
+// How a finding names another line ("line 12", "bank.csv:12").
+using LineNamer = std::function<std::string(std::size_t index)>;
+
 // Findings for GB2312 bank lines, in line order.
-std::vector<Finding> LintBankLines(const std::vector<std::string>& lines);
+std::vector<Finding> LintBankLines(const std::vector<std::string>& lines, const LineNamer& nameOf = {});
 
 // GB2312 text as UTF-8 for a message; bytes that are not such text are written as
 // <XX> so that nothing is lost from sight.

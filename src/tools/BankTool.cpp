@@ -2,9 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "BankTool.h"
 
+#include "BankCsv.h"
 #include "BankLint.h"
-#include "BankText.h"
 #include "CommandOutput.h"
+#include "ImportSession.h"
+#include "TextDecoding.h"
 #include "bank/BankLoader.h"
 #include "bank/BankStream.h"
 #include "bank/BankWriter.h"
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <istream>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <set>
@@ -28,39 +31,71 @@ namespace muhe::tool {
 
 namespace {
 
+// How bank text is written: the operator's UTF-8, or the bank's own GB2312 bytes.
+enum class TextEncoding { Utf8, Gb2312 };
+
 constexpr char kToolHelp[] =
     "Usage: muhe-bank COMMAND [OPTIONS]\n"
     "Prepares and inspects the question bank of the Muhe quiz: data/dict.dat holds the\n"
     "encrypted questions, data/dict2.dat the key they are encrypted with.\n"
     "\n"
     "Commands:\n"
-    "  pack BANK.txt --out DIR       encrypt a text of questions into DIR/dict.dat and DIR/dict2.dat\n"
-    "  unpack DIR                    write the lines of the bank in DIR as text\n"
+    "  check INPUT...|DIR            report every problem of every question, in one run\n"
+    "  convert INPUT... --out FILE   turn spreadsheets, CSV, GIFT or Aiken into bank text (or CSV)\n"
+    "  pack INPUT... --out DIR       encrypt questions into DIR/dict.dat and DIR/dict2.dat\n"
+    "  unpack DIR                    write the lines of the bank in DIR as text or CSV\n"
     "  decrypt --key TEXT DICT.DAT   decrypt a dict.dat with a known key, byte for byte\n"
-    "  check BANK.txt|DIR            find the lines the quiz cannot show or judge right\n"
     "  hash-password                 make the pass= line of the operator's settings file\n"
     "\n"
-    "Run 'muhe-bank COMMAND --help' for the options of a command.\n"
+    "INPUT is bank text (one question record per line), or by its extension .csv, .tsv,\n"
+    ".xlsx, .gift or .aiken. Run 'muhe-bank COMMAND --help' for the options of a command.\n"
     "Exit status: 0 done, 1 failed (damaged bank, faulty lines, files), 2 wrong command line.\n";
 
+#define MUHE_INPUT_OPTIONS                                                                                             \
+    "  --from FORMAT    csv, tsv, xlsx, gift, aiken or bank (bank text); else the extension\n"                         \
+    "                   decides, and any other extension is bank text\n"                                               \
+    "  --sheet NAME     the sheet of an xlsx workbook (else the first one)\n"                                          \
+    "  --fix            write what cannot change the meaning: radicals and compatibility\n"                            \
+    "                   forms as their ideograph, width and punctuation forms GB2312 lacks\n"                          \
+    "                   as the ones it has, blanks around a field removed\n"                                           \
+    "  --simplify       write traditional characters as simplified ones (OpenCC, t2s)\n"                               \
+    "  --report FILE    also write the messages as CSV (file, line, column, level, message,\n"                         \
+    "                   suggestion) for a spreadsheet\n"
+
+#define MUHE_INPUT_ENCODING                                                                                            \
+    "the input's encoding (utf-8, gb18030, gbk, gb2312, utf-16, ...);\n"                                               \
+    "                   without it a byte order mark decides, else strict UTF-8, else GB18030\n"
+
 constexpr char kPackHelp[] =
-    "Usage: muhe-bank pack BANK.txt --out DIR [--encoding utf-8|gb2312] [--key TEXT]\n"
-    "Encrypts BANK.txt into DIR/dict.dat and DIR/dict2.dat, which the quiz loads.\n"
-    "BANK.txt holds one question record per line:\n"
+    "Usage: muhe-bank pack INPUT... --out DIR [--key TEXT] [--skip-bad] [OPTIONS]\n"
+    "Encrypts the questions of the inputs into DIR/dict.dat and DIR/dict2.dat, which the\n"
+    "quiz loads. Bank text holds one question record per line:\n"
     "  question\xE2\x96\xA0\xEF\xBC\xA1.answer||\xEF\xBC\xA2.answer||...\xE2\x96\xA0right answer\n"
-    "Lines end in LF or CR LF; a UTF-8 byte order mark at the start is skipped. Every line\n"
-    "goes into the bank as it is, empty lines included: run 'muhe-bank check' first.\n"
+    "Every line is checked as 'muhe-bank check' does; when any has an error, nothing is\n"
+    "written.\n"
     "\n"
     "  --out DIR        the folder for the two files, created when missing\n"
-    "  --encoding ENC   how BANK.txt is written: utf-8 (the default) or gb2312\n"
     "  --key TEXT       the bank key, at least 10 bytes; only its first 16 bytes key the\n"
     "                   cipher. Without it a random key of 16 letters and digits is made.\n"
+    "  --skip-bad       pack the lines without errors and list the others (exit status 1)\n"
+    "  --encoding ENC   " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
+
+constexpr char kConvertHelp[] =
+    "Usage: muhe-bank convert INPUT... --out FILE [--to bank|csv] [--encoding utf-8|gb2312] [OPTIONS]\n"
+    "Writes the questions of the inputs as bank text, one line per question, so that they\n"
+    "can be read and edited before they are packed; or with --to csv as the operator's CSV\n"
+    "(UTF-8 with a byte order mark, header \xE9\xA2\x98\xE7\x9B\xAE, \xE9\x80\x89\xE9\xA1\xB9"
+    "A-\xE9\x80\x89\xE9\xA1\xB9"
+    "D, \xE7\xAD\x94\xE6\xA1\x88). The lines with errors are left out and reported;\n"
+    "the exit status is 1 when there were any.\n"
     "\n"
-    "The bank is GB2312 text: a character GB2312 cannot hold is refused with its line and\n"
-    "column, and nothing is written.\n";
+    "  --out FILE       the file to write\n"
+    "  --to FORMAT      bank (the default) or csv\n"
+    "  --encoding ENC   the bank text's encoding: utf-8 (the default) or gb2312\n"
+    "  --input-encoding ENC  " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
 
 constexpr char kUnpackHelp[] =
-    "Usage: muhe-bank unpack DIR [--encoding utf-8|gb2312] [--out FILE]\n"
+    "Usage: muhe-bank unpack DIR [--encoding utf-8|gb2312] [--to bank|csv] [--out FILE]\n"
     "Loads DIR/dict.dat and DIR/dict2.dat as the quiz does and writes every line of the\n"
     "bank, each followed by LF, to FILE or to standard output.\n"
     "\n"
@@ -69,6 +104,8 @@ constexpr char kUnpackHelp[] =
     "                   and column; use gb2312 to see them. The lines go out as they are\n"
     "                   read: on standard output those before the fault stay written, an\n"
     "                   --out FILE is left as it was.\n"
+    "  --to FORMAT      bank (the default) or csv: the operator's CSV as convert --to csv\n"
+    "                   writes it, which convert and pack read back\n"
     "  --out FILE       write to FILE instead of standard output\n";
 
 constexpr char kDecryptHelp[] =
@@ -80,16 +117,20 @@ constexpr char kDecryptHelp[] =
     "  --key TEXT   the bank key\n"
     "  --out PLAIN  write to PLAIN instead of standard output\n";
 
-constexpr char kCheckHelp[] = "Usage: muhe-bank check BANK.txt|DIR [--encoding utf-8|gb2312]\n"
-                              "Looks at every line of a bank text, or of the bank in DIR, as the quiz will put it\n"
-                              "up and judge it, and reports by line number:\n"
-                              "  error    the question cannot be shown (fewer than three fields or two answers), or\n"
-                              "           no answer can ever be judged right\n"
-                              "  warning  more than four answers (the rest are never shown), an empty answer, or a\n"
-                              "           question asked on an earlier line as well\n"
+constexpr char kCheckHelp[] = "Usage: muhe-bank check INPUT...|DIR [OPTIONS]\n"
+                              "Looks at every question of the inputs, or of the bank in DIR, as the quiz will put it\n"
+                              "up and judge it, and reports every problem in one run as FILE:LINE:COLUMN: level: text\n"
+                              "(LINE is the source's own line or the sheet's row), then a summary by kind:\n"
+                              "  error    a character GB2312 lacks (with its code point and the fix, if any), a\n"
+                              "           field holding \xE2\x96\xA0 or ||, two equal answers, a right answer that\n"
+                              "           matches no answer, a question that cannot be shown\n"
+                              "  warning  more than four answers, an empty answer, a question asked twice with\n"
+                              "           the same answers\n"
+                              "  fixed    what --fix or --simplify changed\n"
+                              "  note     columns, rows and questions that were left out on purpose\n"
                               "Exits with 1 when there is an error.\n"
                               "\n"
-                              "  --encoding ENC   how BANK.txt is written: utf-8 (the default) or gb2312\n";
+                              "  --encoding ENC   " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
 
 constexpr char kHashPasswordHelp[] =
     "Usage: muhe-bank hash-password\n"
@@ -104,11 +145,14 @@ struct Arguments
     std::vector<std::string> positional;
     std::map<std::string, std::string> options;
 
+    std::set<std::string> flags;
+
     const std::string* option(const std::string& name) const
     {
         const auto found = options.find(name);
         return found == options.end() ? nullptr : &found->second;
     }
+    bool flag(const std::string& name) const { return flags.count(name) > 0; }
 };
 
 struct Command
@@ -116,6 +160,7 @@ struct Command
     const char* help;
     std::set<std::string> valueOptions; // options that take a value
     int (*run)(const Arguments&, ToolIo&);
+    std::set<std::string> flags = {}; // options without a value
 };
 
 class UsageError final : public std::runtime_error
@@ -140,29 +185,11 @@ TextEncoding encodingOf(const Arguments& args)
     throw UsageError("unknown encoding '" + *value + "': use utf-8 or gb2312");
 }
 
-std::string readInput(const std::string& path)
-{
-    std::optional<std::string> bytes = ReadWholeFile(path);
-    if (!bytes || fs::is_directory(path))
-        throw Failure("cannot read " + path + ": check that the file exists and is readable");
-    return std::move(*bytes);
-}
-
 // The names as the quiz finds them, so that a bank copied in as DICT.DAT reads here too.
 BankPaths bankPathsIn(const std::string& folder)
 {
     const std::string base = (fs::path(folder) / "").string();
     return BankPaths{ResolveAppFile(base, "dict.dat"), ResolveAppFile(base, "dict2.dat")};
-}
-
-// The bank in folder as the quiz loads it; a failure carries the quiz's own message.
-QuestionList loadBank(const std::string& folder)
-{
-    QuestionList list;
-    std::string message;
-    if (!LoadQuestionBank(bankPathsIn(folder), list, message))
-        throw Failure(folder + ": the quiz would refuse this bank: " + DisplayText(message));
-    return list;
 }
 
 std::string randomKey()
@@ -176,28 +203,111 @@ std::string randomKey()
     return key;
 }
 
-std::vector<std::string> readBankTextFile(const std::string& path, TextEncoding encoding)
+InputOptions inputOptionsOf(const Arguments& args, const char* encodingOption)
 {
-    const std::string bytes = readInput(path);
-    try {
-        return ReadBankText(bytes, encoding);
-    } catch (const BankTextError& error) {
-        std::string advice;
-        const std::string what = error.what();
-        if (what.find("cannot be written in GB2312") != std::string::npos)
-            advice = "; write it with a character that GB2312 has";
-        else if (what.find("not UTF-8") != std::string::npos)
-            advice = "; if the file is GB2312 text, add --encoding gb2312";
-        else if (what.find("not GB2312") != std::string::npos)
-            advice = "; if the file is UTF-8 text, leave out --encoding gb2312";
-        throw Failure(path + ": " + what + advice);
+    InputOptions options;
+    if (const std::string* from = args.option("--from")) {
+        try {
+            options.format = ParseInputFormat(*from);
+        } catch (const std::invalid_argument& error) {
+            throw UsageError(error.what());
+        }
     }
+    if (const std::string* encoding = args.option(encodingOption)) {
+        try {
+            import::RequireKnownEncoding(*encoding);
+        } catch (const std::invalid_argument& error) {
+            throw UsageError(std::string(error.what()) + ": use utf-8, gb18030 or gb2312");
+        }
+        options.encoding = *encoding;
+    }
+    if (const std::string* sheet = args.option("--sheet"))
+        options.sheet = *sheet;
+    options.fixes.fix = args.flag("--fix");
+    options.fixes.simplify = args.flag("--simplify");
+    return options;
+}
+
+// Reads and checks every input, prints every message and the summary to out, and
+// writes the --report file.
+std::unique_ptr<ImportSession> importAll(const Arguments& args, const char* encodingOption, std::ostream& out)
+{
+    if (args.positional.empty())
+        throw UsageError(args.command + " takes one or more input files");
+    auto owned = std::make_unique<ImportSession>(inputOptionsOf(args, encodingOption));
+    ImportSession& session = *owned;
+    for (const std::string& path : args.positional) {
+        try {
+            session.Add(path);
+        } catch (const std::runtime_error& error) {
+            throw Failure(error.what());
+        }
+    }
+    session.Check();
+
+    const import::MessageLog& log = session.Log();
+    for (const import::Message& message : log.Sorted())
+        out << import::FormatMessage(log, message) << "\n";
+    const auto counts = log.CountsByKind();
+    for (const import::Level level :
+         {import::Level::Error, import::Level::Warning, import::Level::Fix, import::Level::Note}) {
+        std::string kinds;
+        for (const auto& [key, count] : counts) {
+            if (key.first == level)
+                kinds += (kinds.empty() ? "" : ", ") + std::to_string(count) + " " + key.second;
+        }
+        if (!kinds.empty())
+            out << "  " << import::LevelName(level) << ": " << kinds << "\n";
+    }
+    std::string inputs;
+    for (const std::string& path : args.positional)
+        inputs += (inputs.empty() ? "" : ", ") + path;
+    out << inputs << ": " << session.Lines().size() << " lines, " << log.Count(import::Level::Error) << " errors, "
+        << log.Count(import::Level::Warning) << " warnings";
+    if (log.Count(import::Level::Fix) > 0)
+        out << ", " << log.Count(import::Level::Fix) << " fixed";
+    out << "\n";
+
+    if (const std::string* report = args.option("--report")) {
+        std::ofstream file(*report, std::ios::binary | std::ios::trunc);
+        const std::string csv = import::MessagesAsCsv(log);
+        file.write(csv.data(), static_cast<std::streamsize>(csv.size()));
+        file.close();
+        if (!file)
+            throw Failure("cannot write " + *report + ": check the folder and its rights");
+    }
+    return owned;
+}
+
+// The lines left out by --skip-bad or convert, named for the operator.
+void listLeftOut(const ImportSession& session, std::ostream& out)
+{
+    std::size_t count = 0;
+    std::string names;
+    for (const import::ImportedLine& line : session.Lines()) {
+        if (!line.written || line.hasError) {
+            ++count;
+            if (count <= 50)
+                names += (names.empty() ? "" : ", ") + session.NameOf(line);
+        }
+    }
+    if (count == 0)
+        return;
+    out << "left out " << count << " lines with errors: " << names << (count > 50 ? ", ..." : "") << "\n";
+}
+
+std::string gb2312Text(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
 }
 
 int runPack(const Arguments& args, ToolIo& io)
 {
-    if (args.positional.size() != 1)
-        throw UsageError("pack takes one bank text file");
+    if (args.positional.empty())
+        throw UsageError("pack takes one or more input files");
     const std::string* out = args.option("--out");
     if (!out)
         throw UsageError("pack needs --out DIR, the folder for dict.dat and dict2.dat");
@@ -216,9 +326,14 @@ int runPack(const Arguments& args, ToolIo& io)
                    << kEffectiveBankKeyLength << " bytes key the cipher, the rest adds nothing\n";
     }
 
-    const std::vector<std::string> lines = readBankTextFile(args.positional[0], encodingOf(args));
+    const bool skipBad = args.flag("--skip-bad");
+    const std::unique_ptr<ImportSession> imported = importAll(args, "--encoding", io.err);
+    const ImportSession& session = *imported;
+    if (session.HasErrors() && !skipBad)
+        throw Failure("nothing was written: mend the errors above, or pack the other lines with --skip-bad");
+    const std::vector<std::string> lines = session.BankLines(skipBad);
     if (lines.empty())
-        throw Failure(args.positional[0] + ": holds no lines; the quiz needs at least one question");
+        throw Failure("the inputs hold no question that can be packed; the quiz needs at least one");
     try {
         WriteBankFiles(*out, BuildBankFiles(JoinBankLines(lines), key));
     } catch (const std::exception& error) {
@@ -229,7 +344,43 @@ int runPack(const Arguments& args, ToolIo& io)
            << (fs::path(*out) / "dict2.dat").string() << "\n";
     if (randomlyKeyed)
         io.out << "key (kept in dict2.dat): " << key << "\n";
-    return kExitOk;
+    listLeftOut(session, io.err);
+    return session.HasErrors() ? kExitFailure : kExitOk;
+}
+
+int runConvert(const Arguments& args, ToolIo& io)
+{
+    if (args.positional.empty())
+        throw UsageError("convert takes one or more input files");
+    const std::string* out = args.option("--out");
+    if (!out)
+        throw UsageError("convert needs --out FILE, the file to write");
+    const std::string* to = args.option("--to");
+    const bool toCsv = to && *to == "csv";
+    if (to && !toCsv && *to != "bank")
+        throw UsageError("unknown output format '" + *to + "': use bank or csv");
+    const TextEncoding encoding = encodingOf(args);
+    if (toCsv && args.option("--encoding"))
+        throw UsageError("--encoding names the bank text's encoding; the CSV is always UTF-8");
+
+    const std::unique_ptr<ImportSession> imported = importAll(args, "--input-encoding", io.err);
+    const ImportSession& session = *imported;
+    const std::vector<std::string> lines = session.BankLines(true);
+    std::string text;
+    if (toCsv) {
+        text = BankLinesAsCsv(lines, io.err);
+    } else if (encoding == TextEncoding::Gb2312) {
+        text = gb2312Text(lines);
+    } else {
+        for (const std::string& line : lines)
+            text += DisplayText(line) + "\n";
+    }
+    CommandOutput output(out, io.out);
+    output.write(text);
+    output.commit();
+    io.out << "wrote " << lines.size() << " questions to " << *out << "\n";
+    listLeftOut(session, io.err);
+    return session.HasErrors() ? kExitFailure : kExitOk;
 }
 
 // The lines of a bank as unpack writes them: each followed by LF, in UTF-8 or as the
@@ -263,18 +414,46 @@ private:
     std::size_t m_lineNumber = 0;
 };
 
+// The operator's spreadsheet, row by row as the loader gives the lines.
+class UnpackedCsvRows final : public BankLineSink
+{
+public:
+    UnpackedCsvRows(CommandOutput& output, std::ostream& warnings) : m_output(output), m_rows(warnings) {}
+
+    void addLine(std::string_view line) override
+    {
+        if (!m_started) {
+            m_output.write(BankCsvRows::Head());
+            m_started = true;
+        }
+        m_output.write(m_rows.Row(line));
+    }
+
+private:
+    CommandOutput& m_output;
+    BankCsvRows m_rows;
+    bool m_started = false;
+};
+
 int runUnpack(const Arguments& args, ToolIo& io)
 {
     if (args.positional.size() != 1)
         throw UsageError("unpack takes one folder, the one that holds dict.dat and dict2.dat");
     const TextEncoding encoding = encodingOf(args);
+    const std::string* to = args.option("--to");
+    if (to && *to != "csv" && *to != "bank")
+        throw UsageError("unknown output format '" + *to + "': use bank or csv");
+    if (to && *to == "csv" && args.option("--encoding"))
+        throw UsageError("--encoding names the bank text's encoding; the CSV is always UTF-8");
     const std::string& folder = args.positional[0];
 
     // Each line goes out as the loader decrypts it, so the bank is never held whole.
     CommandOutput output(args.option("--out"), io.out);
     UnpackedLines lines(encoding, output);
+    UnpackedCsvRows rows(output, io.err);
+    BankLineSink& sink = to && *to == "csv" ? static_cast<BankLineSink&>(rows) : lines;
     std::string message;
-    if (!LoadQuestionBank(bankPathsIn(folder), lines, message))
+    if (!LoadQuestionBank(bankPathsIn(folder), sink, message))
         throw Failure(folder + ": the quiz would refuse this bank: " + DisplayText(message));
     output.commit();
     return kExitOk;
@@ -315,29 +494,7 @@ int runDecrypt(const Arguments& args, ToolIo& io)
 
 int runCheck(const Arguments& args, ToolIo& io)
 {
-    if (args.positional.size() != 1)
-        throw UsageError("check takes one bank text file or one bank folder");
-    const std::string& path = args.positional[0];
-    std::vector<std::string> lines;
-    std::error_code error;
-    if (fs::is_directory(path, error)) {
-        const QuestionList list = loadBank(path);
-        lines.reserve(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i)
-            lines.emplace_back(list.at(i));
-    } else {
-        lines = readBankTextFile(path, encodingOf(args));
-    }
-
-    std::size_t errors = 0;
-    std::size_t warnings = 0;
-    for (const Finding& finding : LintBankLines(lines)) {
-        const bool isError = finding.severity == Severity::Error;
-        (isError ? errors : warnings) += 1;
-        io.out << path << ":" << finding.line << ": " << (isError ? "error: " : "warning: ") << finding.text << "\n";
-    }
-    io.out << path << ": " << lines.size() << " lines, " << errors << " errors, " << warnings << " warnings\n";
-    return errors == 0 ? kExitOk : kExitFailure;
+    return importAll(args, "--encoding", io.out)->HasErrors() ? kExitFailure : kExitOk;
 }
 
 std::optional<std::string> readSecret(ToolIo& io, const std::string& prompt)
@@ -380,10 +537,19 @@ int runHashPassword(const Arguments& args, ToolIo& io)
 const std::map<std::string, Command>& commands()
 {
     static const std::map<std::string, Command> table = {
-        {"pack", {kPackHelp, {"--out", "--encoding", "--key"}, runPack}},
-        {"unpack", {kUnpackHelp, {"--out", "--encoding"}, runUnpack}},
+        {"pack",
+         {kPackHelp,
+          {"--out", "--encoding", "--key", "--from", "--sheet", "--report"},
+          runPack,
+          {"--fix", "--simplify", "--skip-bad"}}},
+        {"convert",
+         {kConvertHelp,
+          {"--out", "--to", "--encoding", "--input-encoding", "--from", "--sheet", "--report"},
+          runConvert,
+          {"--fix", "--simplify"}}},
+        {"unpack", {kUnpackHelp, {"--out", "--encoding", "--to"}, runUnpack}},
         {"decrypt", {kDecryptHelp, {"--out", "--key"}, runDecrypt}},
-        {"check", {kCheckHelp, {"--encoding"}, runCheck}},
+        {"check", {kCheckHelp, {"--encoding", "--from", "--sheet", "--report"}, runCheck, {"--fix", "--simplify"}}},
         {"hash-password", {kHashPasswordHelp, {}, runHashPassword}},
     };
     return table;
@@ -408,6 +574,10 @@ Arguments parse(const std::vector<std::string>& words, const Command& command, b
         }
         if (word == "--help" || word == "-h") {
             wantsHelp = true;
+            continue;
+        }
+        if (command.flags.count(word) > 0) {
+            args.flags.insert(word);
             continue;
         }
         const std::size_t equals = word.find('=');

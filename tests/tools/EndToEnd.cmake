@@ -2,9 +2,9 @@
 # SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 # Runs the real muhe-bank: packs a small bank, unpacks it and compares, and checks
 # that a faulty bank text fails. Called by CTest as
-#   cmake -DTOOL=<muhe-bank> -DWORK=<scratch folder> -P EndToEnd.cmake
-if(NOT TOOL OR NOT WORK)
-  message(FATAL_ERROR "TOOL and WORK must be given")
+#   cmake -DTOOL=<muhe-bank> -DWORK=<scratch folder> -DEXAMPLES=<assets/examples> -P EndToEnd.cmake
+if(NOT TOOL OR NOT WORK OR NOT EXAMPLES)
+  message(FATAL_ERROR "TOOL, WORK and EXAMPLES must be given")
 endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -26,6 +26,16 @@ run_tool(0 unpack "${WORK}/data" --out "${WORK}/unpacked.txt")
 file(READ "${WORK}/unpacked.txt" unpacked)
 if(NOT unpacked STREQUAL bank)
   message(FATAL_ERROR "unpack gave back\n${unpacked}\ninstead of\n${bank}")
+endif()
+
+# A spreadsheet and a GIFT file through convert, pack and unpack --to csv.
+run_tool(0 convert "${EXAMPLES}/questions.xlsx" "${EXAMPLES}/questions.gift" --out "${WORK}/converted.txt")
+run_tool(0 pack "${WORK}/converted.txt" --out "${WORK}/data2" --key "end-to-end-key")
+run_tool(0 unpack "${WORK}/data2" --to csv --out "${WORK}/bank.csv")
+file(STRINGS "${WORK}/bank.csv" rows)
+list(LENGTH rows row_count)
+if(NOT row_count EQUAL 9)
+  message(FATAL_ERROR "unpack --to csv gave ${row_count} rows instead of a header and 8 questions")
 endif()
 
 file(WRITE "${WORK}/faulty.txt" "no separators here\n")

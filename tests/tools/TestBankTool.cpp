@@ -104,29 +104,41 @@ const std::string kRecord = "\xE4\xB8\xAD\xE5\x9B\xBD\xE7\x9A\x84\xE9\xA6\x96\xE
 const std::string kRecordGb = "\xD6\xD0\xB9\xFA\xB5\xC4\xCA\xD7\xB6\xBC\xA3\xBF\xA1\xF6\xA3\xC1.\xB1\xB1\xBE\xA9||"
                               "\xA3\xC2.\xC9\xCF\xBA\xA3\xA1\xF6\xB1\xB1\xBE\xA9";
 
+// A record around text, so that the line is checked clean: "text■Ａ.x||Ｂ.y■x".
+std::string record(const std::string& text)
+{
+    return text + "\xE2\x96\xA0\xEF\xBC\xA1.x||\xEF\xBC\xA2.y\xE2\x96\xA0x";
+}
+const std::string kRecordTailGb = "\xA1\xF6\xA3\xC1.x||\xA3\xC2.y\xA1\xF6x";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, PackUnpack,
-    testing::Values(RoundTripCase{"lf", kRecord + "\nq2\n", "utf-8", kRecord + "\nq2\n"},
-                    RoundTripCase{"crLf", kRecord + "\r\nq2\r\n", "utf-8", kRecord + "\nq2\n"},
-                    RoundTripCase{"byteOrderMark", "\xEF\xBB\xBF" + kRecord + "\n", "utf-8", kRecord + "\n"},
-                    RoundTripCase{"noFinalLineEnd", "a\nb", "utf-8", "a\nb\n"},
-                    RoundTripCase{"emptyLinesStay", "\na\n\n  b  \n\n", "utf-8", "\na\n\n  b  \n\n"},
-                    RoundTripCase{"gb2312Raw", kRecordGb + "\r\n" + kRecordGb + "\n", "gb2312",
-                                  kRecordGb + "\n" + kRecordGb + "\n"},
-                    // 中文——x and x·y: code page 936 has the em dash at A1AA and the middle dot at A1A4.
-                    RoundTripCase{"emDash", "fine\n\xE4\xB8\xAD\xE6\x96\x87\xE2\x80\x94\xE2\x80\x94x\n", "utf-8",
-                                  "fine\n\xE4\xB8\xAD\xE6\x96\x87\xE2\x80\x94\xE2\x80\x94x\n"},
-                    RoundTripCase{"middleDot", "a\nb\nxy\xC2\xB7z\n", "utf-8", "a\nb\nxy\xC2\xB7z\n"},
-                    RoundTripCase{"emDashAndMiddleDotRaw", "\xA1\xAA\xA1\xA4\n", "gb2312", "\xA1\xAA\xA1\xA4\n"},
-                    // The horizontal bar and the katakana middle dot, which other tables put at
-                    // those codes, are taken too and come back as the em dash and the middle dot.
-                    RoundTripCase{"horizontalBar", "a\xE2\x80\x95\n", "utf-8", "a\xE2\x80\x94\n"},
-                    RoundTripCase{"katakanaMiddleDot",
-                                  "a\xE3\x83\xBB"
-                                  "b\n",
-                                  "utf-8",
-                                  "a\xC2\xB7"
-                                  "b\n"}),
+    testing::Values(
+        RoundTripCase{"lf", kRecord + "\n" + record("q2") + "\n", "utf-8", kRecord + "\n" + record("q2") + "\n"},
+        RoundTripCase{"crLf", kRecord + "\r\n" + record("q2") + "\r\n", "utf-8", kRecord + "\n" + record("q2") + "\n"},
+        RoundTripCase{"byteOrderMark", "\xEF\xBB\xBF" + kRecord + "\n", "utf-8", kRecord + "\n"},
+        RoundTripCase{"noFinalLineEnd", record("a") + "\n" + record("b"), "utf-8",
+                      record("a") + "\n" + record("b") + "\n"},
+        RoundTripCase{"gb2312Raw", kRecordGb + "\r\n" + kRecordGb + "\n", "gb2312",
+                      kRecordGb + "\n" + kRecordGb + "\n"},
+        // 中文——x and x·y: code page 936 has the em dash at A1AA and the middle dot at A1A4.
+        RoundTripCase{
+            "emDash", record("fine") + "\n" + record("\xE4\xB8\xAD\xE6\x96\x87\xE2\x80\x94\xE2\x80\x94x") + "\n",
+            "utf-8", record("fine") + "\n" + record("\xE4\xB8\xAD\xE6\x96\x87\xE2\x80\x94\xE2\x80\x94x") + "\n"},
+        RoundTripCase{"middleDot", record("xy\xC2\xB7z") + "\n", "utf-8", record("xy\xC2\xB7z") + "\n"},
+        RoundTripCase{"emDashAndMiddleDotRaw", "\xA1\xAA\xA1\xA4" + kRecordTailGb + "\n", "gb2312",
+                      "\xA1\xAA\xA1\xA4" + kRecordTailGb + "\n"},
+        // The horizontal bar and the katakana middle dot, which other tables put at
+        // those codes, are taken too and come back as the em dash and the middle dot.
+        RoundTripCase{"horizontalBar", record("a\xE2\x80\x95") + "\n", "utf-8", record("a\xE2\x80\x94") + "\n"},
+        RoundTripCase{"katakanaMiddleDot",
+                      record("a\xE3\x83\xBB"
+                             "b") +
+                          "\n",
+                      "utf-8",
+                      record("a\xC2\xB7"
+                             "b") +
+                          "\n"}),
     [](const testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
 
 TEST_F(BankTool, PackedBankLoadsInTheQuiz)
@@ -164,32 +176,33 @@ TEST_F(BankTool, SquareBytesAcrossCharactersMakeNoField)
 
 TEST_F(BankTool, RandomKeyWhenNoneIsGiven)
 {
-    const std::string bank = write("bank.txt", "a\n");
+    const std::string bank = write("bank.txt", record("a") + "\n");
     const ToolRun first = run({"pack", bank, "--out", path("one")});
     const ToolRun second = run({"pack", bank, "--out", path("two")});
     ASSERT_EQ(first.status, kExitOk) << first.err;
     ASSERT_EQ(second.status, kExitOk) << second.err;
     EXPECT_NE(read(path("one/dict2.dat")), read(path("two/dict2.dat")));
-    EXPECT_EQ(run({"unpack", path("one")}).out, "a\n");
-    EXPECT_EQ(run({"unpack", path("two")}).out, "a\n");
+    EXPECT_EQ(run({"unpack", path("one")}).out, record("a") + "\n");
+    EXPECT_EQ(run({"unpack", path("two")}).out, record("a") + "\n");
     // The key is told, so that decrypt can be used on the bank.
     const std::size_t at = first.out.find("key (kept in dict2.dat): ");
     ASSERT_NE(at, std::string::npos) << first.out;
     const std::string key = first.out.substr(at + 25, 16);
-    EXPECT_EQ(run({"decrypt", "--key", key, path("one/dict.dat")}).out.substr(0, 3), "a\r\n");
+    EXPECT_EQ(run({"decrypt", "--key", key, path("one/dict.dat")}).out.substr(0, 1), "a");
 }
 
 TEST_F(BankTool, LongKeyIsTakenWithAWarning)
 {
-    const ToolRun packed = run({"pack", write("bank.txt", "a\n"), "--out", path("out"), "--key", kKey + "-and-more"});
+    const ToolRun packed =
+        run({"pack", write("bank.txt", record("a") + "\n"), "--out", path("out"), "--key", kKey + "-and-more"});
     ASSERT_EQ(packed.status, kExitOk) << packed.err;
     EXPECT_NE(packed.err.find("only its first 16 bytes"), std::string::npos) << packed.err;
-    EXPECT_EQ(run({"unpack", path("out")}).out, "a\n");
+    EXPECT_EQ(run({"unpack", path("out")}).out, record("a") + "\n");
 }
 
 TEST_F(BankTool, DecryptGivesTheRawPlaintext)
 {
-    ASSERT_EQ(run({"pack", write("bank.txt", "a\nbc\n"), "--out", path("out"), "--key", kKey}).status, kExitOk);
+    muhe::WriteBankFiles(path("out"), muhe::BuildBankFiles(muhe::JoinBankLines({"a", "bc"}), kKey));
     const ToolRun decrypted = run({"decrypt", "--key", kKey, path("out/dict.dat"), "--out", path("plain")});
     ASSERT_EQ(decrypted.status, kExitOk) << decrypted.err;
     // Lines end in CR LF; zero bytes fill the last block.
@@ -231,7 +244,7 @@ TEST_P(RefusedText, NamesLineAndColumnAndWritesNothing)
     args.erase(args.begin() + 2, args.begin() + 6);
     const ToolRun checked = run(args);
     EXPECT_EQ(checked.status, kExitFailure);
-    EXPECT_NE(checked.err.find(c.place), std::string::npos) << checked.err;
+    EXPECT_NE(checked.out.find(c.place), std::string::npos) << checked.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,20 +252,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // 中文 then 昇, which code page 936 has outside GB2312's area.
         RefusedTextCase{"gbkOnly",
-                        "fine\n\xE4\xB8\xAD\xE6\x96\x87\xE6\x98\x87x\n",
+                        record("fine") + "\n" + record("\xE4\xB8\xAD\xE6\x96\x87\xE6\x98\x87x") + "\n",
                         {},
-                        "line 2, column 3",
-                        "cannot be written in GB2312"},
+                        ":2:3: error: \"\xE6\x98\x87\" (U+6607) is not in GB2312",
+                        "--simplify writes \xE5\x8D\x87 (U+5347)"},
         // The small roman numeral one, at A2A1 in code page 936: inside the area, but no GB2312 code.
-        RefusedTextCase{"gbkOnlyInsideTheArea", "a\nb\nxy\xE2\x85\xB0z", {}, "line 3, column 3", "GB2312"},
-        // The euro sign, a single byte 0x80 in code page 936.
-        RefusedTextCase{"euro", "\xE2\x82\xAC", {}, "line 1, column 1", "cannot be written in GB2312"},
         RefusedTextCase{
-            "gbkOnlyRaw", "ok\n\xA1\xAA\xA2\xA1\n", {"--encoding", "gb2312"}, "line 2, column 2", "not GB2312"},
-        RefusedTextCase{"notUtf8", "ok\nab\xD6\xD0\n", {}, "line 2, column 3", "--encoding gb2312"},
-        RefusedTextCase{"notGb2312", "ok\nab\x80\x80\n", {"--encoding", "gb2312"}, "line 2, column 3", "not GB2312"},
-        RefusedTextCase{"loneCr", "ok\rnot ok\n", {}, "line 1, column 3", "carriage return"},
-        RefusedTextCase{"nul", std::string("a\nbc\0d\n", 7), {}, "line 2, column 3", "NUL"}),
+            "gbkOnlyInsideTheArea", "a\nb\nxy\xE2\x85\xB0z", {}, ":3:3: error:", "(U+2170) is not in GB2312"},
+        RefusedTextCase{"euro", "\xE2\x82\xAC", {}, ":1:1: error:", "(U+20AC) is not in GB2312"},
+        // Bytes of a GBK file read as such: the character is named.
+        RefusedTextCase{"gbkOnlyRaw",
+                        "ok\n\xA1\xAA\xA2\xA1\n",
+                        {"--encoding", "gb2312"},
+                        ":2:2: error:",
+                        "(U+2170) is not in GB2312"},
+        RefusedTextCase{"notUtf8", "ok\nab\xD6\xD0\n", {"--encoding", "utf-8"}, ":2:3: error:", "byte D6 is not UTF-8"},
+        RefusedTextCase{"notGb2312", "ok\nab\x80\x80\n", {"--encoding", "gb2312"}, ":2:3: error:", "is not GB18030"},
+        RefusedTextCase{"loneCr", "ok\rnot ok\n", {}, ":1:3: error:", "carriage return"},
+        RefusedTextCase{"nul", std::string("a\nbc\0d\n", 7), {}, ":2:3: error:", "NUL"}),
     [](const testing::TestParamInfo<RefusedTextCase>& info) { return info.param.name; });
 
 struct CheckCase
@@ -283,9 +300,12 @@ TEST_P(Check, ReportsEachFaultByLine)
             reported.push_back(line.substr(bank.size() + 1));
     ASSERT_EQ(reported.size(), c.findings.size()) << checked.out;
     for (std::size_t i = 0; i < reported.size(); ++i) {
+        // "1: error: phrase" is reported as "1:1: error: ...": a bank line's findings stand at its start.
         const std::string& expected = c.findings[i];
-        const std::size_t split = expected.find(": ", expected.find(": ") + 2);
-        EXPECT_EQ(reported[i].rfind(expected.substr(0, split), 0), 0u) << reported[i];
+        const std::size_t colon = expected.find(": ");
+        const std::size_t split = expected.find(": ", colon + 2);
+        EXPECT_EQ(reported[i].rfind(expected.substr(0, colon) + ":1" + expected.substr(colon, split - colon), 0), 0u)
+            << reported[i];
         EXPECT_NE(reported[i].find(expected.substr(split + 2)), std::string::npos) << reported[i];
     }
 }
@@ -318,6 +338,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"q" + kSquare + kA + "x" + kFullWidthSpace + "||" + kB + "y" + kSquare + "x"},
                   kExitFailure,
                   {"1: error: full-width space"}},
+        CheckCase{"rightAnswerAsALetter",
+                  {"q" + kSquare + kA + "x||" + kB + "y" + kSquare + "B"},
+                  kExitFailure,
+                  {"1: error: (a letter: write the text of answer 2, \"y\", instead)"}},
         CheckCase{"caseCounts",
                   {"q" + kSquare + "Paris||Rome" + kSquare + "paris"},
                   kExitFailure,
@@ -336,11 +360,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {"q" + kSquare + " ||b" + kSquare + "b"},
                   kExitFailure,
                   {"1: error: cannot be answered: answer 1 is empty"}},
+        // The same stem with other answers is another question; with the same answers
+        // (prefixes and blanks aside) it is asked twice.
         CheckCase{"duplicateQuestion",
                   {"q" + kSquare + "a||b" + kSquare + "a", "other" + kSquare + "a||b" + kSquare + "a",
-                   " q " + kSquare + "c||d" + kSquare + "d"},
+                   " q " + kSquare + "c||d" + kSquare + "d", "q" + kSquare + kA + "a||" + kB + " b" + kSquare + "b"},
                   kExitOk,
-                  {"3: warning: the same question as line 1"}},
+                  {"4: warning: the same question with the same answers as line 1"}},
+        CheckCase{"equalAnswers",
+                  {"q" + kSquare + kA + "1/16 ||" + kB + "1/16||c" + kSquare + "1/16"},
+                  kExitFailure,
+                  {"1: error: answers 1 and 2 are equal (\"1/16\")"}},
+        // "||" inside an answer's text cuts it: $-2|A^T||B|$ becomes answers the author never wrote.
+        CheckCase{"separatorInsideAnAnswer",
+                  {"q" + kSquare + "$-2|A^T||B|$||c||d||e" + kSquare + "c"},
+                  kExitOk,
+                  {"1: warning: an answer cannot hold ||"}},
         // At half size on a 1024 x 720 screen the question box holds four lines of 49 characters and an
         // answer line two lines of 42 (its prefix counts); the longest that fit pass, one character more is reported.
         CheckCase{
@@ -389,10 +424,8 @@ TEST(DisplayText, LongRunOfBytesThatAreNotText)
 
 TEST_F(BankTool, CheckReadsAPackedBank)
 {
-    ASSERT_EQ(run({"pack", write("bank.txt", "a\nq" + kSquare + "x||y" + kSquare + "y\n"), "--out", path("out"),
-                   "--key", kKey})
-                  .status,
-              kExitOk);
+    // pack refuses such a line, so the bank is made directly.
+    muhe::WriteBankFiles(path("out"), muhe::BuildBankFiles(muhe::JoinBankLines({"a", "q\xA1\xF6x||y\xA1\xF6y"}), kKey));
     const ToolRun checked = run({"check", path("out")});
     EXPECT_EQ(checked.status, kExitFailure);
     EXPECT_NE(checked.out.find(":1: error: cannot be shown"), std::string::npos) << checked.out;
@@ -401,10 +434,7 @@ TEST_F(BankTool, CheckReadsAPackedBank)
 
 TEST_F(BankTool, FolderNamesAreFoundWithoutRegardToCase)
 {
-    ASSERT_EQ(run({"pack", write("bank.txt", "a\nq" + kSquare + "x||y" + kSquare + "y\n"), "--out", path("out"),
-                   "--key", kKey})
-                  .status,
-              kExitOk);
+    muhe::WriteBankFiles(path("out"), muhe::BuildBankFiles(muhe::JoinBankLines({"a", "q\xA1\xF6x||y\xA1\xF6y"}), kKey));
     fs::rename(path("out/dict.dat"), path("out/DICT.DAT"));
     fs::rename(path("out/dict2.dat"), path("out/Dict2.Dat"));
     const ToolRun unpacked = run({"unpack", path("out")});
@@ -666,17 +696,20 @@ TEST_F(BankTool, BadCommandLines)
     } cases[] = {
         {{}, "Usage: muhe-bank COMMAND"},
         {{"frobnicate"}, "unknown command 'frobnicate'"},
-        {{"pack"}, "one bank text file"},
+        {{"pack"}, "one or more input files"},
         {{"pack", bank}, "needs --out DIR"},
         {{"pack", bank, "--out"}, "--out needs a value"},
         {{"pack", bank, "--out", "x", "--out", "y"}, "given twice"},
         {{"pack", bank, "--out", path("o"), "--key", "123456789"}, "at least 10 bytes"},
-        {{"pack", bank, "--out", path("o"), "--encoding", "latin1"}, "unknown encoding 'latin1'"},
+        {{"pack", bank, "--out", path("o"), "--encoding", "klingon"}, "unknown encoding 'klingon'"},
+        {{"pack", bank, "--out", path("o"), "--from", "docx"}, "unknown format 'docx'"},
+        {{"convert", bank}, "needs --out FILE"},
+        {{"convert", bank, "--out", path("o"), "--to", "pdf"}, "unknown output format 'pdf'"},
+        {{"unpack", path("o"), "--to", "csv", "--encoding", "gb2312"}, "the CSV is always UTF-8"},
         {{"pack", bank, "--out", path("o"), "--bogus"}, "unknown option --bogus"},
         {{"unpack"}, "one folder"},
         {{"unpack", path("o"), "--key", "k"}, "unknown option --key"},
         {{"decrypt", bank}, "needs --key TEXT"},
-        {{"check", bank, bank}, "one bank text file or one bank folder"},
         {{"hash-password", "extra"}, "takes no arguments"},
     };
     for (const auto& c : cases) {
@@ -689,7 +722,7 @@ TEST_F(BankTool, BadCommandLines)
 
 TEST_F(BankTool, HelpForTheToolAndEachCommand)
 {
-    for (const char* command : {"pack", "unpack", "decrypt", "check", "hash-password"}) {
+    for (const char* command : {"pack", "convert", "unpack", "decrypt", "check", "hash-password"}) {
         const ToolRun help = run({command, "--help"});
         EXPECT_EQ(help.status, kExitOk);
         EXPECT_EQ(help.out.rfind(std::string("Usage: muhe-bank ") + command, 0), 0u) << help.out;
@@ -703,11 +736,176 @@ TEST_F(BankTool, PackRefusesAnEmptyTextAndAMissingFile)
 {
     const ToolRun empty = run({"pack", write("empty.txt", ""), "--out", path("out"), "--key", kKey});
     EXPECT_EQ(empty.status, kExitFailure);
-    EXPECT_NE(empty.err.find("holds no lines"), std::string::npos) << empty.err;
+    EXPECT_NE(empty.err.find("hold no question"), std::string::npos) << empty.err;
     const ToolRun missing = run({"pack", path("nowhere.txt"), "--out", path("out"), "--key", kKey});
     EXPECT_EQ(missing.status, kExitFailure);
     EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
     EXPECT_FALSE(fs::exists(path("out")));
+}
+
+// --- Import: every format, every problem, fixes and the round trip -------------
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST_F(BankTool, ConvertPackUnpackAndBackGiveTheSameRecords)
+{
+    const std::string examples = MUHE_EXAMPLES_DIR;
+    const ToolRun converted =
+        run({"convert", examples + "/questions-excel.csv", examples + "/questions.xlsx", examples + "/questions.gift",
+             examples + "/questions.aiken", "--out", path("bank.txt")});
+    ASSERT_EQ(converted.status, kExitOk) << converted.err;
+    const std::vector<std::string> bank = linesOf(read(path("bank.txt")));
+    ASSERT_EQ(bank.size(), 16u) << read(path("bank.txt"));
+
+    ASSERT_EQ(run({"pack", path("bank.txt"), "--out", path("data"), "--key", kKey}).status, kExitOk);
+    const ToolRun unpacked = run({"unpack", path("data"), "--to", "csv", "--out", path("bank.csv")});
+    ASSERT_EQ(unpacked.status, kExitOk) << unpacked.err;
+    const std::string csv = read(path("bank.csv"));
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "\xEF\xBB\xBF题目,选项A,选项B,选项C,选项D,答案");
+    EXPECT_NE(csv.find("\r\n一天有多少小时？,12,24,36,,B\r\n"), std::string::npos) << csv;
+
+    // convert --to csv writes the same spreadsheet, and the spreadsheet reads back to the same lines.
+    ASSERT_EQ(run({"convert", path("bank.txt"), "--to", "csv", "--out", path("converted.csv")}).status, kExitOk);
+    EXPECT_EQ(read(path("converted.csv")), csv);
+    const ToolRun back = run({"convert", path("bank.csv"), "--out", path("again.txt")});
+    ASSERT_EQ(back.status, kExitOk) << back.err;
+    EXPECT_EQ(linesOf(read(path("again.txt"))), bank);
+
+    // GB2312 output is the bank's own bytes.
+    ASSERT_EQ(run({"convert", path("bank.csv"), "--out", path("gb.txt"), "--encoding", "gb2312"}).status, kExitOk);
+    EXPECT_EQ(muhe::Gb2312ToUtf8(read(path("gb.txt"))), read(path("again.txt")));
+}
+
+TEST_F(BankTool, EveryBadCharacterIsReportedInOneRun)
+{
+    // 300 lines, each with its own character outside GB2312 (CJK extension A), in 200 characters of text.
+    std::string text;
+    const std::string filler(0, ' ');
+    std::string stem;
+    for (int i = 0; i < 50; ++i)
+        stem += "这是一道题";
+    for (char32_t c = 0x3400; c < 0x3400 + 300; ++c) {
+        std::string character;
+        character += static_cast<char>(0xE0 | (c >> 12));
+        character += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        character += static_cast<char>(0x80 | (c & 0x3F));
+        text += record(stem + character + std::to_string(c)) + "\n";
+    }
+    const std::string bank = write("bank.txt", text);
+    const ToolRun checked = run({"check", bank});
+    EXPECT_EQ(checked.status, kExitFailure);
+    EXPECT_NE(checked.out.find(bank + ":1:251: error: \"\xE3\x90\x80\" (U+3400) is not in GB2312"), std::string::npos)
+        << checked.out.substr(0, 2000);
+    EXPECT_NE(checked.out.find(bank + ":300:251: error:"), std::string::npos);
+    EXPECT_NE(checked.out.find("  error: 300 not in GB2312\n"), std::string::npos);
+    // 250 characters are more than the smallest screen shows whole, which is told as well.
+    EXPECT_NE(checked.out.find(bank + ": 300 lines, 300 errors, 300 warnings\n"), std::string::npos);
+}
+
+TEST_F(BankTool, FixesOnAMessyExport)
+{
+    // 60 questions as a PDF extraction and a classical text leave them.
+    const std::string messy = MUHE_TEST_DATA_DIR "/import/messy-export.csv";
+    const struct
+    {
+        std::vector<std::string> options;
+        std::string summary;
+        std::size_t written;
+    } cases[] = {
+        {{}, ": 60 lines, 105 errors, 2 warnings\n", 17},
+        {{"--fix"}, ": 60 lines, 43 errors, 10 warnings, 68 fixed\n", 45},
+        {{"--fix", "--simplify"}, ": 60 lines, 3 errors, 10 warnings, 108 fixed\n", 57},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"convert", messy, "--out", path("bank.txt")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun converted = run(args);
+        EXPECT_EQ(converted.status, kExitFailure);
+        EXPECT_NE(converted.err.find(messy + c.summary), std::string::npos) << converted.err;
+        EXPECT_EQ(linesOf(read(path("bank.txt"))).size(), c.written);
+    }
+    // What is left is the character that no fix reaches.
+    const ToolRun fixed = run({"check", messy, "--fix", "--simplify"});
+    EXPECT_NE(fixed.out.find("(U+20BB7) is not in GB2312; no fix reaches it"), std::string::npos) << fixed.out;
+    EXPECT_NE(fixed.out.find("  fixed: 6 blank trimmed, 38 radical or compatibility form, 40 traditional character, "
+                             "24 width or punctuation form\n"),
+              std::string::npos)
+        << fixed.out;
+}
+
+TEST_F(BankTool, ReportAsCsvForASpreadsheet)
+{
+    const std::string csv = write("in.csv", "题目,A,B,答案\n⻛向？,东,东 ,A\n好题,是,否,A\n");
+    const ToolRun checked = run({"check", csv, "--report", path("report.csv")});
+    EXPECT_EQ(checked.status, kExitFailure);
+    const std::vector<std::string> rows = linesOf(read(path("report.csv")));
+    ASSERT_EQ(rows.size(), 3u) << read(path("report.csv"));
+    EXPECT_EQ(rows[0], "\xEF\xBB\xBF"
+                       "file,line,column,level,message,suggestion\r");
+    EXPECT_EQ(rows[1], csv + ",2,1,error,\"\"\"⻛\"\" (U+2EDB) is not in GB2312\",--fix writes 风 (U+98CE)\r");
+    EXPECT_EQ(rows[2], csv + ",2,7,error,\"answers 1 and 2 are equal (\"\"东\"\"): both would count as right, or "
+                             "neither\",\r");
+}
+
+TEST_F(BankTool, PackSkipsBadLinesOnlyWhenAsked)
+{
+    const std::string csv = write("in.csv", "题目,A,B,答案\r\n好题,是,否,A\r\n坏题,甲,乙,C\r\n又一题,对,错,错\r\n");
+    const ToolRun refused = run({"pack", csv, "--out", path("out"), "--key", kKey});
+    EXPECT_EQ(refused.status, kExitFailure);
+    EXPECT_NE(refused.err.find(csv + ":3:8: error: the right answer C names no answer"), std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("nothing was written"), std::string::npos);
+    EXPECT_FALSE(fs::exists(path("out")));
+
+    const ToolRun skipped = run({"pack", csv, "--out", path("out"), "--key", kKey, "--skip-bad"});
+    EXPECT_EQ(skipped.status, kExitFailure);
+    EXPECT_NE(skipped.out.find("packed 2 lines"), std::string::npos) << skipped.out;
+    EXPECT_NE(skipped.err.find("left out 1 lines with errors: " + csv + ":3\n"), std::string::npos) << skipped.err;
+    EXPECT_EQ(run({"unpack", path("out")}).out, "好题■Ａ.是||Ｂ.否■是\n又一题■Ａ.对||Ｂ.错■错\n");
+}
+
+TEST_F(BankTool, TheSameQuestionInTwoFilesIsNamedByFileAndLine)
+{
+    const std::string first = write("a.csv", "题目,A,B,答案\nq,x,y,A\n");
+    const std::string second = write("b.gift", "// 同一题\nq{=x ~y}\n");
+    const ToolRun checked = run({"check", first, second});
+    EXPECT_EQ(checked.status, kExitOk) << checked.out;
+    EXPECT_NE(
+        checked.out.find(second + ":2:1: warning: asks the same question with the same answers as " + first + ":2\n"),
+        std::string::npos)
+        << checked.out;
+}
+
+TEST_F(BankTool, FiftyThousandQuestionsFromACsv)
+{
+    // Excel's way: GB18030, CR LF, questions of more than 200 characters.
+    std::string stem;
+    for (int i = 0; i < 42; ++i)
+        stem += "根据材料回答";
+    std::string text = "序号,题目,选项A,选项B,选项C,选项D,答案\r\n";
+    for (int i = 1; i <= 50000; ++i) {
+        const std::string n = std::to_string(i);
+        text += n + ",\"第" + n + "题：" + stem + "，正确的是？\"," + n + "甲," + n + "乙," + n + "丙," + n + "丁," +
+                "ABCD"[i % 4] + "\r\n";
+    }
+    const std::string csv = write("big.csv", muhe::Utf8ToGb2312(text));
+    const ToolRun converted = run({"convert", csv, "--out", path("bank.txt")});
+    ASSERT_EQ(converted.status, kExitOk) << converted.err.substr(0, 2000);
+    // Every question is longer than the smallest screen shows whole: a warning each, and all are written.
+    EXPECT_NE(converted.err.find("\n  warning: 50000 too long to show whole\n" + csv +
+                                 ": 50000 lines, 0 errors, 50000 warnings\n"),
+              std::string::npos)
+        << converted.err.substr(converted.err.size() - 500);
+    const std::vector<std::string> bank = linesOf(read(path("bank.txt")));
+    ASSERT_EQ(bank.size(), 50000u);
+    EXPECT_EQ(bank[49999].substr(bank[49999].rfind("■")), "■50000甲");
 }
 
 } // namespace

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "RecordWriter.h"
+
+#include "QuestionRecord.h"
+#include "common/Text.h"
+
+namespace muhe {
+
+namespace {
+
+void refuseSeparators(std::string_view text, RecordField field)
+{
+    for (const std::string_view separator : {kFieldSeparator, kAnswerSeparator}) {
+        const std::size_t at = FindAtCharacter(text, separator);
+        if (at != std::string_view::npos)
+            throw RecordFieldError(field, at, separator);
+    }
+}
+
+} // namespace
+
+RecordFieldError::RecordFieldError(RecordField field, std::size_t offset, std::string_view separator)
+    : std::runtime_error("a field holds a separator of the bank line"), m_field(field), m_offset(offset),
+      m_separator(separator)
+{}
+
+std::string AnswerPrefix(std::size_t index)
+{
+    // Ａ is A3 C1; the letters follow in order up to Ｚ.
+    std::string prefix = "\xA3";
+    prefix += static_cast<char>(0xC1 + static_cast<int>(index % 26));
+    prefix += '.';
+    return prefix;
+}
+
+std::string WriteBankLine(const BankRecord& record)
+{
+    refuseSeparators(record.question, {RecordField::Kind::Question, 0});
+    for (std::size_t i = 0; i < record.answers.size(); ++i) {
+        const std::string& answer = record.answers[i];
+        refuseSeparators(answer, {RecordField::Kind::Answer, i});
+        // "x|" followed by "||" reads as "x" and an answer that starts with "|".
+        if (i + 1 < record.answers.size() && !answer.empty() && answer.back() == '|')
+            throw RecordFieldError({RecordField::Kind::Answer, i}, answer.size() - 1, "|");
+    }
+    refuseSeparators(record.rightAnswer, {RecordField::Kind::RightAnswer, 0});
+
+    std::string line = record.question;
+    line += kFieldSeparator;
+    for (std::size_t i = 0; i < record.answers.size(); ++i) {
+        if (i > 0)
+            line += kAnswerSeparator;
+        line += AnswerPrefix(i);
+        line += record.answers[i];
+    }
+    line += kFieldSeparator;
+    line += record.rightAnswer;
+    return line;
+}
+
+} // namespace muhe

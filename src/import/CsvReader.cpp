@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "CsvReader.h"
+
+#include "TableRecords.h"
+#include "TextDecoding.h"
+
+namespace muhe::import {
+
+namespace {
+
+// Walks the text and keeps the line and column of the next character.
+class Cursor final
+{
+public:
+    explicit Cursor(std::string_view text) : m_text(text) {}
+
+    bool AtEnd() const { return m_offset >= m_text.size(); }
+    char Peek(std::size_t ahead = 0) const
+    {
+        return m_offset + ahead < m_text.size() ? m_text[m_offset + ahead] : '\0';
+    }
+    SourcePlace Place() const { return m_place; }
+
+    // Moves over one byte; a CR LF pair or a lone CR or LF ends a line.
+    void Advance()
+    {
+        const char c = m_text[m_offset++];
+        if (c == '\n' || (c == '\r' && Peek() != '\n')) {
+            ++m_place.line;
+            m_place.column = 1;
+        } else if (c != '\r' && (static_cast<unsigned char>(c) & 0xC0u) != 0x80u) {
+            ++m_place.column;
+        }
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_offset = 0;
+    SourcePlace m_place{1, 1};
+};
+
+bool endsRow(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+} // namespace
+
+void CsvReader::ReadRows(std::string_view text, char delimiter, MessageLog& log,
+                         const std::function<void(std::vector<Field>&&, std::size_t)>& row)
+{
+    Cursor cursor(text);
+    while (!cursor.AtEnd()) {
+        const std::size_t line = cursor.Place().line;
+        std::vector<Field> cells;
+        for (;;) {
+            Field cell;
+            cell.start = cursor.Place();
+            if (cursor.Peek() == '"') {
+                cursor.Advance();
+                cell.start = cursor.Place();
+                const SourcePlace opened = cell.start;
+                bool closed = false;
+                while (!cursor.AtEnd()) {
+                    const char c = cursor.Peek();
+                    if (c == '"') {
+                        if (cursor.Peek(1) != '"') {
+                            cursor.Advance();
+                            closed = true;
+                            break;
+                        }
+                        cell.escapes.push_back(cell.text.size());
+                        cursor.Advance();
+                    }
+                    cell.text += c;
+                    cursor.Advance();
+                }
+                if (!closed) {
+                    log.Add({opened.line, opened.column > 1 ? opened.column - 1 : 1}, Level::Error, "unclosed quote",
+                            "the quoted field that starts here never ends",
+                            "close it with \" before the next delimiter");
+                }
+                if (!cursor.AtEnd() && cursor.Peek() != delimiter && !endsRow(cursor.Peek())) {
+                    log.Add(cursor.Place(), Level::Warning, "text after a quote",
+                            "text follows the closing quote of a field; it is kept",
+                            "quote the whole field, and double each \" inside it");
+                    while (!cursor.AtEnd() && cursor.Peek() != delimiter && !endsRow(cursor.Peek())) {
+                        cell.text += cursor.Peek();
+                        cursor.Advance();
+                    }
+                }
+            } else {
+                while (!cursor.AtEnd() && cursor.Peek() != delimiter && !endsRow(cursor.Peek())) {
+                    cell.text += cursor.Peek();
+                    cursor.Advance();
+                }
+            }
+            cells.push_back(std::move(cell));
+            if (cursor.AtEnd() || endsRow(cursor.Peek()))
+                break;
+            cursor.Advance(); // the delimiter
+        }
+        if (cursor.Peek() == '\r')
+            cursor.Advance();
+        if (cursor.Peek() == '\n')
+            cursor.Advance();
+        row(std::move(cells), line);
+    }
+}
+
+void CsvReader::Read(std::string_view bytes, MessageLog& log, const RecordSink& sink) const
+{
+    const DecodedText decoded = DecodeText(bytes, m_options.encoding, log);
+    TableRecords table(log, sink);
+    ReadRows(decoded.utf8, m_options.delimiter, log,
+             [&](std::vector<Field>&& cells, std::size_t line) { table.Row(std::move(cells), line); });
+    table.Finish();
+}
+
+} // namespace muhe::import

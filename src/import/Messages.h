@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+// What an import found, with the place in the operator's file, so that one run can
+// report every problem of every line and sum them up by kind.
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace muhe::import {
+
+enum class Level {
+    Error,   // the line cannot go into a bank as it is
+    Warning, // it can, but probably not as its author meant
+    Note,    // something was left out on purpose
+    Fix,     // something was changed by --fix or --simplify
+};
+
+const char* LevelName(Level level);
+
+// Line and column count from 1; the column counts characters, or is the sheet's
+// column number for a cell of a spreadsheet.
+struct SourcePlace
+{
+    std::size_t line = 0;
+    std::size_t column = 0;
+};
+
+struct Message
+{
+    std::size_t file = 0; // index into MessageLog::Files()
+    SourcePlace place;
+    Level level = Level::Error;
+    std::string kind;       // a short name for the summary: "not in GB2312"
+    std::string text;       // UTF-8
+    std::string suggestion; // what would mend it, if anything does
+};
+
+class MessageLog final
+{
+public:
+    // Later messages belong to this file.
+    void StartFile(std::string name);
+    const std::vector<std::string>& Files() const { return m_files; }
+
+    void Add(SourcePlace place, Level level, std::string kind, std::string text, std::string suggestion = {});
+    // The same for a file started earlier.
+    void AddTo(std::size_t file, SourcePlace place, Level level, std::string kind, std::string text,
+               std::string suggestion = {});
+
+    // Sorted by file, line and column, each place's messages in the order given.
+    std::vector<Message> Sorted() const;
+    const std::vector<Message>& Messages() const { return m_messages; }
+
+    std::size_t Count(Level level) const;
+    // (level, kind) -> how many, for the summary.
+    std::map<std::pair<Level, std::string>, std::size_t> CountsByKind() const;
+
+private:
+    std::vector<std::string> m_files;
+    std::vector<Message> m_messages;
+    std::map<Level, std::size_t> m_counts;
+};
+
+// "FILE:LINE:COLUMN: level: text", with " (suggestion)" when there is one.
+std::string FormatMessage(const MessageLog& log, const Message& message);
+
+// The messages as CSV for a spreadsheet: UTF-8 with a byte order mark, a header of
+// file, line, column, level, message, suggestion.
+std::string MessagesAsCsv(const MessageLog& log);
+
+} // namespace muhe::import

@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "TableRecords.h"
+
+#include "Utf8.h"
+
+#include <array>
+#include <map>
+
+namespace muhe::import {
+
+namespace {
+
+struct KnownName
+{
+    std::string name; // lower case, no blanks
+    HeaderMatch match;
+};
+
+std::vector<KnownName> knownNames()
+{
+    std::vector<KnownName> names;
+    auto add = [&](std::string name, ColumnRole role, std::size_t answer = 0, bool positional = false) {
+        names.push_back({name, {role, answer, positional, name}});
+    };
+    for (const char* name : {"题目", "题干", "问题", "试题", "question"})
+        add(name, ColumnRole::Question);
+    static constexpr std::array<const char*, 4> kLetters = {"a", "b", "c", "d"};
+    for (std::size_t i = 0; i < kLetters.size(); ++i) {
+        const std::string letter = kLetters[i];
+        for (const char* prefix : {"选项", "", "答案", "option"})
+            add(std::string(prefix) + letter, ColumnRole::Answer, i);
+        add("answer" + std::to_string(i + 1), ColumnRole::Answer, i);
+    }
+    for (const char* name : {"答案", "正确答案", "answer", "correct", "correctanswer"})
+        add(name, ColumnRole::RightAnswer);
+    for (const char* name : {"正确选项", "correctanswer(s)", "correctanswers"})
+        add(name, ColumnRole::RightAnswer, 0, true);
+    for (const char* name : {"解析", "题型", "难度", "分类"})
+        add(name, ColumnRole::Ignored);
+    return names;
+}
+
+// Lower-case ASCII, full-width ASCII as ASCII, every blank as one ' '.
+std::string normalised(std::string_view cell)
+{
+    std::string out;
+    for (std::size_t i = 0; i < cell.size();) {
+        std::size_t length = 0;
+        char32_t c = DecodeUtf8At(cell, i, length);
+        i += length;
+        if (c >= 0xFF01 && c <= 0xFF5E)
+            c -= 0xFEE0;
+        if (c == 0x3000 || c == 0xA0 || c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+        if (c >= 'A' && c <= 'Z')
+            c += 'a' - 'A';
+        AppendUtf8(out, c);
+    }
+    return std::string(TrimBlanks(out));
+}
+
+// How many bytes of cell the name takes, blanks skipped, or 0 when it does not
+// match as a whole word.
+std::size_t matchLength(std::string_view cell, std::string_view name)
+{
+    std::size_t j = 0;
+    for (const char c : name) {
+        while (j < cell.size() && cell[j] == ' ')
+            ++j;
+        if (j >= cell.size() || cell[j] != c)
+            return 0;
+        ++j;
+    }
+    const std::string_view rest = cell.substr(j);
+    if (rest.empty())
+        return j;
+    for (const std::string_view follower : {" ", "-", "(", "\xEF\xBC\x88", ":", "\xEF\xBC\x9A"}) {
+        if (rest.substr(0, follower.size()) == follower)
+            return j;
+    }
+    return 0;
+}
+
+bool isBlankRow(const std::vector<Field>& cells)
+{
+    for (const Field& cell : cells) {
+        if (!TrimBlanks(cell.text, true).empty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+HeaderMatch MatchHeader(std::string_view cell)
+{
+    static const std::vector<KnownName> names = knownNames();
+    const std::string text = normalised(cell);
+    HeaderMatch best;
+    std::size_t bestLength = 0;
+    for (const KnownName& known : names) {
+        const std::size_t length = matchLength(text, known.name);
+        if (length > bestLength || (length == bestLength && length > 0 && known.name.size() > best.name.size())) {
+            best = known.match;
+            bestLength = length;
+        }
+    }
+    return best;
+}
+
+TableRecords::TableRecords(MessageLog& log, RecordSink sink) : m_log(log), m_sink(std::move(sink)) {}
+
+bool TableRecords::takeHeader(const std::vector<Field>& cells, std::size_t line)
+{
+    std::optional<std::size_t> question;
+    std::optional<std::size_t> right;
+    std::map<std::size_t, std::size_t> answers; // answer index -> column
+    bool positional = false;
+    std::vector<std::pair<std::size_t, std::string>> unused;
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+        const HeaderMatch match = MatchHeader(cells[column].text);
+        const std::string shown(TrimBlanks(cells[column].text, true));
+        switch (match.role) {
+        case ColumnRole::Question:
+            if (!question)
+                question = column;
+            break;
+        case ColumnRole::Answer:
+            answers.emplace(match.answer, column);
+            break;
+        case ColumnRole::RightAnswer:
+            if (!right) {
+                right = column;
+                positional = match.positional;
+            }
+            break;
+        case ColumnRole::Ignored:
+            unused.emplace_back(column, "is read and ignored");
+            break;
+        case ColumnRole::None:
+            // An unnamed or index column (序号, No.) goes without a word.
+            if (!shown.empty() && shown != "\xE5\xBA\x8F\xE5\x8F\xB7" && normalised(shown) != "no." &&
+                normalised(shown) != "no")
+                unused.emplace_back(column, "is not used");
+            break;
+        }
+    }
+    if (!question || !right || answers.size() < 2)
+        return false;
+
+    m_haveHeader = true;
+    m_questionColumn = *question;
+    m_rightColumn = *right;
+    m_positional = positional;
+    for (const auto& [answer, column] : answers)
+        m_answerColumns.push_back(column);
+    if (m_rowsAbove > 0)
+        m_log.Add({line, 1}, Level::Note, "rows above the header",
+                  std::to_string(m_rowsAbove) + " rows above the header row were skipped");
+    for (const auto& [column, what] : unused) {
+        std::string text = "column \"";
+        text += TrimBlanks(cells[column].text, true);
+        text += "\" " + what;
+        m_log.Add(cells[column].start, Level::Note, "column not used", std::move(text));
+    }
+    return true;
+}
+
+void TableRecords::Row(std::vector<Field>&& cells, std::size_t line)
+{
+    if (!m_haveHeader) {
+        if (!takeHeader(cells, line) && !isBlankRow(cells))
+            ++m_rowsAbove;
+        return;
+    }
+    if (isBlankRow(cells))
+        return;
+    auto cellAt = [&](std::size_t column) {
+        if (column < cells.size())
+            return std::move(cells[column]);
+        Field empty;
+        empty.start = {line, column + 1};
+        empty.inCell = !cells.empty() && cells.front().inCell;
+        return empty;
+    };
+    SourceRecord record;
+    record.question = cellAt(m_questionColumn);
+    record.place = record.question.start;
+    record.place.line = line;
+    for (const std::size_t column : m_answerColumns)
+        record.answers.push_back(cellAt(column));
+    record.rightAnswer = cellAt(m_rightColumn);
+    record.form = m_positional ? RightAnswerForm::PositionOrText : RightAnswerForm::LetterOrText;
+    m_sink(std::move(record));
+}
+
+void TableRecords::Finish()
+{
+    if (!m_haveHeader)
+        m_log.Add({1, 1}, Level::Error, "no header row",
+                  "no header row found: it needs a question column (题目, 题干, 问题, 试题 or Question), at least "
+                  "two answer columns (选项A…选项D, A…D, 答案A…, Option A… or Answer 1…4) and a right-answer "
+                  "column (答案, 正确答案, 正确选项, Answer, Correct or Correct answer(s))");
+}
+
+} // namespace muhe::import

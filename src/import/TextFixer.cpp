@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "TextFixer.h"
+
+#include "Gb2312Repertoire.h"
+#include "Utf8.h"
+#include "import/EquivalentIdeographs.h"
+
+#include <algorithm>
+#include <opencc/opencc.h>
+#include <stdexcept>
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
+
+namespace muhe::import {
+
+namespace {
+
+constexpr const char* kRadicalKind = "radical or compatibility form";
+constexpr const char* kWidthKind = "width or punctuation form";
+constexpr const char* kInvisibleKind = "invisible character";
+constexpr const char* kTraditionalKind = "traditional character";
+
+struct Replacement
+{
+    char32_t from;
+    char32_t to; // 0: the character is dropped
+};
+
+// Punctuation and signs that GB2312 (as code page 936 writes it) lacks, to the ones
+// it has that readers take for the same. Sorted by from.
+constexpr Replacement kPunctuation[] = {
+    {0x00A2, 0xFFE0}, // ¢ -> ￠
+    {0x00A3, 0xFFE1}, // £ -> ￡
+    {0x00A5, 0xFFE5}, // ¥ -> ￥
+    {0x00A6, 0xFFE4}, // ¦ -> ￤
+    {0x00AC, 0xFFE2}, // ¬ -> ￢
+    {0x00AD, 0},      // soft hyphen
+    {0x00AF, 0xFFE3}, // ¯ -> ￣
+    {0x200B, 0},      // zero-width space
+    {0x200C, 0},      // zero-width non-joiner
+    {0x200D, 0},      // zero-width joiner
+    {0x2010, '-'},    // hyphen
+    {0x2011, '-'},    // non-breaking hyphen
+    {0x2012, '-'},    // figure dash
+    {0x2013, '-'},    // en dash
+    {0x201A, 0x2018}, // ‚ -> ‘
+    {0x201B, 0x2018}, // ‛ -> ‘
+    {0x201E, 0x201C}, // „ -> “
+    {0x201F, 0x201C}, // ‟ -> “
+    {0x2022, 0x00B7}, // • -> ·
+    {0x2027, 0x00B7}, // ‧ -> ·
+    {0x2060, 0},      // word joiner
+    {0x2219, 0x00B7}, // ∙ -> ·
+    {0x22C5, 0x00B7}, // ⋅ -> ·
+    {0x22EF, 0x2026}, // ⋯ -> …
+    {0x301C, 0xFF5E}, // 〜 -> ～
+    {0x301D, 0x201C}, // 〝 -> “
+    {0x301E, 0x201D}, // 〞 -> ”
+    {0x301F, 0x201D}, // 〟 -> ”
+    {0xFEFF, 0},      // a byte order mark inside the text
+};
+
+bool isRadicalOrCompatibilityIdeograph(char32_t c)
+{
+    return (c >= 0x2E80 && c <= 0x2FDF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x2F800 && c <= 0x2FA1F);
+}
+
+// Blocks whose compatibility mappings only change a form, never a meaning: radicals
+// and compatibility ideographs, CJK symbols, width and small or vertical forms, and
+// the spaces. Elsewhere NFKC also turns ① into 1 or ㎡ into m2, which a fix must not.
+bool isSafeToNormalise(char32_t c)
+{
+    return isRadicalOrCompatibilityIdeograph(c) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFE30 && c <= 0xFE6F) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x2000 && c <= 0x200A) || c == 0x00A0 || c == 0x202F || c == 0x205F;
+}
+
+std::optional<char32_t> equivalentIdeograph(char32_t c)
+{
+    const auto* table = std::begin(generated::kEquivalentIdeographs);
+    const auto* end = std::end(generated::kEquivalentIdeographs);
+    const auto* found = std::upper_bound(
+        table, end, c, [](char32_t value, const generated::EquivalentIdeograph& row) { return value < row.first; });
+    if (found == table)
+        return std::nullopt;
+    --found;
+    if (c >= found->first && c <= found->last)
+        return found->ideograph;
+    return std::nullopt;
+}
+
+std::optional<char32_t> punctuation(char32_t c)
+{
+    const auto* found = std::lower_bound(std::begin(kPunctuation), std::end(kPunctuation), c,
+                                         [](const Replacement& row, char32_t value) { return row.from < value; });
+    if (found == std::end(kPunctuation) || found->from != c)
+        return std::nullopt;
+    return found->to;
+}
+
+// ICU's compatibility normalisation of one character, when it gives one character.
+std::optional<char32_t> compatibilityForm(char32_t c)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    UChar source[2];
+    int32_t sourceLength = 0;
+    U16_APPEND_UNSAFE(source, sourceLength, static_cast<UChar32>(c));
+    UChar result[8];
+    const int32_t length = unorm2_normalize(nfkc, source, sourceLength, result, 8, &status);
+    if (U_FAILURE(status) || length <= 0)
+        return std::nullopt;
+    int32_t index = 0;
+    UChar32 first = 0;
+    U16_NEXT(result, index, length, first);
+    if (index != length || static_cast<char32_t>(first) == c)
+        return std::nullopt;
+    return static_cast<char32_t>(first);
+}
+
+std::u32string decodeAll(const std::string& utf8)
+{
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t length = 0;
+        out += DecodeUtf8At(utf8, i, length);
+        i += length;
+    }
+    return out;
+}
+
+std::string encodeAll(const std::u32string& text)
+{
+    std::string out;
+    for (const char32_t c : text)
+        AppendUtf8(out, c);
+    return out;
+}
+
+bool allInGb2312(const std::u32string& text)
+{
+    const Gb2312Repertoire& repertoire = Gb2312Repertoire::Instance();
+    return std::all_of(text.begin(), text.end(), [&](char32_t c) { return repertoire.Contains(c); });
+}
+
+// "风 (U+98CE)", or several of them; "nothing" for a dropped character.
+std::string describe(const std::u32string& text)
+{
+    if (text.empty())
+        return "nothing";
+    std::string out;
+    for (const char32_t c : text) {
+        if (!out.empty())
+            out += ' ';
+        out += (c == ' ' ? std::string("a blank") : ToUtf8(c)) + " (" + CodePointName(c) + ")";
+    }
+    return out;
+}
+
+class OpenCcSimplifier final : public Simplifier
+{
+public:
+    OpenCcSimplifier() : m_handle(opencc_open(MUHE_OPENCC_T2S))
+    {
+        if (m_handle == reinterpret_cast<opencc_t>(-1))
+            throw std::runtime_error(std::string("OpenCC cannot load its t2s configuration: ") + opencc_error());
+    }
+    ~OpenCcSimplifier() override { opencc_close(m_handle); }
+    OpenCcSimplifier(const OpenCcSimplifier&) = delete;
+    OpenCcSimplifier& operator=(const OpenCcSimplifier&) = delete;
+
+    std::string Simplify(const std::string& utf8) override
+    {
+        char* converted = opencc_convert_utf8(m_handle, utf8.data(), utf8.size());
+        if (converted == nullptr)
+            return utf8;
+        std::string result(converted);
+        opencc_convert_utf8_free(converted);
+        return result;
+    }
+
+private:
+    opencc_t m_handle;
+};
+
+} // namespace
+
+std::unique_ptr<Simplifier> MakeOpenCcSimplifier()
+{
+    return std::make_unique<OpenCcSimplifier>();
+}
+
+TextFixer::TextFixer(FixOptions options) : m_options(options) {}
+
+TextFixer::~TextFixer() = default;
+
+std::optional<TextFixer::Candidate> TextFixer::safeFix(char32_t c)
+{
+    const auto cached = m_cache.find(c);
+    if (cached != m_cache.end())
+        return cached->second;
+    std::optional<Candidate> candidate;
+    const char* kind = isRadicalOrCompatibilityIdeograph(c) ? kRadicalKind : kWidthKind;
+    if (const std::optional<char32_t> to = punctuation(c)) {
+        candidate = Candidate{*to == 0 ? std::u32string() : std::u32string(1, *to), *to == 0 ? kInvisibleKind : kind};
+    } else if (const std::optional<char32_t> ideograph = equivalentIdeograph(c)) {
+        candidate = Candidate{std::u32string(1, *ideograph), kind};
+    } else if (isSafeToNormalise(c)) {
+        if (const std::optional<char32_t> form = compatibilityForm(c)) {
+            candidate = Candidate{std::u32string(1, *form), kind};
+        }
+    }
+    m_cache.emplace(c, candidate);
+    return candidate;
+}
+
+std::optional<std::u32string> TextFixer::SafeReplacement(char32_t c)
+{
+    const std::optional<Candidate> candidate = safeFix(c);
+    if (!candidate)
+        return std::nullopt;
+    return candidate->text;
+}
+
+std::string TextFixer::simplified(const std::string& text)
+{
+    // Loading OpenCC's dictionaries costs more than a whole small file, so one stays
+    // loaded for the process.
+    static const std::unique_ptr<Simplifier> shared = MakeOpenCcSimplifier();
+    return shared->Simplify(text);
+}
+
+std::string TextFixer::Apply(const Field& field, MessageLog& log, bool& clean)
+{
+    const Gb2312Repertoire& repertoire = Gb2312Repertoire::Instance();
+    const std::string& text = field.text;
+    std::string out;
+    out.reserve(text.size());
+    std::optional<std::u32string> simplifiedField; // the whole field through OpenCC, for phrases
+    std::size_t index = 0;                         // of the character
+    for (std::size_t i = 0; i < text.size(); ++index) {
+        std::size_t length = 0;
+        const char32_t c = DecodeUtf8At(text, i, length);
+        const std::size_t offset = i;
+        i += length;
+        if (repertoire.Contains(c)) {
+            out.append(text, offset, length);
+            continue;
+        }
+        if (c == kReplacementCharacter) { // reported by the decoder already
+            out += '?';
+            clean = false;
+            continue;
+        }
+
+        std::optional<Candidate> candidate = safeFix(c);
+        std::u32string replacement;
+        const char* kind = nullptr;
+        bool needsFix = false;
+        bool needsSimplify = false;
+        if (candidate && allInGb2312(candidate->text)) {
+            replacement = candidate->text, kind = candidate->kind, needsFix = true;
+        } else {
+            std::u32string base = candidate ? candidate->text : std::u32string(1, c);
+            std::u32string simple;
+            if (!candidate) {
+                if (!simplifiedField) {
+                    std::u32string whole = decodeAll(simplified(text));
+                    simplifiedField = whole.size() == CountCharacters(text) ? std::move(whole) : std::u32string();
+                }
+                if (!simplifiedField->empty())
+                    simple = std::u32string(1, (*simplifiedField)[index]);
+            }
+            if (simple.empty())
+                simple = decodeAll(simplified(encodeAll(base)));
+            if (simple != base && allInGb2312(simple)) {
+                replacement = simple, kind = kTraditionalKind, needsSimplify = true, needsFix = candidate.has_value();
+            }
+        }
+
+        const SourcePlace place = field.PlaceOf(offset);
+        const std::string named = "\"" + ToUtf8(c) + "\" (" + CodePointName(c) + ") is not in GB2312";
+        if (kind == nullptr) {
+            log.Add(place, Level::Error, "not in GB2312", named, "no fix reaches it: write another character");
+            out += '?';
+            clean = false;
+            continue;
+        }
+        const bool allowed = (!needsFix || m_options.fix) && (!needsSimplify || m_options.simplify);
+        if (allowed) {
+            log.Add(place, Level::Fix, kind, named + "; written as " + describe(replacement));
+            out += encodeAll(replacement);
+            continue;
+        }
+        const std::string how = needsFix && needsSimplify ? "--fix --simplify" : needsFix ? "--fix" : "--simplify";
+        log.Add(place, Level::Error, "not in GB2312", named, how + " writes " + describe(replacement));
+        out += '?';
+        clean = false;
+    }
+    return out;
+}
+
+} // namespace muhe::import

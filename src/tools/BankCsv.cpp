@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "BankCsv.h"
+
+#include "BankLint.h"
+#include "CsvWriter.h"
+#include "common/Text.h"
+#include "quiz/Judging.h"
+#include "quiz/QuestionRecord.h"
+
+namespace muhe::tool {
+
+std::string BankCsvRows::Head()
+{
+    return import::CsvWriter::kByteOrderMark +
+           import::CsvWriter::FormatRow({"题目", "选项A", "选项B", "选项C", "选项D", "答案"});
+}
+
+std::string BankCsvRows::Row(std::string_view line)
+{
+    const std::size_t number = ++m_lineNumber;
+    const QuestionRecord record = ParseQuestionRecord(line);
+    if (record.status != RecordStatus::Shown) {
+        m_warnings << "line " << number << ": not a question record; written whole into the question column\n";
+        return import::CsvWriter::FormatRow({DisplayText(Trim(line)), "", "", "", "", ""});
+    }
+    if (record.answers.size() > std::size_t{kShownAnswers})
+        m_warnings << "line " << number << ": answers past the fourth are never shown and are left out\n";
+    std::vector<std::string> row = {DisplayText(record.question)};
+    std::string right = DisplayText(record.rightAnswer);
+    bool named = false;
+    for (std::size_t a = 0; a < std::size_t{kShownAnswers}; ++a) {
+        if (a >= record.answers.size()) {
+            row.emplace_back();
+            continue;
+        }
+        row.push_back(DisplayText(Trim(RemoveAnswerPrefixes(record.answers[a]))));
+        // The letter names the answer without doubt, even when two texts look alike.
+        if (!named && IsRightAnswer(record.answers[a], record.rightAnswer)) {
+            right = std::string(1, static_cast<char>('A' + a));
+            named = true;
+        }
+    }
+    row.push_back(right);
+    return import::CsvWriter::FormatRow(row);
+}
+
+std::string BankLinesAsCsv(const std::vector<std::string>& lines, std::ostream& warnings)
+{
+    BankCsvRows rows(warnings);
+    std::string text = BankCsvRows::Head();
+    for (const std::string& line : lines)
+        text += rows.Row(line);
+    return text;
+}
+
+} // namespace muhe::tool

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+// Bank lines as the operator's spreadsheet: UTF-8 CSV with a byte order mark, the
+// header 题目, 选项A…选项D, 答案, the answers without their prefixes and the right
+// answer as the letter of the answer it matches. The importer reads it back to the
+// same lines.
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace muhe::tool {
+
+// Row by row, so that a bank can be written out as it is read. Warnings (a line that
+// is no record, answers past the fourth) go to warnings with the line's number.
+class BankCsvRows final
+{
+public:
+    explicit BankCsvRows(std::ostream& warnings) : m_warnings(warnings) {}
+
+    // The byte order mark and the header row.
+    static std::string Head();
+    // The next bank line (GB2312) as a row.
+    std::string Row(std::string_view line);
+
+private:
+    std::ostream& m_warnings;
+    std::size_t m_lineNumber = 0;
+};
+
+std::string BankLinesAsCsv(const std::vector<std::string>& lines, std::ostream& warnings);
+
+} // namespace muhe::tool

@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "ImportSession.h"
+
+#include "AikenReader.h"
+#include "BankLint.h"
+#include "CsvReader.h"
+#include "GiftReader.h"
+#include "TextDecoding.h"
+#include "XlsxReader.h"
+#include "bank/BankLoader.h"
+#include "common/Files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace muhe::tool {
+
+namespace {
+
+std::string lowerExtension(const std::string& path)
+{
+    std::string extension = fs::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+InputFormat formatOf(const std::string& path)
+{
+    const std::string extension = lowerExtension(path);
+    if (extension == ".csv")
+        return InputFormat::Csv;
+    if (extension == ".tsv")
+        return InputFormat::Tsv;
+    if (extension == ".xlsx")
+        return InputFormat::Xlsx;
+    if (extension == ".gift")
+        return InputFormat::Gift;
+    if (extension == ".aiken")
+        return InputFormat::Aiken;
+    return InputFormat::Bank;
+}
+
+} // namespace
+
+InputFormat ParseInputFormat(const std::string& name)
+{
+    if (name == "csv")
+        return InputFormat::Csv;
+    if (name == "tsv")
+        return InputFormat::Tsv;
+    if (name == "xlsx")
+        return InputFormat::Xlsx;
+    if (name == "gift")
+        return InputFormat::Gift;
+    if (name == "aiken")
+        return InputFormat::Aiken;
+    if (name == "bank")
+        return InputFormat::Bank;
+    throw std::invalid_argument("unknown format '" + name + "': use csv, tsv, xlsx, gift, aiken or bank");
+}
+
+ImportSession::ImportSession(InputOptions options) : m_options(std::move(options)), m_builder(m_options.fixes, m_log) {}
+
+void ImportSession::Add(const std::string& path)
+{
+    std::error_code error;
+    if (fs::is_directory(path, error)) {
+        QuestionList list;
+        std::string message;
+        const std::string base = (fs::path(path) / "").string();
+        if (!LoadQuestionBank({ResolveAppFile(base, "dict.dat"), ResolveAppFile(base, "dict2.dat")}, list, message))
+            throw std::runtime_error(path + ": the quiz would refuse this bank: " + DisplayText(message));
+        m_log.StartFile(path);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            import::ImportedLine line;
+            line.file = m_log.Files().size() - 1;
+            line.place = {i + 1, 0};
+            line.bankLine = std::string(list.at(i));
+            line.written = true;
+            m_lines.push_back(std::move(line));
+        }
+        return;
+    }
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes)
+        throw std::runtime_error("cannot read " + path + ": check that the file exists and is readable");
+    m_log.StartFile(path);
+
+    const InputFormat format = m_options.format.value_or(formatOf(path));
+    import::ReadOptions read;
+    read.encoding = m_options.encoding;
+    read.sheet = m_options.sheet;
+    read.delimiter = format == InputFormat::Tsv ? '\t' : ',';
+    const import::RecordSink sink = [this](import::SourceRecord&& record) {
+        m_lines.push_back(m_builder.Build(std::move(record)));
+    };
+    switch (format) {
+    case InputFormat::Csv:
+    case InputFormat::Tsv:
+        import::CsvReader(read).Read(*bytes, m_log, sink);
+        break;
+    case InputFormat::Xlsx:
+        import::XlsxReader(read).Read(*bytes, m_log, sink);
+        break;
+    case InputFormat::Gift:
+        import::GiftReader(read).Read(*bytes, m_log, sink);
+        break;
+    case InputFormat::Aiken:
+        import::AikenReader(read).Read(*bytes, m_log, sink);
+        break;
+    case InputFormat::Bank:
+        addBankText(*bytes);
+        break;
+    }
+}
+
+// One question record per line, the separators written out; only the character
+// fixes apply, and the place of a line is its number.
+void ImportSession::addBankText(std::string_view bytes)
+{
+    const import::DecodedText decoded = import::DecodeText(bytes, m_options.encoding, m_log);
+    std::string_view text = decoded.utf8;
+    std::size_t number = 0;
+    while (!text.empty()) {
+        ++number;
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+
+        import::Field field;
+        field.text = std::string(line);
+        field.start = {number, 1};
+        import::ImportedLine imported = m_builder.BuildBankTextLine(field);
+        const std::size_t control = line.find_first_of(std::string_view("\r\0", 2));
+        if (control != std::string_view::npos) {
+            m_log.Add(field.PlaceOf(control), import::Level::Error, "control character",
+                      line[control] == '\r' ? "a carriage return inside the line would split it in the bank"
+                                            : "a NUL byte would end the bank there");
+            imported.hasError = true;
+        }
+        m_lines.push_back(std::move(imported));
+    }
+}
+
+std::string ImportSession::NameOf(const import::ImportedLine& line) const
+{
+    const std::string file = line.file < m_log.Files().size() ? m_log.Files()[line.file] : std::string("-");
+    return file + ":" + std::to_string(line.place.line);
+}
+
+void ImportSession::Check()
+{
+    std::vector<std::string> bankLines;
+    std::vector<std::size_t> origin; // index into m_lines
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (!m_lines[i].written)
+            continue;
+        bankLines.push_back(m_lines[i].bankLine);
+        origin.push_back(i);
+    }
+    // With one input a line number says it all.
+    const LineNamer namer = [&](std::size_t index) {
+        const import::ImportedLine& line = m_lines[origin[index]];
+        return m_log.Files().size() == 1 ? "line " + std::to_string(line.place.line) : NameOf(line);
+    };
+    for (const Finding& finding : LintBankLines(bankLines, namer)) {
+        import::ImportedLine& line = m_lines[origin[finding.line - 1]];
+        // A right answer that names no answer was reported where it was read.
+        if (line.rightAnswerReported && std::string_view(finding.kind) == "never judged right")
+            continue;
+        import::SourcePlace place = line.place;
+        if (finding.answer && *finding.answer < line.answerPlaces.size())
+            place = line.answerPlaces[*finding.answer];
+        const bool isError = finding.severity == Severity::Error;
+        m_log.AddTo(line.file, place, isError ? import::Level::Error : import::Level::Warning, finding.kind,
+                    finding.text);
+        line.hasError = line.hasError || isError;
+    }
+}
+
+std::vector<std::string> ImportSession::BankLines(bool skipBad) const
+{
+    std::vector<std::string> lines;
+    lines.reserve(m_lines.size());
+    for (const import::ImportedLine& line : m_lines) {
+        if (line.written && !(skipBad && line.hasError))
+            lines.push_back(line.bankLine);
+    }
+    return lines;
+}
+
+} // namespace muhe::tool

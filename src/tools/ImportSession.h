@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+// The operator's input files, of any format, as bank lines with their places and
+// every problem found in them: what check, pack and convert share.
+
+#include "Messages.h"
+#include "RecordBuilder.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace muhe::tool {
+
+enum class InputFormat { Bank, Csv, Tsv, Xlsx, Gift, Aiken };
+
+struct InputOptions
+{
+    std::optional<InputFormat> format;   // --from; else by the file's extension
+    std::optional<std::string> encoding; // forced input encoding
+    std::optional<std::string> sheet;    // --sheet
+    import::FixOptions fixes;
+};
+
+// "csv" -> InputFormat::Csv; throws std::invalid_argument for an unknown name.
+InputFormat ParseInputFormat(const std::string& name);
+
+class ImportSession final
+{
+public:
+    explicit ImportSession(InputOptions options);
+
+    // Reads one input: a file of any format, or a folder holding a packed bank.
+    // Throws std::runtime_error when it cannot be read at all.
+    void Add(const std::string& path);
+
+    // Looks at every written line as the quiz will (after the last Add).
+    void Check();
+
+    const std::vector<import::ImportedLine>& Lines() const { return m_lines; }
+    const import::MessageLog& Log() const { return m_log; }
+
+    // The lines of the bank: all of them, or with skipBad those without an error.
+    std::vector<std::string> BankLines(bool skipBad) const;
+    bool HasErrors() const { return m_log.Count(import::Level::Error) > 0; }
+
+    // "bank.csv:12", for messages that name a line.
+    std::string NameOf(const import::ImportedLine& line) const;
+
+private:
+    void addBankText(std::string_view bytes);
+
+    InputOptions m_options;
+    import::MessageLog m_log;
+    import::RecordBuilder m_builder;
+    std::vector<import::ImportedLine> m_lines;
+};
+
+} // namespace muhe::tool

@@ -1,0 +1,384 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "AikenReader.h"
+#include "CsvReader.h"
+#include "GiftReader.h"
+#include "ImportHelpers.h"
+#include "TableRecords.h"
+#include "TestFolder.h"
+#include "XlsxReader.h"
+#include "common/Files.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace {
+
+using muhe::test::AllMessages;
+using muhe::test::HasMessage;
+using muhe::test::Imported;
+using muhe::test::ImportWith;
+
+struct ReaderCase
+{
+    const char* name;
+    std::string input;
+    std::vector<std::string> lines;    // the bank lines, UTF-8
+    std::vector<std::string> messages; // each found in one message
+};
+
+std::string describe(const Imported& imported)
+{
+    std::string text = "lines:\n";
+    for (const std::string& line : imported.lines)
+        text += "  " + line + "\n";
+    return text + "messages:\n" + AllMessages(imported);
+}
+
+void expectCase(const ReaderCase& c, const Imported& imported)
+{
+    EXPECT_EQ(imported.lines, c.lines) << describe(imported);
+    for (const std::string& message : c.messages) {
+        EXPECT_TRUE(HasMessage(imported, message)) << "missing: " << message << "\n" << describe(imported);
+    }
+    if (c.messages.empty()) {
+        EXPECT_TRUE(imported.messages.empty()) << describe(imported);
+    }
+}
+
+// --- CSV ---------------------------------------------------------------------
+
+class Csv : public testing::TestWithParam<ReaderCase>
+{};
+
+TEST_P(Csv, GivesRecordsAndMessages)
+{
+    muhe::import::ReadOptions options;
+    if (std::string(GetParam().name) == "tabSeparated")
+        options.delimiter = '\t';
+    expectCase(GetParam(), ImportWith(muhe::import::CsvReader(options), GetParam().input));
+}
+
+// "Unicode text" as spreadsheets save it: UTF-16 LE with its byte order mark.
+std::string utf16le(const std::string& ascii)
+{
+    std::string bytes = "\xFF\xFE";
+    for (const char c : ascii)
+        bytes += std::string{c, '\0'};
+    return bytes;
+}
+
+const std::string kHeader = "题目,选项A,选项B,选项C,选项D,答案\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Csv,
+    testing::Values(
+        ReaderCase{"quotedFieldsWithLineBreaks",
+                   "题目,A,B,C,D,答案\r\n\"第一行\r\n第二行，\"\"引号\"\"\",甲,\"乙,丙\",丁,戊,A\r\n",
+                   {"第一行 第二行，\"引号\"■Ａ.甲||Ｂ.乙,丙||Ｃ.丁||Ｄ.戊■甲"},
+                   {}},
+        // Excel on Chinese Windows: GBK bytes, no byte order mark, CR LF.
+        ReaderCase{"gbkWithoutByteOrderMark",
+                   muhe::Utf8ToGb2312("题目,选项A,选项B,答案\r\n中国的首都？,北京,上海,A\r\n"),
+                   {"中国的首都？■Ａ.北京||Ｂ.上海■北京"},
+                   {}},
+        ReaderCase{"utf16WithByteOrderMark", utf16le("Question,A,B,Answer\r\nq,x,y,y\r\n"), {"q■Ａ.x||Ｂ.y■y"}, {}},
+        ReaderCase{"headerOnRow8",
+                   "2024年题库\n说明：答案填字母\n\n,,\n第四行\n第五行\n第六行\n序号,Question,Option A,Option B,"
+                   "Correct\n1,一加一？,2,3,a\n",
+                   {"一加一？■Ａ.2||Ｂ.3■2"},
+                   {"in:8:1: note: 5 rows above the header row were skipped"}},
+        // Letters in either case and width, a text, and a number that is a text under 答案.
+        ReaderCase{"rightAnswerAsLetterOrText",
+                   kHeader + "q1,甲,乙,丙,丁,b\r\nq2,甲,乙,丙,丁,Ｃ\r\nq3,甲,乙,丙,丁,丁\r\nq4,1,2,3,4,3\r\n",
+                   {"q1■Ａ.甲||Ｂ.乙||Ｃ.丙||Ｄ.丁■乙", "q2■Ａ.甲||Ｂ.乙||Ｃ.丙||Ｄ.丁■丙",
+                    "q3■Ａ.甲||Ｂ.乙||Ｃ.丙||Ｄ.丁■丁", "q4■Ａ.1||Ｂ.2||Ｃ.3||Ｄ.4■3"},
+                   {}},
+        // The quiz-site template: the right answer is the answer's number.
+        ReaderCase{"rightAnswerAsPosition",
+                   "Question - max 120 characters,Answer 1 - max 75 characters,Answer 2,Answer 3,Answer 4,"
+                   "Time limit (sec),Correct answer(s) - choose at least one\n"
+                   "一年几个月？,10,11,12,13,20,3\n"
+                   "倒序,4,3,2,1,20,2\n"
+                   "多选,甲,乙,丙,丁,20,\"1,3\"\n"
+                   "越界,甲,乙,丙,丁,20,5\n",
+                   {"一年几个月？■Ａ.10||Ｂ.11||Ｃ.12||Ｄ.13■12", "倒序■Ａ.4||Ｂ.3||Ｃ.2||Ｄ.1■3",
+                    "多选■Ａ.甲||Ｂ.乙||Ｃ.丙||Ｄ.丁■1,3", "越界■Ａ.甲||Ｂ.乙||Ｃ.丙||Ｄ.丁■5"},
+                   {"in:1:87: note: column \"Time limit (sec)\" is not used",
+                    "in:3:15: warning: the right answer 2 reads as answer 2 (\"3\") and as the text of another answer",
+                    "in:4:16: error: the right answer \"1,3\" names several answers; the quiz judges one right answer",
+                    "in:5:15: error: the right answer 5 names no answer: the question has 4 answers"}},
+        ReaderCase{"letterNamesNoAnswer",
+                   "题目,A,B,C,答案\nq,甲,乙,丙,D\n",
+                   {"q■Ａ.甲||Ｂ.乙||Ｃ.丙■D"},
+                   {"in:2:9: error: the right answer D names no answer: the question has 3 answers"}},
+        // The bank line cannot hold "||": the column is the separator's own.
+        ReaderCase{"separatorInsideAnAnswer",
+                   "题目,A,B,答案\nq,$-2|A^T||B|$,b,B\n",
+                   {""},
+                   {"in:2:10: error: answer A holds \"||\", which the bank line uses between answers"}},
+        ReaderCase{"fieldSeparatorInTheQuestion",
+                   "题目,A,B,答案\n甲■乙,a,b,A\n",
+                   {""},
+                   {"in:2:2: error: the question holds \"■\""}},
+        // Prefixes the source wrote become one "Ａ." each; a lone "A." is text.
+        ReaderCase{
+            "sourcePrefixes",
+            kHeader + "q,A.甲,B、乙,(C)丙,Ｄ．丁,B\r\nr,A. Lincoln,Washington,,,A\r\n"
+                      "s,A.甲,B.乙,,,B. 乙\r\n",
+            {"q■Ａ.甲||Ｂ.乙||Ｃ.丙||Ｄ.丁■乙", "r■Ａ.A. Lincoln||Ｂ.Washington■A. Lincoln", "s■Ａ.甲||Ｂ.乙■乙"},
+            {}},
+        ReaderCase{"blankRowsAndTrailingBlanks",
+                   kHeader + ",,,,,\r\n  q  , 1/16 ,1/8,,,A\r\n\r\n",
+                   {"q■Ａ.1/16||Ｂ.1/8■1/16"},
+                   {}},
+        ReaderCase{"noHeaderRow", "a,b,c\n1,2,3\n", {}, {"in:1:1: error: no header row found"}},
+        ReaderCase{"unclosedQuote",
+                   "题目,A,B,答案\nq,\"a,b,A\n",
+                   {"q■Ａ.a,b,A||Ｂ.■"},
+                   {"in:2:3: error: the quoted field that starts here never ends"}},
+        ReaderCase{"tabSeparated", "题目\tA\tB\t答案\nq\ta,1\tb\tA\n", {"q■Ａ.a,1||Ｂ.b■a,1"}, {}},
+        // A character on the second line of a quoted cell is placed there.
+        ReaderCase{"placeInsideAMultiLineCell",
+                   "题目,A,B,答案\n\"第一行\n第二⻛\",a,b,A\n",
+                   {"第一行 第二?■Ａ.a||Ｂ.b■a"},
+                   {"in:3:3: error: \"⻛\" (U+2EDB) is not in GB2312; --fix writes 风 (U+98CE)"}}),
+    [](const testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
+
+TEST(Csv, HeaderNames)
+{
+    using muhe::import::ColumnRole;
+    const struct
+    {
+        const char* cell;
+        ColumnRole role;
+        std::size_t answer;
+        bool positional;
+    } cases[] = {
+        {"题目", ColumnRole::Question, 0, false},
+        {" question ", ColumnRole::Question, 0, false},
+        {"Question - max 120 characters", ColumnRole::Question, 0, false},
+        {"选项 B", ColumnRole::Answer, 1, false},
+        {"选项Ｃ", ColumnRole::Answer, 2, false},
+        {"答案D", ColumnRole::Answer, 3, false},
+        {"D", ColumnRole::Answer, 3, false},
+        {"Option a", ColumnRole::Answer, 0, false},
+        {"Answer 1 - max 75 characters", ColumnRole::Answer, 0, false},
+        {"Answer 4（必填）", ColumnRole::Answer, 3, false},
+        {"答案", ColumnRole::RightAnswer, 0, false},
+        {"正确答案：", ColumnRole::RightAnswer, 0, false},
+        {"正确选项", ColumnRole::RightAnswer, 0, true},
+        {"ANSWER", ColumnRole::RightAnswer, 0, false},
+        {"Correct answer(s) - choose at least one", ColumnRole::RightAnswer, 0, true},
+        {"解析", ColumnRole::Ignored, 0, false},
+        {"Answers", ColumnRole::None, 0, false},
+        {"序号", ColumnRole::None, 0, false},
+        {"", ColumnRole::None, 0, false},
+    };
+    for (const auto& c : cases) {
+        const muhe::import::HeaderMatch match = muhe::import::MatchHeader(c.cell);
+        EXPECT_EQ(static_cast<int>(match.role), static_cast<int>(c.role)) << c.cell;
+        EXPECT_EQ(match.answer, c.answer) << c.cell;
+        EXPECT_EQ(match.positional, c.positional) << c.cell;
+    }
+}
+
+TEST(Csv, TheExcelExampleImportsWhole)
+{
+    const std::optional<std::string> bytes = muhe::ReadWholeFile(MUHE_EXAMPLES_DIR "/questions-excel.csv");
+    ASSERT_TRUE(bytes);
+    ASSERT_NE(bytes->find("\r\n"), std::string::npos);
+    const Imported imported = ImportWith(muhe::import::CsvReader({}), *bytes);
+    ASSERT_EQ(imported.lines.size(), 6u) << describe(imported);
+    EXPECT_EQ(imported.lines[1], "电器着火时，下列做法中正确的是哪一项？ （请选择最稳妥的做法）■Ａ.立即用水浇灭||"
+                                 "Ｂ.先切断电源，再用干粉灭火器扑救||Ｃ.用湿毛巾拍打||Ｄ.打开门窗通风■"
+                                 "先切断电源，再用干粉灭火器扑救");
+    EXPECT_GT(imported.lines[2].size(), 600u); // a question of 200 characters and more
+    EXPECT_EQ(imported.lines[5].substr(imported.lines[5].rfind("■")), "■100");
+    EXPECT_EQ(imported.messages, std::vector<std::string>{"in:3:1: note: 2 rows above the header row were skipped"});
+}
+
+// --- GIFT --------------------------------------------------------------------
+
+class Gift : public testing::TestWithParam<ReaderCase>
+{};
+
+TEST_P(Gift, GivesRecordsAndMessages)
+{
+    expectCase(GetParam(), ImportWith(muhe::import::GiftReader({}), GetParam().input));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Gift,
+    testing::Values(
+        ReaderCase{
+            "titleCommentCategoryAndEscapes",
+            "// 注释\n$CATEGORY: 常识\n\n::比例::比例 1\\:2 \\{注\\} \\= \\~ \\# \\\\ 是？{=一半 ~两倍\n~相等}\n",
+            {"比例 1:2 {注} = ~ # \\ 是？■Ａ.一半||Ｂ.两倍||Ｃ.相等■一半"},
+            {}},
+        ReaderCase{"trueAndFalse",
+                   "地球是圆的。{T}\n\n太阳绕地球转。{FALSE}\n",
+                   {"地球是圆的。■Ａ.对||Ｂ.错■对", "太阳绕地球转。■Ａ.对||Ｂ.错■错"},
+                   {}},
+        ReaderCase{"otherKindsAreSkipped",
+                   "配对{=甲 -> 1 =乙 -> 2}\n\n圆周率{#3.14:0.01}\n\n简答{=太阳能 =风能}\n\n作文{}\n\n"
+                   "多选{~%50%甲 ~%50%乙 ~丙}\n\n填空 {=甲 ~乙} 之后\n\n说明文字\n",
+                   {},
+                   {"in:1:4: note: the question on line 1 is a matching question", "on line 3 is a numeric question",
+                    "on line 5 is a short-answer question", "on line 7 is an essay question",
+                    "on line 9 is a question with several right answers or weights",
+                    "on line 11 has text after its answers", "description, not a question"}},
+        ReaderCase{"feedbackIsDropped",
+                   "q{=甲#对了 ~乙#错了}\n",
+                   {"q■Ａ.甲||Ｂ.乙■甲"},
+                   {"in:1:3: note: the feedback after # is dropped; the question is kept"}},
+        ReaderCase{"placeOfABadCharacter",
+                   "q{\n  =⻛\n  ~b\n}\n",
+                   {"q■Ａ.?||Ｂ.b■?"},
+                   {"in:2:4: error: \"⻛\" (U+2EDB) is not in GB2312"}},
+        ReaderCase{"unclosedBrace", "q{=a ~b\n", {}, {"in:1:2: error: the { of these answers is never closed"}}),
+    [](const testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
+
+// --- Aiken -------------------------------------------------------------------
+
+class Aiken : public testing::TestWithParam<ReaderCase>
+{};
+
+TEST_P(Aiken, GivesRecordsAndMessages)
+{
+    expectCase(GetParam(), ImportWith(muhe::import::AikenReader({}), GetParam().input));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Aiken,
+    testing::Values(
+        ReaderCase{
+            "dotsAndParentheses",
+            "太阳从哪边升起？\r\nA. 东方\r\nB. 西方\r\nANSWER: A\r\n\r\n一天几小时？\nA) 12\nB) 24\nC) 36\nANSWER: B\n",
+            {"太阳从哪边升起？■Ａ.东方||Ｂ.西方■东方", "一天几小时？■Ａ.12||Ｂ.24||Ｃ.36■24"},
+            {}},
+        ReaderCase{"answerNamesNoOption",
+                   "q\nA. a\nB. b\nANSWER: E\n",
+                   {"q■Ａ.a||Ｂ.b■E"},
+                   {"in:4:9: error: the right answer E names no answer: the question has 2 answers"}},
+        ReaderCase{"missingAnswerLine",
+                   "q\nA. a\nB. b\n\nr\nA. c\nB. d\nANSWER: B\n",
+                   {"r■Ａ.c||Ｂ.d■d"},
+                   {"in:1:1: error: the question has no ANSWER: line"}},
+        ReaderCase{"optionOutOfOrder",
+                   "q\nA. a\nC. c\nANSWER: A\n",
+                   {"q■Ａ.a■a"},
+                   {"in:3:1: error: expected option B. or the ANSWER: line"}}),
+    [](const testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
+
+// --- xlsx --------------------------------------------------------------------
+
+constexpr const char* kWorkbookHead = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+
+// A workbook made in the test with libzip, part by part.
+std::string makeWorkbook(const muhe::test::TestFolder& folder,
+                         const std::vector<std::pair<std::string, std::string>>& parts)
+{
+    const std::string path = (folder.path() / "book.xlsx").string();
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    EXPECT_NE(archive, nullptr);
+    for (const auto& [name, text] : parts) {
+        zip_source_t* source = zip_source_buffer(archive, text.data(), text.size(), 0);
+        zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    }
+    zip_close(archive);
+    return muhe::ReadWholeFile(path).value_or("");
+}
+
+std::vector<std::pair<std::string, std::string>> workbookParts(const std::vector<std::string>& sheetNames,
+                                                               const std::vector<std::string>& sheets,
+                                                               const std::string& shared)
+{
+    std::string list;
+    std::string relations;
+    std::vector<std::pair<std::string, std::string>> parts;
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        const std::string id = std::to_string(i + 1);
+        list += "<sheet name=\"" + sheetNames[i] + "\" sheetId=\"" + id + "\" r:id=\"rId" + id + "\"/>";
+        relations += "<Relationship Id=\"rId" + id + "\" Type=\"x/worksheet\" Target=\"worksheets/s" + id + ".xml\"/>";
+        parts.emplace_back("xl/worksheets/s" + id + ".xml", std::string(kWorkbookHead) +
+                                                                "<x:worksheet xmlns:x=\"m\"><x:sheetData>" + sheets[i] +
+                                                                "</x:sheetData></x:worksheet>");
+    }
+    parts.emplace_back("xl/workbook.xml",
+                       std::string(kWorkbookHead) + "<workbook xmlns:r=\"r\"><sheets>" + list + "</sheets></workbook>");
+    parts.emplace_back("xl/_rels/workbook.xml.rels",
+                       std::string(kWorkbookHead) + "<Relationships>" + relations + "</Relationships>");
+    if (!shared.empty())
+        parts.emplace_back("xl/sharedStrings.xml", std::string(kWorkbookHead) + "<sst>" + shared + "</sst>");
+    return parts;
+}
+
+class Xlsx : public testing::Test
+{
+protected:
+    Imported import(const std::string& bytes, std::optional<std::string> sheet = std::nullopt)
+    {
+        muhe::import::ReadOptions options;
+        options.sheet = std::move(sheet);
+        return ImportWith(muhe::import::XlsxReader(options), bytes);
+    }
+    muhe::test::TestFolder m_folder{"muhe-import"};
+};
+
+TEST_F(Xlsx, TheQuizSiteTemplateImportsAsItStands)
+{
+    const std::optional<std::string> bytes = muhe::ReadWholeFile(MUHE_EXAMPLES_DIR "/questions.xlsx");
+    ASSERT_TRUE(bytes);
+    const Imported imported = import(*bytes);
+    EXPECT_EQ(imported.lines,
+              (std::vector<std::string>{"长江是我国第一长河，它最终注入哪里？■Ａ.渤海||Ｂ.黄海||Ｃ.东海||Ｄ.南海■东海",
+                                        "一年有多少个月？■Ａ.10||Ｂ.11||Ｃ.12||Ｄ.13■12",
+                                        "下列哪个是光合作用的产物？■Ａ.二氧化碳||Ｂ.氧气||Ｃ.氮气||Ｄ.氢气■氧气",
+                                        "水的化学式是什么？■Ａ.H2O||Ｂ.CO2||Ｃ.NaCl||Ｄ.O2■H2O"}))
+        << describe(imported);
+    EXPECT_TRUE(HasMessage(imported, "in:8:1: note: 5 rows above the header row were skipped")) << describe(imported);
+}
+
+TEST_F(Xlsx, SharedAndInlineStringsNumbersAndBooleans)
+{
+    const std::string sheet = R"(<x:row r="2"><x:c r="A2" t="s"><x:v>0</x:v></x:c><x:c r="B2" t="s"><x:v>1</x:v></x:c>)"
+                              R"(<x:c r="C2" t="s"><x:v>2</x:v></x:c><x:c r="D2" t="s"><x:v>3</x:v></x:c></x:row>)"
+                              R"(<x:row r="3"><x:c r="A3" t="inlineStr"><x:is><x:t>0.1 加 0.2？</x:t></x:is></x:c>)"
+                              R"(<x:c r="B3"><x:v>0.30000000000000004</x:v></x:c><x:c r="C3" t="b"><x:v>1</x:v></x:c>)"
+                              R"(<x:c r="D3" t="s"><x:v>4</x:v></x:c></x:row>)"
+                              R"(<x:row r="5"><x:c r="A5" t="s"><x:v>5</x:v></x:c><x:c r="B5"><x:v>12</x:v></x:c>)"
+                              R"(<x:c r="C5"><x:v>-3.5</x:v></x:c><x:c r="D5"><x:v>-3.5</x:v></x:c></x:row>)";
+    const std::string shared =
+        "<si><t>题目</t></si><si><t>A</t></si><si><r><t>B</t></r></si><si><t>答案</t></si>"
+        "<si><t>a</t><rPh><t>ふりがな</t></rPh></si><si><t xml:space=\"preserve\">负数？ </t></si>";
+    const Imported imported = import(makeWorkbook(m_folder, workbookParts({"题库"}, {sheet}, shared)));
+    EXPECT_EQ(imported.lines,
+              (std::vector<std::string>{"0.1 加 0.2？■Ａ.0.3||Ｂ.TRUE■0.3", "负数？■Ａ.12||Ｂ.-3.5■-3.5"}))
+        << describe(imported);
+}
+
+TEST_F(Xlsx, SheetByName)
+{
+    const std::string notes = R"(<x:row r="1"><x:c r="A1" t="inlineStr"><x:is><x:t>说明</x:t></x:is></x:c></x:row>)";
+    const std::string questions =
+        R"(<x:row><x:c t="inlineStr"><x:is><x:t>Question</x:t></x:is></x:c><x:c t="inlineStr"><x:is><x:t>A</x:t></x:is></x:c>)"
+        R"(<x:c t="inlineStr"><x:is><x:t>B</x:t></x:is></x:c><x:c t="inlineStr"><x:is><x:t>Answer</x:t></x:is></x:c></x:row>)"
+        R"(<x:row><x:c t="inlineStr"><x:is><x:t>q</x:t></x:is></x:c><x:c><x:v>1</x:v></x:c><x:c><x:v>2</x:v></x:c>)"
+        R"(<x:c t="inlineStr"><x:is><x:t>B</x:t></x:is></x:c></x:row>)";
+    const std::string book = makeWorkbook(m_folder, workbookParts({"说明", "题目"}, {notes, questions}, ""));
+    EXPECT_TRUE(HasMessage(import(book), "in:1:1: error: no header row found"));
+    EXPECT_EQ(import(book, "题目").lines, std::vector<std::string>{"q■Ａ.1||Ｂ.2■2"});
+    EXPECT_TRUE(HasMessage(import(book, "Sheet9"), "error: the workbook has no sheet \"Sheet9\"; it has 说明, 题目"));
+}
+
+TEST_F(Xlsx, DamagedWorkbooksAreReportedNotCrashedOn)
+{
+    EXPECT_TRUE(HasMessage(import("PK\x03\x04 not really"), "error: not an xlsx workbook"));
+    EXPECT_TRUE(HasMessage(import(makeWorkbook(m_folder, {{"xl/workbook.xml", "<workbook>"}})),
+                           "error: xl/workbook.xml in the workbook is not well-formed XML"));
+    EXPECT_TRUE(HasMessage(import(makeWorkbook(m_folder, {{"a.txt", "x"}})), "xl/workbook.xml is missing"));
+}
+
+} // namespace
