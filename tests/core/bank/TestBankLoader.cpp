@@ -29,6 +29,12 @@ using namespace std::string_literals;
 // memory running out at a place of the test's choosing.
 static std::atomic<std::size_t> g_failAllocationsAbove{0};
 
+// GCC takes the free() in the replaced operator delete for a mismatch with new,
+// although both replacements go through malloc and free.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size)
 {
     const std::size_t limit = g_failAllocationsAbove.load();
@@ -46,6 +52,9 @@ void operator delete(void* memory, std::size_t) noexcept
 {
     std::free(memory);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
