@@ -22,6 +22,11 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMUHE_BUILD_BENCH=ON -DMUHE_B
   -DMUHE_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target bench_aes bench_bank_load muhe-bank
 
+# The larger of two figures.
+larger() { # a b
+  awk -v a="$1" -v b="$2" 'BEGIN { print (b + 0 > a + 0) ? b : a }'
+}
+
 # Largest bytes_per_second of a benchmark's runs in Google Benchmark's CSV, in MB/s.
 best_benchmark_rate() { # csv-file benchmark-name
   awk -F, -v name="\"$2\"" '$1 == name && $6 != "" && $6 + 0 > best { best = $6 + 0 }
@@ -75,9 +80,9 @@ aes_figures() {
     "$build/bench/bench_aes" --benchmark_filter='^BM_DecryptBlocks128$' --benchmark_min_time=3 \
       --benchmark_format=csv >"$csv" 2>/dev/null
     value="$(best_benchmark_rate "$csv" BM_DecryptBlocks128)"
-    ours="$(awk -v a="$ours" -v b="$value" 'BEGIN { print (b + 0 > a + 0) ? b : a }')"
+    ours="$(larger "$ours" "$value")"
     value="$(openssl_rate "$no_aesni_mask" -seconds 3 -decrypt)"
-    theirs="$(awk -v a="$theirs" -v b="$value" 'BEGIN { print (b + 0 > a + 0) ? b : a }')"
+    theirs="$(larger "$theirs" "$value")"
   done
   rm -f "$csv"
 

@@ -323,68 +323,68 @@ const std::string kA = "\xEF\xBC\xA1.";             // Ａ.
 const std::string kB = "\xEF\xBC\xA2.";             // Ｂ.
 const std::string kFullWidthSpace = "\xE3\x80\x80"; // the full-width space U+3000
 
+// A bank line of its three fields: question, answers, right answer.
+std::string bankLine(const std::string& question, const std::string& answers, const std::string& right)
+{
+    return question + kSquare + answers + kSquare + right;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Check,
     testing::Values(
-        CheckCase{"good", {"q" + kSquare + kA + "x||" + kB + "y" + kSquare + "y"}, kExitOk, {}},
+        CheckCase{"good", {bankLine("q", kA + "x||" + kB + "y", "y")}, kExitOk, {}},
         CheckCase{"emptyLine", {""}, kExitFailure, {"1: error: the line is empty"}},
         CheckCase{"twoFields", {"q" + kSquare + "x||y"}, kExitFailure, {"1: error: three fields"}},
-        CheckCase{"oneAnswer", {"q" + kSquare + "x" + kSquare + "x"}, kExitFailure, {"1: error: two answers"}},
+        CheckCase{"oneAnswer", {bankLine("q", "x", "x")}, kExitFailure, {"1: error: two answers"}},
         CheckCase{"rightAnswerWithPrefix",
-                  {"q" + kSquare + kA + "x||" + kB + "y" + kSquare + kA + "x"},
+                  {bankLine("q", kA + "x||" + kB + "y", kA + "x")},
                   kExitFailure,
                   {"1: error: without its prefix"}},
         CheckCase{"fullWidthSpace",
-                  {"q" + kSquare + kA + "x" + kFullWidthSpace + "||" + kB + "y" + kSquare + "x"},
+                  {bankLine("q", kA + "x" + kFullWidthSpace + "||" + kB + "y", "x")},
                   kExitFailure,
                   {"1: error: full-width space"}},
         CheckCase{"rightAnswerAsALetter",
-                  {"q" + kSquare + kA + "x||" + kB + "y" + kSquare + "B"},
+                  {bankLine("q", kA + "x||" + kB + "y", "B")},
                   kExitFailure,
                   {"1: error: (a letter: write the text of answer 2, \"y\", instead)"}},
         CheckCase{"caseCounts",
-                  {"q" + kSquare + "Paris||Rome" + kSquare + "paris"},
+                  {bankLine("q", "Paris||Rome", "paris")},
                   kExitFailure,
                   {"1: error: can never be judged right"}},
-        CheckCase{"fiveAnswers",
-                  {"q" + kSquare + "a||b||c||d||e" + kSquare + "b"},
-                  kExitOk,
-                  {"1: warning: only the first four"}},
+        CheckCase{"fiveAnswers", {bankLine("q", "a||b||c||d||e", "b")}, kExitOk, {"1: warning: only the first four"}},
         CheckCase{"rightIsTheFifth",
-                  {"q" + kSquare + "a||b||c||d||e" + kSquare + "e"},
+                  {bankLine("q", "a||b||c||d||e", "e")},
                   kExitFailure,
                   {"1: warning: only the first four", "1: error: answer 5, which is never shown"}},
-        CheckCase{
-            "emptyAnswer", {"q" + kSquare + "a||||b" + kSquare + "b"}, kExitOk, {"1: warning: answer 2 is empty"}},
+        CheckCase{"emptyAnswer", {bankLine("q", "a||||b", "b")}, kExitOk, {"1: warning: answer 2 is empty"}},
         CheckCase{"emptyFirstAnswer",
-                  {"q" + kSquare + " ||b" + kSquare + "b"},
+                  {bankLine("q", " ||b", "b")},
                   kExitFailure,
                   {"1: error: cannot be answered: answer 1 is empty"}},
         // The same stem with other answers is another question; with the same answers
         // (prefixes and blanks aside) it is asked twice.
         CheckCase{"duplicateQuestion",
-                  {"q" + kSquare + "a||b" + kSquare + "a", "other" + kSquare + "a||b" + kSquare + "a",
-                   " q " + kSquare + "c||d" + kSquare + "d", "q" + kSquare + kA + "a||" + kB + " b" + kSquare + "b"},
+                  {bankLine("q", "a||b", "a"), bankLine("other", "a||b", "a"), bankLine(" q ", "c||d", "d"),
+                   bankLine("q", kA + "a||" + kB + " b", "b")},
                   kExitOk,
                   {"4: warning: the same question with the same answers as line 1"}},
         CheckCase{"equalAnswers",
-                  {"q" + kSquare + kA + "1/16 ||" + kB + "1/16||c" + kSquare + "1/16"},
+                  {bankLine("q", kA + "1/16 ||" + kB + "1/16||c", "1/16")},
                   kExitFailure,
                   {"1: error: answers 1 and 2 are equal (\"1/16\")"}},
         // "||" inside an answer's text cuts it: $-2|A^T||B|$ becomes answers the author never wrote.
         CheckCase{"separatorInsideAnAnswer",
-                  {"q" + kSquare + "$-2|A^T||B|$||c||d||e" + kSquare + "c"},
+                  {bankLine("q", "$-2|A^T||B|$||c||d||e", "c")},
                   kExitOk,
                   {"1: warning: an answer cannot hold ||"}},
         // At half size on a 1024 x 720 screen the question box holds four lines of 49 characters and an
         // answer line two lines of 42 (its prefix counts); the longest that fit pass, one character more is reported.
-        CheckCase{
-            "tooLongToShowWhole",
-            {Repeat("\xE9\x97\xAE", 196) + kSquare + kA + Repeat("\xE7\xAD\x94", 82) + "||" + kB + "y" + kSquare + "y",
-             Repeat("\xE9\x97\xAE", 197) + kSquare + kA + "x||" + kB + Repeat("\xE7\xAD\x94", 83) + "xyz" + kSquare +
-                 "x"},
-            kExitOk,
-            {"2: warning: the question is too long to be shown whole", "2: warning: answer 2 is too long"}}),
+        CheckCase{"tooLongToShowWhole",
+                  {bankLine(Repeat("\xE9\x97\xAE", 196), kA + Repeat("\xE7\xAD\x94", 82) + "||" + kB + "y", "y"),
+                   bankLine(Repeat("\xE9\x97\xAE", 197), kA + "x||" + kB + Repeat("\xE7\xAD\x94", 83) + "xyz", "x")},
+                  kExitOk,
+                  {"2: warning: the question is too long to be shown whole", "2: warning: answer 2 is too long"}}),
     [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
 TEST(DisplayText, ShowsBytesThatAreNotTextAsHex)
