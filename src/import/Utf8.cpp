@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "Utf8.h"
 
+#include "common/Text.h"
+
 #include <cstdio>
 
 namespace muhe::import {
@@ -98,18 +100,11 @@ std::string_view TrimBlanks(std::string_view text, bool alsoWide)
 {
     static constexpr std::string_view kWideSpace = "\xE3\x80\x80";
     static constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
-    for (bool changed = true; changed && !text.empty();) {
+    text = TrimView(text);
+    if (!alsoWide)
+        return text;
+    for (bool changed = true; changed;) {
         changed = false;
-        while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) {
-            text.remove_prefix(1);
-            changed = true;
-        }
-        while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) {
-            text.remove_suffix(1);
-            changed = true;
-        }
-        if (!alsoWide)
-            break;
         for (const std::string_view blank : {kWideSpace, kNoBreakSpace}) {
             if (text.substr(0, blank.size()) == blank) {
                 text.remove_prefix(blank.size());
@@ -120,6 +115,7 @@ std::string_view TrimBlanks(std::string_view text, bool alsoWide)
                 changed = true;
             }
         }
+        text = TrimView(text);
     }
     return text;
 }

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -22,46 +24,43 @@ namespace muhe::tool {
 
 namespace {
 
-std::string lowerExtension(const std::string& path)
+struct FormatName
+{
+    std::string_view name; // also the file extension, without its dot
+    InputFormat format;
+};
+
+constexpr FormatName kFormatNames[] = {
+    {"csv", InputFormat::Csv},   {"tsv", InputFormat::Tsv},     {"xlsx", InputFormat::Xlsx},
+    {"gift", InputFormat::Gift}, {"aiken", InputFormat::Aiken}, {"bank", InputFormat::Bank},
+};
+
+std::optional<InputFormat> findFormat(std::string_view name)
+{
+    for (const FormatName& entry : kFormatNames) {
+        if (entry.name == name)
+            return entry.format;
+    }
+    return std::nullopt;
+}
+
+// A file with no extension the tool knows is read as bank text.
+InputFormat formatOf(const std::string& path)
 {
     std::string extension = fs::path(path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
-InputFormat formatOf(const std::string& path)
-{
-    const std::string extension = lowerExtension(path);
-    if (extension == ".csv")
-        return InputFormat::Csv;
-    if (extension == ".tsv")
-        return InputFormat::Tsv;
-    if (extension == ".xlsx")
-        return InputFormat::Xlsx;
-    if (extension == ".gift")
-        return InputFormat::Gift;
-    if (extension == ".aiken")
-        return InputFormat::Aiken;
-    return InputFormat::Bank;
+    if (extension.empty())
+        return InputFormat::Bank;
+    return findFormat(std::string_view(extension).substr(1)).value_or(InputFormat::Bank);
 }
 
 } // namespace
 
 InputFormat ParseInputFormat(const std::string& name)
 {
-    if (name == "csv")
-        return InputFormat::Csv;
-    if (name == "tsv")
-        return InputFormat::Tsv;
-    if (name == "xlsx")
-        return InputFormat::Xlsx;
-    if (name == "gift")
-        return InputFormat::Gift;
-    if (name == "aiken")
-        return InputFormat::Aiken;
-    if (name == "bank")
-        return InputFormat::Bank;
+    if (const std::optional<InputFormat> format = findFormat(name))
+        return *format;
     throw std::invalid_argument("unknown format '" + name + "': use csv, tsv, xlsx, gift, aiken or bank");
 }
 
