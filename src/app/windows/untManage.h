@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "settings/OperatorSettings.h"
 #include "settings/Zoom.h"
 
 #include <QDialog>
@@ -32,7 +33,7 @@ struct RunFacts
     bool enterPassOn = false;
     bool quitPassOn = false;
     bool passwordEmpty = true;
-    int32_t idleSeconds = 120;
+    int32_t idleSeconds = muhe::kDefaultIdleSeconds;
     muhe::ZoomSetting zoom;   // as the settings give it
     double zoomInForce = 1.0; // device pixels per logical pixel in this run
 };
