@@ -45,16 +45,42 @@ bool endsRow(char c)
     return c == '\n' || c == '\r';
 }
 
+
+std::string placeName(SourcePlace place)
+{
+    return "line " + std::to_string(place.line) + ", column " + std::to_string(place.column);
+}
+
 } // namespace
 
-void CsvReader::ReadRows(std::string_view text, char delimiter, MessageLog& log,
-                         const std::function<void(std::vector<Field>&&, std::size_t)>& row)
+bool CsvReader::ReadRows(std::string_view text, char delimiter, MessageLog& log,
+                         const std::function<void(std::vector<Field>&&, std::size_t)>& row, const ReadLimits& limits)
 {
     Cursor cursor(text);
+    const std::string cellLimit = SizeText(limits.cellBytes);
+    // A cell past the limit ends the file: no question is that long, and a missing
+    // closing quote would otherwise take the rest of the file into one cell.
+    auto tooLong = [&](const Field& cell, bool quoted) {
+        if (cell.text.size() <= limits.cellBytes)
+            return false;
+        log.RefuseFile("cell too long",
+                       "the " + std::string(quoted ? "quoted " : "") + "cell at " + placeName(cell.start) +
+                           " holds more than " + cellLimit + " of text; the file is not read further",
+                       quoted ? "is its closing quote missing? A question or answer is never that long"
+                              : "a question or answer is never that long");
+        return true;
+    };
     while (!cursor.AtEnd()) {
         const std::size_t line = cursor.Place().line;
         std::vector<Field> cells;
         for (;;) {
+            if (cells.size() == limits.rowCells) {
+                log.RefuseFile("row too wide",
+                               "the row at line " + std::to_string(line) + " has more than " +
+                                   std::to_string(limits.rowCells) + " cells; the file is not read further",
+                               "is it a CSV file with questions, split at the right --from csv or tsv?");
+                return false;
+            }
             Field cell;
             cell.start = cursor.Place();
             if (cursor.Peek() == '"') {
@@ -75,6 +101,8 @@ void CsvReader::ReadRows(std::string_view text, char delimiter, MessageLog& log,
                     }
                     cell.text += c;
                     cursor.Advance();
+                    if (tooLong(cell, true))
+                        return false;
                 }
                 if (!closed) {
                     log.Add({opened.line, opened.column > 1 ? opened.column - 1 : 1}, Level::Error, "unclosed quote",
@@ -88,12 +116,16 @@ void CsvReader::ReadRows(std::string_view text, char delimiter, MessageLog& log,
                     while (!cursor.AtEnd() && cursor.Peek() != delimiter && !endsRow(cursor.Peek())) {
                         cell.text += cursor.Peek();
                         cursor.Advance();
+                        if (tooLong(cell, false))
+                            return false;
                     }
                 }
             } else {
                 while (!cursor.AtEnd() && cursor.Peek() != delimiter && !endsRow(cursor.Peek())) {
                     cell.text += cursor.Peek();
                     cursor.Advance();
+                    if (tooLong(cell, false))
+                        return false;
                 }
             }
             cells.push_back(std::move(cell));
@@ -107,15 +139,17 @@ void CsvReader::ReadRows(std::string_view text, char delimiter, MessageLog& log,
             cursor.Advance();
         row(std::move(cells), line);
     }
+    return true;
 }
 
 void CsvReader::Read(std::string_view bytes, MessageLog& log, const RecordSink& sink) const
 {
     const DecodedText decoded = DecodeText(bytes, m_options.encoding, log);
     TableRecords table(log, sink);
-    ReadRows(decoded.utf8, m_options.delimiter, log,
-             [&](std::vector<Field>&& cells, std::size_t line) { table.Row(std::move(cells), line); });
-    table.Finish();
+    if (ReadRows(
+            decoded.utf8, m_options.delimiter, log,
+            [&](std::vector<Field>&& cells, std::size_t line) { table.Row(std::move(cells), line); }, m_options.limits))
+        table.Finish();
 }
 
 } // namespace muhe::import

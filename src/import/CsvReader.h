@@ -21,8 +21,11 @@ public:
     void Read(std::string_view bytes, MessageLog& log, const RecordSink& sink) const;
 
     // The rows of UTF-8 text, for the table reader and the tests; row(cells, line).
-    static void ReadRows(std::string_view text, char delimiter, MessageLog& log,
-                         const std::function<void(std::vector<Field>&&, std::size_t)>& row);
+    // A cell or a row past the limits refuses the file (MessageLog::RefuseFile) and
+    // ends the reading: false.
+    static bool ReadRows(std::string_view text, char delimiter, MessageLog& log,
+                         const std::function<void(std::vector<Field>&&, std::size_t)>& row,
+                         const ReadLimits& limits = {});
 
 private:
     ReadOptions m_options;

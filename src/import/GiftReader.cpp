@@ -37,17 +37,30 @@ public:
     std::string& MutableText() { return m_text; }
     const std::vector<std::size_t>& LineStarts() const { return m_lineStarts; }
 
+    // Places are asked for mostly in increasing offsets on a line (every answer of a
+    // long one-line question): the count goes on from the last place asked, so that
+    // naming them all takes time linear in the line.
     SourcePlace PlaceOf(std::size_t offset) const
     {
         const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset);
         const auto line = static_cast<std::size_t>(after - m_lineStarts.begin());
         const std::size_t start = m_lineStarts[line - 1];
-        return {line, 1 + CountCharacters(std::string_view(m_text).substr(start, offset - start))};
+        if (line != m_lastLine || offset < m_lastOffset) {
+            m_lastLine = line;
+            m_lastOffset = start;
+            m_lastColumn = 1;
+        }
+        m_lastColumn += CountCharacters(std::string_view(m_text).substr(m_lastOffset, offset - m_lastOffset));
+        m_lastOffset = offset;
+        return {line, m_lastColumn};
     }
 
 private:
     std::string m_text;
     std::vector<std::size_t> m_lineStarts;
+    mutable std::size_t m_lastLine = 0;
+    mutable std::size_t m_lastOffset = 0;
+    mutable std::size_t m_lastColumn = 1;
 };
 
 // Offset of the first unescaped character of set in [from, to), or to.

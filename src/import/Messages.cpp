@@ -42,6 +42,17 @@ void MessageLog::AddTo(std::size_t file, SourcePlace place, Level level, std::st
     ++m_counts[level];
 }
 
+void MessageLog::RefuseFile(std::string kind, std::string text, std::string suggestion)
+{
+    Add({}, Level::Error, std::move(kind), std::move(text), std::move(suggestion));
+    m_refused.push_back(m_files.empty() ? 0 : m_files.size() - 1);
+}
+
+bool MessageLog::IsRefused(std::size_t file) const
+{
+    return std::find(m_refused.begin(), m_refused.end(), file) != m_refused.end();
+}
+
 std::vector<Message> MessageLog::Sorted() const
 {
     std::vector<Message> sorted = m_messages;

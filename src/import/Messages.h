@@ -56,6 +56,12 @@ public:
     std::vector<Message> Sorted() const;
     const std::vector<Message>& Messages() const { return m_messages; }
 
+    // The current file cannot be read as a whole: it is damaged, it is a format no
+    // reader takes, or it passes a reader's limit. An error at no line, and nothing
+    // read from the file may go into a bank.
+    void RefuseFile(std::string kind, std::string text, std::string suggestion = {});
+    bool IsRefused(std::size_t file) const;
+
     std::size_t Count(Level level) const;
     // (level, kind) -> how many, for the summary.
     std::map<std::pair<Level, std::string>, std::size_t> CountsByKind() const;
@@ -64,6 +70,7 @@ private:
     std::vector<std::string> m_files;
     std::vector<Message> m_messages;
     std::map<Level, std::size_t> m_counts;
+    std::vector<std::size_t> m_refused;
 };
 
 // "FILE:LINE:COLUMN: level: text", with " (suggestion)" when there is one.

@@ -8,6 +8,7 @@
 #include "Messages.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +30,23 @@ struct Field
     SourcePlace PlaceOf(std::size_t offset) const;
 };
 
+// The places of one field's characters, asked for in increasing offsets: each call
+// walks on from the last one, so that naming every character of a long field takes
+// time linear in the field.
+class FieldPlaces final
+{
+public:
+    explicit FieldPlaces(const Field& field) : m_field(field), m_place(field.start) {}
+
+    SourcePlace At(std::size_t offset);
+
+private:
+    const Field& m_field;
+    std::size_t m_offset = 0;
+    std::size_t m_escape = 0; // index into m_field.escapes
+    SourcePlace m_place;
+};
+
 // How the right answer's value is to be read.
 enum class RightAnswerForm {
     Index,          // rightIndex names it; the reader resolved it
@@ -48,12 +66,31 @@ struct SourceRecord
 
 using RecordSink = std::function<void(SourceRecord&&)>;
 
+// Where a reader stops with an error instead of holding more: no question bank comes
+// near these, and a hostile file cannot take the machine's memory or time.
+struct ReadLimits
+{
+    std::size_t cellBytes = 64 * 1024; // the UTF-8 text of one cell or field
+    std::size_t rowCells = 16384;      // the cells of one row (Excel's own, XFD)
+    // What the parts of a workbook unpack to, together.
+    std::uint64_t workbookBytes = std::uint64_t{256} * 1024 * 1024;
+    // The text a workbook expands to: its shared strings and the text of every cell,
+    // a shared string counted again for each cell that cites it.
+    std::uint64_t workbookText = std::uint64_t{128} * 1024 * 1024;
+    // The cells of a workbook, empty cells before a written one in a row included.
+    std::uint64_t workbookCells = std::uint64_t{1} << 24;
+};
+
+// "64 KiB", "128 MiB" or "1000 bytes", for messages about the limits.
+std::string SizeText(std::uint64_t bytes);
+
 // What every reader is told.
 struct ReadOptions
 {
     std::optional<std::string> encoding; // forced input encoding, else detected
     std::optional<std::string> sheet;    // an xlsx sheet by name, else the first
     char delimiter = ',';                // CSV: ',' or '\t'
+    ReadLimits limits;
 };
 
 } // namespace muhe::import

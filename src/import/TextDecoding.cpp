@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <iconv.h>
 #include <stdexcept>
+#include <vector>
 
 namespace muhe::import {
 
@@ -49,11 +50,18 @@ private:
     iconv_t m_handle;
 };
 
+// A file with bytes that are no text says so in a bounded report: the first of them
+// each at its place, then one count.
+constexpr std::size_t kReportedBytes = 100;
+
 // Where in the source the next byte stands: lines end at LF, columns count the
 // characters decoded so far on the line. Moves on from where it was last asked.
 class PlaceTracker final
 {
 public:
+    // Places in decoded from offset begin on, the first on firstLine.
+    PlaceTracker(std::size_t begin, std::size_t firstLine) : m_scanned(begin), m_place{firstLine, 1} {}
+
     SourcePlace After(const std::string& decoded)
     {
         for (; m_scanned < decoded.size(); ++m_scanned) {
@@ -69,38 +77,140 @@ public:
     }
 
 private:
-    std::size_t m_scanned = 0;
-    SourcePlace m_place{1, 1};
+    std::size_t m_scanned;
+    SourcePlace m_place;
+};
+
+class Converter final
+{
+public:
+    Converter(std::string from, MessageLog& log) : m_from(std::move(from)), m_iconv(m_from), m_log(log)
+    {
+        if (!m_iconv.ok())
+            throw std::invalid_argument("unknown encoding '" + m_from + "'");
+    }
+    ~Converter()
+    {
+        if (m_unreported > 0)
+            m_log.Add({}, Level::Error, "not text",
+                      std::to_string(m_unreported) + " more bytes are not " + m_from + " text");
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Appends the bytes, which start on firstLine of the file, to out as UTF-8.
+    void Append(std::string_view bytes, std::size_t firstLine, std::string& out)
+    {
+        char buffer[16384];
+        // iconv wants a non-const input pointer but never writes through it.
+        char* in = const_cast<char*>(bytes.data()); // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        std::size_t inLeft = bytes.size();
+        PlaceTracker tracker(out.size(), firstLine);
+        while (inLeft > 0) {
+            char* outPtr = buffer;
+            std::size_t outLeft = sizeof buffer;
+            const std::size_t result = iconv(m_iconv.handle(), &in, &inLeft, &outPtr, &outLeft);
+            out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+            if (result != static_cast<std::size_t>(-1) || errno == E2BIG)
+                continue;
+            // EILSEQ or EINVAL (cut off at the end): name the byte, put U+FFFD in, go on.
+            if (m_reported < kReportedBytes) {
+                ++m_reported;
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(*in));
+                m_log.Add(tracker.After(out), Level::Error, "not text",
+                          std::string("byte ") + hex + " is not " + m_from + " text",
+                          "save the file as UTF-8 or name its --encoding");
+            } else {
+                ++m_unreported;
+            }
+            AppendUtf8(out, kReplacementCharacter);
+            ++in;
+            --inLeft;
+            iconv(m_iconv.handle(), nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+
+private:
+    std::string m_from;
+    Iconv m_iconv;
+    MessageLog& m_log;
+    std::size_t m_reported = 0;
+    std::size_t m_unreported = 0;
 };
 
 std::string convert(std::string_view bytes, const std::string& from, MessageLog& log)
 {
-    Iconv converter(from);
-    if (!converter.ok())
-        throw std::invalid_argument("unknown encoding '" + from + "'");
+    Converter converter(from, log);
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
-    char buffer[16384];
-    // iconv wants a non-const input pointer but never writes through it.
-    char* in = const_cast<char*>(bytes.data()); // NOLINT(cppcoreguidelines-pro-type-const-cast)
-    std::size_t inLeft = bytes.size();
-    PlaceTracker tracker;
-    while (inLeft > 0) {
-        char* outPtr = buffer;
-        std::size_t outLeft = sizeof buffer;
-        const std::size_t result = iconv(converter.handle(), &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-        if (result != static_cast<std::size_t>(-1) || errno == E2BIG)
+    converter.Append(bytes, 1, out);
+    return out;
+}
+
+bool isAscii(std::string_view line)
+{
+    return std::all_of(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80u) == 0; });
+}
+
+// A file that is not strict UTF-8, read as GB18030. When some of its lines are
+// UTF-8 with characters beyond ASCII, the file mixes the two: each line is read in
+// its own encoding and every line of the smaller kind is an error, so that neither
+// kind turns into garbled characters unnoticed.
+std::string decodeLegacy(std::string_view bytes, MessageLog& log)
+{
+    struct Line
+    {
+        std::string_view bytes; // with its LF
+        bool utf8;              // beyond ASCII and strict UTF-8
+        bool legacy;            // not UTF-8
+    };
+    std::vector<Line> lines;
+    std::size_t utf8Lines = 0;
+    std::size_t legacyLines = 0;
+    for (std::string_view rest = bytes; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        const std::size_t length = end == std::string_view::npos ? rest.size() : end + 1;
+        const std::string_view line = rest.substr(0, length);
+        rest.remove_prefix(length);
+        const bool legacy = FindInvalidUtf8(line) != std::string_view::npos;
+        const bool utf8 = !legacy && !isAscii(line);
+        utf8Lines += utf8 ? 1 : 0;
+        legacyLines += legacy ? 1 : 0;
+        lines.push_back({line, utf8, legacy});
+    }
+    if (utf8Lines == 0)
+        return convert(bytes, "GB18030", log);
+
+    const bool flagUtf8 = utf8Lines <= legacyLines; // the smaller kind is the odd one
+    Converter converter("GB18030", log);
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    for (std::size_t i = 0; i < lines.size();) {
+        // A run of lines that are not UTF-8 goes through the converter at once.
+        std::size_t j = i;
+        std::size_t runBytes = 0;
+        while (j < lines.size() && lines[j].legacy)
+            runBytes += lines[j++].bytes.size();
+        if (j > i) {
+            converter.Append(std::string_view(lines[i].bytes.data(), runBytes), i + 1, out);
+            if (!flagUtf8) {
+                for (std::size_t k = i; k < j; ++k)
+                    log.Add({k + 1, 1}, Level::Error, "mixed encodings",
+                            "this line is GB18030 (GBK), but " + std::to_string(utf8Lines) +
+                                " other lines of the file are UTF-8",
+                            "save the whole file in one encoding, UTF-8 best");
+            }
+            i = j;
             continue;
-        // EILSEQ or EINVAL (cut off at the end): name the byte, put U+FFFD in, go on.
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(*in));
-        log.Add(tracker.After(out), Level::Error, "not text", std::string("byte ") + hex + " is not " + from + " text",
-                "save the file as UTF-8 or name its --encoding");
-        AppendUtf8(out, kReplacementCharacter);
-        ++in;
-        --inLeft;
-        iconv(converter.handle(), nullptr, nullptr, nullptr, nullptr);
+        }
+        out.append(lines[i].bytes);
+        if (flagUtf8 && lines[i].utf8)
+            log.Add({i + 1, 1}, Level::Error, "mixed encodings",
+                    "this line is UTF-8, but " + std::to_string(legacyLines) +
+                        " other lines of the file are GB18030 (GBK)",
+                    "save the whole file in one encoding, UTF-8 best");
+        ++i;
     }
     return out;
 }
@@ -130,7 +240,7 @@ DecodedText DecodeText(std::string_view bytes, const std::optional<std::string>&
         return {convert(bytes.substr(2), "UTF-16BE", log), "UTF-16BE"};
     if (FindInvalidUtf8(bytes) == std::string_view::npos)
         return {std::string(bytes), "UTF-8"};
-    return {convert(bytes, "GB18030", log), "GB18030"};
+    return {decodeLegacy(bytes, log), "GB18030"};
 }
 
 } // namespace muhe::import

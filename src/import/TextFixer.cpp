@@ -20,6 +20,7 @@ constexpr const char* kRadicalKind = "radical or compatibility form";
 constexpr const char* kWidthKind = "width or punctuation form";
 constexpr const char* kInvisibleKind = "invisible character";
 constexpr const char* kTraditionalKind = "traditional character";
+constexpr std::size_t kReportedPerField = 20;
 
 struct Replacement
 {
@@ -240,6 +241,20 @@ std::string TextFixer::Apply(const Field& field, MessageLog& log, bool& clean)
     out.reserve(text.size());
     std::optional<std::u32string> simplifiedField; // the whole field through OpenCC, for phrases
     std::size_t index = 0;                         // of the character
+    FieldPlaces places(field);
+    // A field of thousands of such characters is named by its first few and a count,
+    // so that the report stays readable and its size bounded.
+    std::size_t reported = 0;
+    std::size_t unreportedErrors = 0;
+    std::size_t unreportedFixes = 0;
+    auto report = [&](SourcePlace place, Level level, std::string kind, std::string message, std::string suggestion) {
+        if (reported < kReportedPerField) {
+            ++reported;
+            log.Add(place, level, std::move(kind), std::move(message), std::move(suggestion));
+        } else {
+            ++(level == Level::Error ? unreportedErrors : unreportedFixes);
+        }
+    };
     for (std::size_t i = 0; i < text.size(); ++index) {
         std::size_t length = 0;
         const char32_t c = DecodeUtf8At(text, i, length);
@@ -280,25 +295,31 @@ std::string TextFixer::Apply(const Field& field, MessageLog& log, bool& clean)
             }
         }
 
-        const SourcePlace place = field.PlaceOf(offset);
+        const SourcePlace place = places.At(offset);
         const std::string named = "\"" + ToUtf8(c) + "\" (" + CodePointName(c) + ") is not in GB2312";
         if (kind == nullptr) {
-            log.Add(place, Level::Error, "not in GB2312", named, "no fix reaches it: write another character");
+            report(place, Level::Error, "not in GB2312", named, "no fix reaches it: write another character");
             out += '?';
             clean = false;
             continue;
         }
         const bool allowed = (!needsFix || m_options.fix) && (!needsSimplify || m_options.simplify);
         if (allowed) {
-            log.Add(place, Level::Fix, kind, named + "; written as " + describe(replacement));
+            report(place, Level::Fix, kind, named + "; written as " + describe(replacement), {});
             out += encodeAll(replacement);
             continue;
         }
         const std::string how = needsFix && needsSimplify ? "--fix --simplify" : needsFix ? "--fix" : "--simplify";
-        log.Add(place, Level::Error, "not in GB2312", named, how + " writes " + describe(replacement));
+        report(place, Level::Error, "not in GB2312", named, how + " writes " + describe(replacement));
         out += '?';
         clean = false;
     }
+    if (unreportedErrors > 0)
+        log.Add(field.start, Level::Error, "not in GB2312",
+                std::to_string(unreportedErrors) + " more characters of this field are not in GB2312");
+    if (unreportedFixes > 0)
+        log.Add(field.start, Level::Fix, "characters replaced",
+                std::to_string(unreportedFixes) + " more characters of this field were replaced");
     return out;
 }
 

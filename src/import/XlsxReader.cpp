@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <expat.h>
 #include <memory>
 #include <optional>
@@ -17,8 +18,6 @@ namespace muhe::import {
 
 namespace {
 
-// No part of a sheet this size is a question bank; a zip bomb stops here.
-constexpr zip_uint64_t kMaxPartBytes = 512ull * 1024 * 1024;
 constexpr std::size_t kMaxColumns = 16384; // Excel's own limit, XFD
 
 class XlsxError final : public std::runtime_error
@@ -55,6 +54,47 @@ struct ParserFreer
     void operator()(XML_ParserStruct* parser) const { XML_ParserFree(parser); }
 };
 
+// What a workbook has expanded to so far, against the reader's limits: its parts
+// unpacked, the text of its strings and cells, its cells. A zip bomb, a shared
+// string cited by a million cells or a row reaching column XFD a million times
+// stops here with an error, long before the machine runs out of memory or time.
+class Budget final
+{
+public:
+    explicit Budget(const ReadLimits& limits) : m_limits(limits) {}
+
+    const ReadLimits& Limits() const { return m_limits; }
+    std::uint64_t UnpackedLeft() const { return m_limits.workbookBytes - m_unpacked; }
+
+    void Unpacked(const std::string& part, std::uint64_t bytes)
+    {
+        m_unpacked += bytes;
+        if (m_unpacked > m_limits.workbookBytes)
+            throw XlsxError(part + " unpacks to more than the " + SizeText(m_limits.workbookBytes) +
+                            " a workbook may hold; the file is not read further");
+    }
+    void Text(std::uint64_t bytes)
+    {
+        m_text += bytes;
+        if (m_text > m_limits.workbookText)
+            throw XlsxError("the text of the workbook's cells comes to more than " +
+                            SizeText(m_limits.workbookText) + "; the file is not read further");
+    }
+    void Cells(std::uint64_t count)
+    {
+        m_cells += count;
+        if (m_cells > m_limits.workbookCells)
+            throw XlsxError("the sheet has more than " + std::to_string(m_limits.workbookCells) +
+                            " cells; the file is not read further");
+    }
+
+private:
+    const ReadLimits& m_limits;
+    std::uint64_t m_unpacked = 0;
+    std::uint64_t m_text = 0;
+    std::uint64_t m_cells = 0;
+};
+
 // A SAX handler over one part of the package.
 class PartHandler
 {
@@ -65,21 +105,47 @@ public:
     virtual void Text(std::string_view text) = 0;
 };
 
+// What runs inside expat's callbacks: an exception never crosses expat's C frames;
+// it stops the parser and is thrown again once expat has returned.
+struct ParseContext
+{
+    XML_Parser parser = nullptr;
+    PartHandler* handler = nullptr;
+    std::exception_ptr failure;
+    bool doctype = false;
+
+    template <typename Work>
+    void Guard(Work&& work)
+    {
+        if (failure)
+            return;
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+            XML_StopParser(parser, XML_FALSE);
+        }
+    }
+};
+
 class Package final
 {
 public:
-    explicit Package(std::string_view bytes)
+    Package(std::string_view bytes, Budget& budget) : m_budget(budget)
     {
         zip_error_t error;
         zip_error_init(&error);
         zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
         if (source != nullptr)
-            m_archive.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
+            m_archive.reset(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
         if (!m_archive) {
             if (source != nullptr)
                 zip_source_free(source);
+            const bool isZip = bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4);
+            const std::string reason = zip_error_strerror(&error);
             zip_error_fini(&error);
-            throw XlsxError("not an xlsx workbook: the file is no zip package");
+            throw XlsxError(isZip ? "not an xlsx workbook: its zip package is damaged (" + reason + ")"
+                                  : std::string("not an xlsx workbook: the file is no zip package"));
         }
         zip_error_fini(&error);
     }
@@ -92,35 +158,63 @@ public:
         const zip_int64_t index = zip_name_locate(m_archive.get(), name.c_str(), 0);
         if (index < 0)
             throw XlsxError("not an xlsx workbook: " + name + " is missing");
+        zip_stat_t stat;
+        if (zip_stat_index(m_archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+            (stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > m_budget.UnpackedLeft())
+            throw XlsxError(name + " says it unpacks to " + SizeText(stat.size) + ", more than the " +
+                            SizeText(m_budget.Limits().workbookBytes) + " a workbook may hold");
         std::unique_ptr<zip_file_t, ZipFileCloser> file(
             zip_fopen_index(m_archive.get(), static_cast<zip_uint64_t>(index), 0));
         if (!file)
             throw XlsxError("cannot read " + name + " in the workbook: " + zip_strerror(m_archive.get()));
         std::unique_ptr<XML_ParserStruct, ParserFreer> parser(XML_ParserCreate("UTF-8"));
-        XML_SetUserData(parser.get(), &handler);
+        ParseContext context;
+        context.parser = parser.get();
+        context.handler = &handler;
+        XML_SetUserData(parser.get(), &context);
         XML_SetElementHandler(
             parser.get(),
             [](void* data, const XML_Char* element, const XML_Char** attributes) {
-                static_cast<PartHandler*>(data)->Start(localName(element), attributes);
+                auto* context = static_cast<ParseContext*>(data);
+                context->Guard([&] { context->handler->Start(localName(element), attributes); });
             },
-            [](void* data, const XML_Char* element) { static_cast<PartHandler*>(data)->End(localName(element)); });
+            [](void* data, const XML_Char* element) {
+                auto* context = static_cast<ParseContext*>(data);
+                context->Guard([&] { context->handler->End(localName(element)); });
+            });
         XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* text, int length) {
-            static_cast<PartHandler*>(data)->Text(std::string_view(text, static_cast<std::size_t>(length)));
+            auto* context = static_cast<ParseContext*>(data);
+            context->Guard(
+                [&] { context->handler->Text(std::string_view(text, static_cast<std::size_t>(length))); });
+        });
+        // No part of a workbook declares a document type; one that does is refused
+        // before it can define an entity that expands a thousandfold.
+        XML_SetStartDoctypeDeclHandler(parser.get(), [](void* data, const XML_Char*, const XML_Char*,
+                                                        const XML_Char*, int) {
+            auto* context = static_cast<ParseContext*>(data);
+            context->doctype = true;
+            XML_StopParser(context->parser, XML_FALSE);
         });
         char buffer[65536];
-        zip_uint64_t total = 0;
         for (;;) {
             const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
-            if (got < 0)
-                throw XlsxError("cannot read " + name + " in the workbook: it is damaged");
-            total += static_cast<zip_uint64_t>(got);
-            if (total > kMaxPartBytes)
-                throw XlsxError(name + " in the workbook is larger than 512 MiB unpacked");
+            if (got < 0) {
+                const bool crc = zip_error_code_zip(zip_file_get_error(file.get())) == ZIP_ER_CRC;
+                throw XlsxError(crc ? name + " in the workbook fails its checksum (CRC): the file is damaged"
+                                    : "cannot read " + name + " in the workbook: it is damaged (" +
+                                          zip_file_strerror(file.get()) + ")");
+            }
+            m_budget.Unpacked(name, static_cast<std::uint64_t>(got));
             const bool last = got == 0;
-            if (XML_Parse(parser.get(), buffer, static_cast<int>(got), last ? 1 : 0) == XML_STATUS_ERROR)
+            if (XML_Parse(parser.get(), buffer, static_cast<int>(got), last ? 1 : 0) == XML_STATUS_ERROR) {
+                if (context.failure)
+                    std::rethrow_exception(context.failure);
+                if (context.doctype)
+                    throw XlsxError(name + " in the workbook declares a document type, which no workbook does");
                 throw XlsxError(name + " in the workbook is not well-formed XML (line " +
                                 std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " +
                                 XML_ErrorString(XML_GetErrorCode(parser.get())) + ")");
+            }
             if (last)
                 break;
         }
@@ -128,6 +222,7 @@ public:
 
 private:
     std::unique_ptr<zip_t, ZipCloser> m_archive;
+    Budget& m_budget;
 };
 
 // xl/workbook.xml: the sheets by name and relationship, in order.
@@ -168,17 +263,22 @@ public:
     void Text(std::string_view) override {}
 };
 
-// xl/sharedStrings.xml: the texts of <si>, phonetic runs left out.
+// xl/sharedStrings.xml: the texts of <si>, phonetic runs left out. A text past
+// the cell limit is kept cut and marked; only a cell that cites it is refused.
 class SharedStringsHandler final : public PartHandler
 {
 public:
+    explicit SharedStringsHandler(Budget& budget) : m_budget(budget) {}
+
     std::vector<std::string> strings;
+    std::vector<bool> tooLong;
 
     void Start(std::string_view name, const char**) override
     {
-        if (name == "si")
+        if (name == "si") {
             strings.emplace_back();
-        else if (name == "t" && m_phonetic == 0)
+            tooLong.push_back(false);
+        } else if (name == "t" && m_phonetic == 0)
             m_inText = true;
         else if (name == "rPh")
             ++m_phonetic;
@@ -192,16 +292,25 @@ public:
     }
     void Text(std::string_view text) override
     {
-        if (m_inText && !strings.empty())
-            strings.back() += text;
+        if (!m_inText || strings.empty())
+            return;
+        const std::size_t limit = m_budget.Limits().cellBytes;
+        std::string& last = strings.back();
+        if (last.size() + text.size() > limit) {
+            tooLong.back() = true;
+            text = text.substr(0, limit - last.size());
+        }
+        m_budget.Text(text.size());
+        last += text;
     }
 
 private:
+    Budget& m_budget;
     bool m_inText = false;
     int m_phonetic = 0;
 };
 
-// "B12" -> column 2 (from 1), 0 when it names none.
+// "B12" -> column 2 (from 1), 0 when it names none, kMaxColumns + 1 past XFD.
 std::size_t columnOf(const std::string& reference)
 {
     std::size_t column = 0;
@@ -210,9 +319,26 @@ std::size_t columnOf(const std::string& reference)
             break;
         column = column * 26 + static_cast<std::size_t>(c - 'A' + 1);
         if (column > kMaxColumns)
-            return 0;
+            return kMaxColumns + 1;
     }
     return column;
+}
+
+// Column 2, row 12 -> "B12".
+std::string cellName(std::size_t column, std::size_t row)
+{
+    std::string letters;
+    for (; column > 0; column = (column - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (column - 1) % 26));
+    return letters + std::to_string(row);
+}
+
+// A shared string's index as a cell writes it: decimal digits only.
+std::optional<std::size_t> indexOf(const std::string& value)
+{
+    if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return static_cast<std::size_t>(std::stoul(value));
 }
 
 // A number as the sheet shows it by default: an integer as written, else at most
@@ -234,7 +360,9 @@ class SheetHandler final : public PartHandler
 {
 public:
     using RowSink = std::function<void(std::vector<Field>&&, std::size_t)>;
-    SheetHandler(const std::vector<std::string>& shared, const RowSink& sink) : m_shared(shared), m_sink(sink) {}
+    SheetHandler(const SharedStringsHandler& shared, Budget& budget, const RowSink& sink)
+        : m_shared(shared), m_budget(budget), m_sink(sink)
+    {}
 
     void Start(std::string_view name, const char** attributes) override
     {
@@ -245,11 +373,18 @@ public:
             m_cells.clear();
             m_nextColumn = 1;
         } else if (name == "c") {
-            const std::size_t column = columnOf(attribute(attributes, "r").value_or(""));
+            const std::string reference = attribute(attributes, "r").value_or("");
+            const std::size_t column = columnOf(reference);
+            if (column > kMaxColumns)
+                throw XlsxError("cell " + reference + " lies past the sheet's last column, XFD: the file is damaged");
             m_column = column > 0 ? column : m_nextColumn;
             m_nextColumn = m_column + 1;
+            if (m_column > m_budget.Limits().rowCells)
+                throw XlsxError("row " + std::to_string(m_row) + " has more than " +
+                                std::to_string(m_budget.Limits().rowCells) + " cells");
             m_type = attribute(attributes, "t").value_or("n");
             m_value.clear();
+            m_valueTooLong = false;
             m_inCell = true;
         } else if (m_inCell && (name == "v" || (name == "t" && m_type == "inlineStr"))) {
             m_inValue = true;
@@ -271,18 +406,40 @@ public:
     }
     void Text(std::string_view text) override
     {
-        if (m_inValue)
-            m_value += text;
+        if (!m_inValue)
+            return;
+        const std::size_t limit = m_budget.Limits().cellBytes;
+        if (m_value.size() + text.size() > limit) {
+            m_valueTooLong = true;
+            text = text.substr(0, limit - m_value.size());
+        }
+        m_value += text;
     }
 
 private:
+    void refuseLongCell() const
+    {
+        throw XlsxError("cell " + cellName(m_column, m_row) + " holds more than " +
+                        SizeText(m_budget.Limits().cellBytes) +
+                        " of text, more than any question or answer; the file is not read further");
+    }
+
     void store()
     {
+        if (m_valueTooLong)
+            refuseLongCell();
         std::string text;
         if (m_type == "s") {
-            const long index = std::strtol(m_value.c_str(), nullptr, 10);
-            if (index >= 0 && static_cast<std::size_t>(index) < m_shared.size())
-                text = m_shared[static_cast<std::size_t>(index)];
+            if (!m_value.empty()) {
+                const std::optional<std::size_t> index = indexOf(m_value);
+                if (!index || *index >= m_shared.strings.size())
+                    throw XlsxError("cell " + cellName(m_column, m_row) + " cites shared string \"" + m_value +
+                                    "\", but the workbook has " + std::to_string(m_shared.strings.size()) +
+                                    " shared strings: the file is damaged");
+                if (m_shared.tooLong[*index])
+                    refuseLongCell();
+                text = m_shared.strings[*index];
+            }
         } else if (m_type == "b") {
             text = m_value == "1" ? "TRUE" : "FALSE";
         } else if (m_type == "n") {
@@ -290,8 +447,9 @@ private:
         } else {
             text = m_value; // inlineStr, str (a formula's text), e (an error), d (a date)
         }
-        if (m_column == 0 || m_column > kMaxColumns)
-            return;
+        m_budget.Text(text.size());
+        if (m_cells.size() < m_column)
+            m_budget.Cells(m_column - m_cells.size());
         while (m_cells.size() < m_column) {
             Field empty;
             empty.start = {m_row, m_cells.size() + 1};
@@ -301,7 +459,8 @@ private:
         m_cells[m_column - 1].text = std::move(text);
     }
 
-    const std::vector<std::string>& m_shared;
+    const SharedStringsHandler& m_shared;
+    Budget& m_budget;
     const RowSink& m_sink;
     std::vector<Field> m_cells;
     std::size_t m_row = 0;
@@ -311,6 +470,7 @@ private:
     std::string m_value;
     bool m_inCell = false;
     bool m_inValue = false;
+    bool m_valueTooLong = false;
 };
 
 // A relationship's target as a part name: relative to xl/, or from the root.
@@ -327,7 +487,8 @@ void XlsxReader::ReadRows(std::string_view bytes, MessageLog& log,
                           const std::function<void(std::vector<Field>&&, std::size_t)>& row) const
 {
     try {
-        const Package package(bytes);
+        Budget budget(m_options.limits);
+        const Package package(bytes, budget);
         WorkbookHandler workbook;
         package.Parse("xl/workbook.xml", workbook);
         RelationsHandler relations;
@@ -354,15 +515,15 @@ void XlsxReader::ReadRows(std::string_view bytes, MessageLog& log,
         if (sheetPart.empty())
             throw XlsxError("the workbook does not say where sheet \"" + chosen->first + "\" is");
 
-        SharedStringsHandler shared;
+        SharedStringsHandler shared(budget);
         const std::string sharedPart =
             relations.sharedStrings.empty() ? "xl/sharedStrings.xml" : partName(relations.sharedStrings);
         if (package.Has(sharedPart))
             package.Parse(sharedPart, shared);
-        SheetHandler sheet(shared.strings, row);
+        SheetHandler sheet(shared, budget, row);
         package.Parse(sheetPart, sheet);
     } catch (const XlsxError& error) {
-        log.Add({}, Level::Error, "unreadable workbook", error.what());
+        log.RefuseFile("unreadable workbook", error.what());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "AikenReader.h"
 #include "BankLint.h"
 #include "CsvReader.h"
+#include "FileContent.h"
 #include "GiftReader.h"
 #include "TextDecoding.h"
 #include "XlsxReader.h"
@@ -91,7 +92,25 @@ void ImportSession::Add(const std::string& path)
         throw std::runtime_error("cannot read " + path + ": check that the file exists and is readable");
     m_log.StartFile(path);
 
-    const InputFormat format = m_options.format.value_or(formatOf(path));
+    // The content decides over the name: a workbook is read as one whatever its
+    // name, and a format no reader takes is refused in one message.
+    InputFormat format = m_options.format.value_or(formatOf(path));
+    const import::FileContent content = import::ContentOf(*bytes, m_options.encoding.has_value());
+    if (content == import::FileContent::Xlsx) {
+        format = InputFormat::Xlsx;
+    } else if (const import::Refusal refusal = import::RefusalFor(content); !refusal.text.empty()) {
+        m_log.RefuseFile("unreadable file", "the file is " + refusal.text, refusal.suggestion);
+        return;
+    }
+    const std::size_t firstLine = m_lines.size();
+    readAs(format, *bytes);
+    // Nothing of a damaged file goes into a bank, not even what came before the damage.
+    if (m_log.IsRefused(m_log.Files().size() - 1))
+        m_lines.resize(firstLine);
+}
+
+void ImportSession::readAs(InputFormat format, std::string_view bytes)
+{
     import::ReadOptions read;
     read.encoding = m_options.encoding;
     read.sheet = m_options.sheet;
@@ -102,19 +121,19 @@ void ImportSession::Add(const std::string& path)
     switch (format) {
     case InputFormat::Csv:
     case InputFormat::Tsv:
-        import::CsvReader(read).Read(*bytes, m_log, sink);
+        import::CsvReader(read).Read(bytes, m_log, sink);
         break;
     case InputFormat::Xlsx:
-        import::XlsxReader(read).Read(*bytes, m_log, sink);
+        import::XlsxReader(read).Read(bytes, m_log, sink);
         break;
     case InputFormat::Gift:
-        import::GiftReader(read).Read(*bytes, m_log, sink);
+        import::GiftReader(read).Read(bytes, m_log, sink);
         break;
     case InputFormat::Aiken:
-        import::AikenReader(read).Read(*bytes, m_log, sink);
+        import::AikenReader(read).Read(bytes, m_log, sink);
         break;
     case InputFormat::Bank:
-        addBankText(*bytes);
+        addBankText(bytes);
         break;
     }
 }

@@ -50,6 +50,7 @@ public:
     std::string NameOf(const import::ImportedLine& line) const;
 
 private:
+    void readAs(InputFormat format, std::string_view bytes);
     void addBankText(std::string_view bytes);
 
     InputOptions m_options;

@@ -19,6 +19,7 @@ struct Imported
     std::vector<std::string> lines;    // UTF-8; "" for a record that could not be written
     std::vector<std::string> messages; // "in:LINE:COLUMN: level: text; suggestion"
     std::vector<bool> hasError;
+    bool refused = false; // the file as a whole: nothing of it may go into a bank
 };
 
 template <typename Reader>
@@ -35,6 +36,7 @@ Imported ImportWith(const Reader& reader, const std::string& bytes, import::FixO
     });
     for (const import::Message& message : log.Sorted())
         result.messages.push_back(import::FormatMessage(log, message));
+    result.refused = log.IsRefused(0);
     return result;
 }
 

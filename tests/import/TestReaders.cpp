@@ -2,10 +2,12 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "AikenReader.h"
 #include "CsvReader.h"
+#include "FileContent.h"
 #include "GiftReader.h"
 #include "ImportHelpers.h"
 #include "TableRecords.h"
 #include "TestFolder.h"
+#include "TextDecoding.h"
 #include "XlsxReader.h"
 #include "common/Files.h"
 
@@ -277,7 +279,7 @@ constexpr const char* kWorkbookHead = R"(<?xml version="1.0" encoding="UTF-8"?>)
 
 // A workbook made in the test with libzip, part by part.
 std::string makeWorkbook(const muhe::test::TestFolder& folder,
-                         const std::vector<std::pair<std::string, std::string>>& parts)
+                         const std::vector<std::pair<std::string, std::string>>& parts, bool stored = false)
 {
     const std::string path = (folder.path() / "book.xlsx").string();
     int error = 0;
@@ -285,7 +287,9 @@ std::string makeWorkbook(const muhe::test::TestFolder& folder,
     EXPECT_NE(archive, nullptr);
     for (const auto& [name, text] : parts) {
         zip_source_t* source = zip_source_buffer(archive, text.data(), text.size(), 0);
-        zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        if (stored)
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
     }
     zip_close(archive);
     return muhe::ReadWholeFile(path).value_or("");
@@ -380,5 +384,275 @@ TEST_F(Xlsx, DamagedWorkbooksAreReportedNotCrashedOn)
                            "error: xl/workbook.xml in the workbook is not well-formed XML"));
     EXPECT_TRUE(HasMessage(import(makeWorkbook(m_folder, {{"a.txt", "x"}})), "xl/workbook.xml is missing"));
 }
+
+// --- What a file is, and in which encoding -------------------------------------
+
+TEST(FileContent, IsFoundFromTheBytes)
+{
+    using muhe::import::FileContent;
+    muhe::test::TestFolder folder{"muhe-import"};
+    const std::string xlsx = makeWorkbook(folder, workbookParts({"S"}, {""}, ""));
+    const std::string docx = makeWorkbook(folder, {{"word/document.xml", "<w/>"}});
+    const std::string ods = makeWorkbook(
+        folder, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", "<c/>"}}, true);
+    std::string random(4096, '\0');
+    unsigned state = 12345;
+    for (char& c : random) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 16);
+    }
+    const std::string xls = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0');
+    const std::string csvWithNul = kHeader + std::string("q,甲\0,乙,,,A\r\n", 18);
+    const std::string utf16WithoutMark = utf16le("Question,A,B,Answer\r\nq,x,y,y\r\n").substr(2);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        bool encodingNamed;
+        FileContent content;
+    } cases[] = {
+        {"xlsx", xlsx, false, FileContent::Xlsx},
+        {"docx", docx, false, FileContent::OtherZip},
+        {"ods", ods, false, FileContent::Ods},
+        {"xls", xls, false, FileContent::OldOffice},
+        {"random bytes", random, false, FileContent::Binary},
+        {"CSV with a stray NUL", csvWithNul, false, FileContent::Text},
+        {"UTF-16 without its mark", utf16WithoutMark, false, FileContent::Binary},
+        {"UTF-16 without its mark, encoding named", utf16WithoutMark, true, FileContent::Text},
+        {"UTF-16 with its mark", utf16le("q,x"), false, FileContent::Text},
+        {"GB18030 text", muhe::Utf8ToGb2312("题目,选项A\r\n中国,北京\r\n"), false, FileContent::Text},
+        {"empty", "", false, FileContent::Text},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(static_cast<int>(muhe::import::ContentOf(c.bytes, c.encodingNamed)), static_cast<int>(c.content))
+            << c.name;
+        const bool refused = c.content != FileContent::Text && c.content != FileContent::Xlsx;
+        EXPECT_EQ(muhe::import::RefusalFor(c.content).text.empty(), !refused) << c.name;
+    }
+    EXPECT_EQ(muhe::import::RefusalFor(FileContent::OldOffice).suggestion, "save it as .xlsx from Excel or WPS");
+}
+
+TEST(TextDecoding, MixedEncodingsAreNamedByLine)
+{
+    const std::string gbk = muhe::Utf8ToGb2312("题目,选项A\r\n中国的首都？,北京\r\n");
+    const std::string utf8Row = "长江注入哪里？,东海\r\n";
+    const std::string gbkRow = muhe::Utf8ToGb2312("长江注入哪里？,东海\r\n");
+    const std::string utf8 = "题目,选项A\r\n中国的首都？,北京\r\n";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string text;                  // each line in its own encoding
+        std::vector<std::string> messages; // all of them
+    } cases[] = {
+        {"a UTF-8 row in a GBK file", gbk + utf8Row + gbkRow, utf8 + utf8Row + utf8Row,
+         {"in:3:1: error: this line is UTF-8, but 3 other lines of the file are GB18030 (GBK); save the whole file "
+          "in one encoding, UTF-8 best"}},
+        {"a GBK row in a UTF-8 file", utf8 + gbkRow + utf8Row, utf8 + utf8Row + utf8Row,
+         {"in:3:1: error: this line is GB18030 (GBK), but 3 other lines of the file are UTF-8; save the whole "
+          "file in one encoding, UTF-8 best"}},
+        {"GBK with ASCII lines", "title,,\r\n" + gbk, "title,,\r\n" + utf8, {}},
+        {"UTF-8 only", utf8 + utf8Row, utf8 + utf8Row, {}},
+        {"GBK only", gbk + gbkRow, utf8 + utf8Row, {}},
+    };
+    for (const auto& c : cases) {
+        muhe::import::MessageLog log;
+        log.StartFile("in");
+        EXPECT_EQ(muhe::import::DecodeText(c.bytes, std::nullopt, log).utf8, c.text) << c.name;
+        std::vector<std::string> messages;
+        for (const muhe::import::Message& message : log.Sorted())
+            messages.push_back(muhe::import::FormatMessage(log, message));
+        EXPECT_EQ(messages, c.messages) << c.name;
+    }
+}
+
+TEST(TextDecoding, BytesThatAreNoTextAreNamedUpToACount)
+{
+    muhe::import::MessageLog log;
+    log.StartFile("in");
+    std::string bytes = "q,\x81"; // and 150 more: 151 bytes that are no text
+    for (int i = 0; i < 150; ++i)
+        bytes += "\xFF";
+    muhe::import::DecodeText(bytes, std::nullopt, log);
+    const std::vector<muhe::import::Message> messages = log.Sorted();
+    ASSERT_EQ(messages.size(), 101u);
+    EXPECT_EQ(muhe::import::FormatMessage(log, messages.front()), "in: error: 51 more bytes are not GB18030 text");
+    EXPECT_EQ(muhe::import::FormatMessage(log, messages[1]),
+              "in:1:3: error: byte 81 is not GB18030 text; save the file as UTF-8 or name its --encoding");
+}
+
+// --- Damaged and hostile files -------------------------------------------------
+
+using Parts = std::vector<std::pair<std::string, std::string>>;
+using muhe::import::ReadLimits;
+
+const std::string kHeaderCells =
+    R"(<x:row r="1"><x:c r="A1" t="inlineStr"><x:is><x:t>题目</x:t></x:is></x:c>)"
+    R"(<x:c r="B1" t="inlineStr"><x:is><x:t>A</x:t></x:is></x:c><x:c r="C1" t="inlineStr"><x:is><x:t>B</x:t></x:is></x:c>)"
+    R"(<x:c r="D1" t="inlineStr"><x:is><x:t>答案</x:t></x:is></x:c></x:row>)"
+    R"(<x:row r="2"><x:c r="A2" t="s"><x:v>0</x:v></x:c><x:c r="B2" t="s"><x:v>1</x:v></x:c>)"
+    R"(<x:c r="C2" t="s"><x:v>2</x:v></x:c><x:c r="D2" t="inlineStr"><x:is><x:t>A</x:t></x:is></x:c></x:row>)";
+const std::string kSharedStrings =
+    "<si><t>长江是我国第一长河，它最终注入哪里？</t></si><si><t>东海</t></si><si><t>南海</t></si>";
+
+// A sound question on row 2, then row 3 as given.
+Parts bookWithRow3(const std::string& row3, const std::string& extraShared = "")
+{
+    return workbookParts({"题库"}, {kHeaderCells + "<x:row r=\"3\">" + row3 + "</x:row>"},
+                         kSharedStrings + extraShared);
+}
+
+std::string sheetPart(const Parts& parts)
+{
+    return parts.front().second;
+}
+
+Parts withSheet(Parts parts, std::string sheet)
+{
+    parts.front().second = std::move(sheet);
+    return parts;
+}
+
+std::string sharedCell(const std::string& reference, const std::string& index)
+{
+    return "<x:c r=\"" + reference + "\" t=\"s\"><x:v>" + index + "</x:v></x:c>";
+}
+
+template <typename Change>
+ReadLimits limitsWith(Change change)
+{
+    ReadLimits limits;
+    change(limits);
+    return limits;
+}
+
+struct HostileWorkbook
+{
+    const char* name;
+    Parts parts;
+    std::string message; // in the one error that refuses the file
+    ReadLimits limits = {};
+    bool stored = false;
+};
+
+class HostileXlsx : public testing::TestWithParam<HostileWorkbook>
+{
+protected:
+    muhe::test::TestFolder m_folder{"muhe-import"};
+};
+
+// The file is refused as a whole with an error naming the cell or part: no row of
+// it may reach a bank, even a sound one before the damage.
+TEST_P(HostileXlsx, IsRefusedWholeWithItsCellOrPart)
+{
+    const HostileWorkbook& c = GetParam();
+    std::string bytes = makeWorkbook(m_folder, c.parts, c.stored);
+    if (c.stored) { // a bit flipped inside the stored sheet: only its checksum can tell
+        const std::size_t at = bytes.find("东海之滨");
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + 1] = static_cast<char>(bytes[at + 1] ^ 0x01);
+    }
+    muhe::import::ReadOptions options;
+    options.limits = c.limits;
+    const Imported imported = ImportWith(muhe::import::XlsxReader(options), bytes);
+    EXPECT_TRUE(imported.refused) << describe(imported);
+    EXPECT_TRUE(HasMessage(imported, "in: error: " + c.message)) << describe(imported);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileXlsx,
+    testing::Values(
+        HostileWorkbook{"sharedIndexPastTheEnd", bookWithRow3(sharedCell("A3", "0") + sharedCell("B3", "99999")),
+                        "cell B3 cites shared string \"99999\", but the workbook has 3 shared strings: the file is "
+                        "damaged"},
+        HostileWorkbook{"negativeSharedIndex", bookWithRow3(sharedCell("C3", "-1")),
+                        "cell C3 cites shared string \"-1\""},
+        HostileWorkbook{"sharedIndexThatIsNoNumber", bookWithRow3(sharedCell("A3", "abc")),
+                        "cell A3 cites shared string \"abc\""},
+        HostileWorkbook{"damagedHalfWay",
+                        withSheet(bookWithRow3(sharedCell("A3", "0")),
+                                  sheetPart(bookWithRow3(sharedCell("A3", "0")))
+                                      .substr(0, sheetPart(bookWithRow3(sharedCell("A3", "0"))).size() - 60)),
+                        "xl/worksheets/s1.xml in the workbook is not well-formed XML"},
+        HostileWorkbook{"checksumFails",
+                        bookWithRow3(R"(<x:c r="A3" t="inlineStr"><x:is><x:t>东海之滨</x:t></x:is></x:c>)"),
+                        "xl/worksheets/s1.xml in the workbook fails its checksum (CRC): the file is damaged",
+                        {}, true},
+        HostileWorkbook{"entityExpansion",
+                        withSheet(bookWithRow3(""), std::string(kWorkbookHead) +
+                                                        "<!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+                                                        "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><x>&b;</x>"),
+                        "xl/worksheets/s1.xml in the workbook declares a document type, which no workbook does"},
+        HostileWorkbook{"cellPastTheLimit",
+                        bookWithRow3("<x:c r=\"B3\" t=\"inlineStr\"><x:is><x:t>" + std::string(1001, 'x') +
+                                     "</x:t></x:is></x:c>"),
+                        "cell B3 holds more than 1000 bytes of text",
+                        limitsWith([](ReadLimits& l) { l.cellBytes = 1000; })},
+        HostileWorkbook{"longSharedStringCited",
+                        bookWithRow3(sharedCell("D3", "3"), "<si><t>" + std::string(1001, 'x') + "</t></si>"),
+                        "cell D3 holds more than 1000 bytes of text",
+                        limitsWith([](ReadLimits& l) { l.cellBytes = 1000; })},
+        // A 500-byte string cited by 40 cells: 20,000 bytes of text from one string.
+        HostileWorkbook{"sharedStringCitedManyTimes",
+                        bookWithRow3(
+                            [] {
+                                std::string row;
+                                for (int column = 0; column < 40; ++column)
+                                    row += sharedCell(std::string(1, static_cast<char>('A' + column % 26)) +
+                                                          (column >= 26 ? "A" : "") + "3",
+                                                      "3");
+                                return row;
+                            }(),
+                            "<si><t>" + std::string(500, 'x') + "</t></si>"),
+                        "the text of the workbook's cells comes to more than 10000 bytes",
+                        limitsWith([](ReadLimits& l) { l.workbookText = 10000; })},
+        HostileWorkbook{"cellInTheLastColumn", bookWithRow3(R"(<x:c r="XFD3"><x:v>1</x:v></x:c>)"),
+                        "the sheet has more than 1000 cells",
+                        limitsWith([](ReadLimits& l) { l.workbookCells = 1000; })},
+        HostileWorkbook{"cellPastTheLastColumn", bookWithRow3(R"(<x:c r="XFE3"><x:v>1</x:v></x:c>)"),
+                        "cell XFE3 lies past the sheet's last column, XFD: the file is damaged"},
+        HostileWorkbook{"rowPastTheLimit", bookWithRow3(R"(<x:c r="E3"><x:v>1</x:v></x:c>)"),
+                        "row 3 has more than 4 cells", limitsWith([](ReadLimits& l) { l.rowCells = 4; })},
+        HostileWorkbook{"partLargerThanAWorkbookMayBe",
+                        bookWithRow3("<x:c r=\"A3\" t=\"inlineStr\"><x:is><x:t>" + std::string(3000, ' ') +
+                                     "</x:t></x:is></x:c>"),
+                        "xl/worksheets/s1.xml says it unpacks to",
+                        limitsWith([](ReadLimits& l) { l.workbookBytes = 2000; })}),
+    [](const testing::TestParamInfo<HostileWorkbook>& info) { return info.param.name; });
+
+struct HostileText
+{
+    const char* name;
+    std::string input;
+    ReadLimits limits;
+    std::string message;
+};
+
+class HostileCsv : public testing::TestWithParam<HostileText>
+{};
+
+TEST_P(HostileCsv, StopsAtItsLimitAndRefusesTheFile)
+{
+    muhe::import::ReadOptions options;
+    options.limits = GetParam().limits;
+    const Imported imported = ImportWith(muhe::import::CsvReader(options), GetParam().input);
+    EXPECT_TRUE(imported.refused) << describe(imported);
+    EXPECT_TRUE(HasMessage(imported, "in: error: " + GetParam().message)) << describe(imported);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileCsv,
+    testing::Values(
+        HostileText{"missingClosingQuote", kHeader + "q,\"甲,乙,丙,丁,A\r\n" + std::string(2000, 'x'),
+                    limitsWith([](ReadLimits& l) { l.cellBytes = 1024; }),
+                    "the quoted cell at line 2, column 4 holds more than 1 KiB of text; the file is not read "
+                    "further; is its closing quote missing?"},
+        HostileText{"longCell", kHeader + "q," + std::string(1025, 'x') + ",b,,,A\r\n",
+                    limitsWith([](ReadLimits& l) { l.cellBytes = 1024; }),
+                    "the cell at line 2, column 3 holds more than 1 KiB of text"},
+        HostileText{"lineOfCommas", kHeader + std::string(5000, ','),
+                    limitsWith([](ReadLimits& l) { l.rowCells = 100; }),
+                    "the row at line 2 has more than 100 cells"}),
+    [](const testing::TestParamInfo<HostileText>& info) { return info.param.name; });
 
 } // namespace
