@@ -16,6 +16,7 @@ constexpr std::string_view kOdsMime = "application/vnd.oasis.opendocument.spread
 
 // Text has few control bytes; the window is what a look at the start needs.
 constexpr std::size_t kSniffedBytes = 8192;
+constexpr std::size_t kFewestControls = 8;
 
 struct ZipCloser
 {
@@ -65,12 +66,13 @@ FileContent ContentOf(std::string_view bytes, bool encodingNamed)
     const bool utf16Marked = bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
     if (encodingNamed || utf16Marked)
         return FileContent::Text;
-    // One control byte in sixteen: random bytes have one in nine, text none, and a
-    // text file with a stray NUL stays text so that its line is named.
+    // Several control bytes, and more than one in sixteen: random bytes have one in
+    // nine, text none, and a text file with a stray NUL or two stays text so that
+    // the line that holds it is named.
     const std::string_view head = bytes.substr(0, kSniffedBytes);
     const auto controls = static_cast<std::size_t>(
         std::count_if(head.begin(), head.end(), [](char c) { return isControl(static_cast<unsigned char>(c)); }));
-    return controls * 16 > head.size() ? FileContent::Binary : FileContent::Text;
+    return controls >= kFewestControls && controls * 16 > head.size() ? FileContent::Binary : FileContent::Text;
 }
 
 Refusal RefusalFor(FileContent content)

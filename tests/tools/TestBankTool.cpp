@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#include <zip.h>
 
 namespace fs = std::filesystem;
 using muhe::tool::kExitFailure;
@@ -906,6 +907,71 @@ TEST_F(BankTool, FiftyThousandQuestionsFromACsv)
     const std::vector<std::string> bank = linesOf(read(path("bank.txt")));
     ASSERT_EQ(bank.size(), 50000u);
     EXPECT_EQ(bank[49999].substr(bank[49999].rfind("■")), "■50000甲");
+}
+
+// A workbook of one sheet with inline texts and a cell that cites a shared string
+// the workbook lacks: damage, not a faulty row.
+std::string damagedWorkbook(const std::string& path)
+{
+    const std::string head = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    auto text = [](const std::string& reference, const std::string& value) {
+        return "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>" + value + "</t></is></c>";
+    };
+    const std::pair<std::string, std::string> parts[] = {
+        {"xl/workbook.xml", head + R"(<workbook xmlns:r="r"><sheets><sheet name="S" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         head + R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)"},
+        {"xl/worksheets/sheet1.xml",
+         head + "<worksheet><sheetData><row r=\"1\">" + text("A1", "题目") + text("B1", "A") + text("C1", "B") +
+             text("D1", "答案") + "</row><row r=\"2\">" + text("A2", "表格里的好题") + text("B2", "是") +
+             text("C2", "否") + text("D2", "A") + "</row><row r=\"3\">" + text("A3", "坏题") +
+             R"(<c r="B3" t="s"><v>99999</v></c>)" + text("C3", "否") + text("D3", "A") +
+             "</row></sheetData></worksheet>"},
+    };
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    for (const auto& [name, content] : parts)
+        zip_file_add(archive, name.c_str(), zip_source_buffer(archive, content.data(), content.size(), 0), 0);
+    zip_close(archive);
+    return path;
+}
+
+TEST_F(BankTool, NothingOfADamagedWorkbookIsPackedEvenWithSkipBad)
+{
+    const std::string csv = write("good.csv", "题目,A,B,答案\r\n好题,是,否,A\r\n");
+    const std::string book = damagedWorkbook(path("book.xlsx"));
+    const ToolRun packed = run({"pack", csv, book, "--out", path("out"), "--key", kKey, "--skip-bad"});
+    EXPECT_EQ(packed.status, kExitFailure);
+    EXPECT_NE(packed.err.find(book + ": error: cell B3 cites shared string \"99999\", but the workbook has 0 shared "
+                                     "strings: the file is damaged\n"),
+              std::string::npos)
+        << packed.err;
+    EXPECT_EQ(run({"unpack", path("out")}).out, "好题■Ａ.是||Ｂ.否■是\n");
+}
+
+// Files no reader takes: one error line each, whatever their name.
+TEST_F(BankTool, ForeignFilesAreRefusedInOneLine)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {"old.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(4000, '\0') + "\x01\x02 text",
+         "error: the file is an old Excel .xls workbook (an OLE2 compound file), which is not read; save it as "
+         ".xlsx from Excel or WPS"},
+        {"bank.txt", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 33),
+         "error: the file is a binary file, not text; give a CSV, xlsx, GIFT, Aiken or bank text file; for UTF-16 "
+         "text without a byte order mark, name its --encoding"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = write(c.name, c.bytes);
+        const ToolRun checked = run({"check", file});
+        EXPECT_EQ(checked.status, kExitFailure) << c.name;
+        EXPECT_NE(checked.out.find(file + ": " + c.message + "\n"), std::string::npos) << checked.out;
+        EXPECT_EQ(std::count(checked.out.begin(), checked.out.end(), '\n'), 3) << checked.out; // and the summary
+    }
 }
 
 } // namespace
