@@ -9,7 +9,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    static const muhe::import::XlsxReader reader({});
+    // Small limits, so that a run reaches them in its memory and time and they are
+    // tried too.
+    static const muhe::import::XlsxReader reader([] {
+        muhe::import::ReadOptions options;
+        options.limits.cellBytes = 4096;
+        options.limits.workbookBytes = 4 * 1024 * 1024;
+        options.limits.workbookText = 1024 * 1024;
+        options.limits.workbookCells = 65536;
+        return options;
+    }());
     muhe::fuzz::ImportBytes(reader, std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }

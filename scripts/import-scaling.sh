@@ -80,12 +80,12 @@ PY
 measure() { # file command... -> "seconds kilobytes"
   local file="$1"
   shift
-  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>"$work/err" || true
-  cat "$work/time"
+  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/err" 2>&1 || true
+  tail -n 1 "$work/time" # after "Command exited with non-zero status" when it failed
 }
 
-printf "%-12s %-16s %9s %9s %9s %9s %8s %8s  %s\n" shape command "N" "4N" "time N" "time 4N" "t ratio" \
-  "MiB 4N" "m ratio / last message at 4N"
+printf "%-13s %-8s %9s %9s %9s %9s %8s %8s %8s  %s\n" shape command "N" "4N" "time N" "time 4N" "t ratio" \
+  "MiB 4N" "m ratio" "at 4N: first error, else the summary"
 while read -r shape extension n command; do
   n=$((n * scale))
   small="$work/small.$extension"
@@ -96,10 +96,12 @@ while read -r shape extension n command; do
   [ "$command" = convert ] && args=(convert --out "$work/out.txt")
   read -r t1 k1 < <(measure "$small" "$tool" "${args[@]}" "$small")
   read -r t4 k4 < <(measure "$large" "$tool" "${args[@]}" "$large")
-  last="$(grep -v '^  ' "$work/err" | tail -n 1 | cut -c1-60)"
+  # The first error of the larger run, else its summary, without the file's name.
+  last="$({ grep -m 1 ': error: ' "$work/err" || grep -v '^  ' "$work/err" | tail -n 1 || true; } |
+    sed 's|^[^ ]*large\.[a-z]*:[0-9:]*||' | cut -c1-70)"
   awk -v s="$shape" -v c="$command" -v a="$(stat -c %s "$small")" -v b="$(stat -c %s "$large")" \
     -v t1="$t1" -v t4="$t4" -v k1="$k1" -v k4="$k4" -v last="$last" \
-    'BEGIN { printf "%-12s %-16s %8.1fK %8.1fK %8.2fs %8.2fs %8.2f %8.1f %8.2f  %s\n", s, c, a / 1024, b / 1024,
+    'BEGIN { printf "%-13s %-8s %8.0fK %8.0fK %8.2fs %8.2fs %8.2f %8.1f %8.2f  %s\n", s, c, a / 1024, b / 1024,
              t1, t4, (t1 > 0 ? t4 / t1 : 0), k4 / 1024, k4 / k1, last }'
 done <<'SHAPES'
 csv csv 20000 check

@@ -45,7 +45,6 @@ bool endsRow(char c)
     return c == '\n' || c == '\r';
 }
 
-
 std::string placeName(SourcePlace place)
 {
     return "line " + std::to_string(place.line) + ", column " + std::to_string(place.column);

@@ -12,12 +12,12 @@
 namespace muhe::import {
 
 enum class FileContent {
-    Text,        // anything else: read in the format asked for
-    Xlsx,        // a zip package with xl/workbook.xml
-    Ods,         // an OpenDocument spreadsheet
-    OtherZip,    // a zip package of another kind (.docx, .zip, ...)
-    OldOffice,   // an OLE2 compound file: .xls, .doc, .et of old
-    Binary,      // control bytes all through: a picture, a program, a PDF
+    Text,      // anything else: read in the format asked for
+    Xlsx,      // a zip package with xl/workbook.xml
+    Ods,       // an OpenDocument spreadsheet
+    OtherZip,  // a zip package of another kind (.docx, .zip, ...)
+    OldOffice, // an OLE2 compound file: .xls, .doc, .et of old
+    Binary,    // control bytes all through: a picture, a program, a PDF
 };
 
 // encodingNamed: the operator named the text's encoding, so that UTF-16 without a

@@ -78,7 +78,7 @@ struct ReadLimits
     // a shared string counted again for each cell that cites it.
     std::uint64_t workbookText = std::uint64_t{128} * 1024 * 1024;
     // The cells of a workbook, empty cells before a written one in a row included.
-    std::uint64_t workbookCells = std::uint64_t{1} << 24;
+    std::uint64_t workbookCells = std::uint64_t{1} << 22;
 };
 
 // "64 KiB", "128 MiB" or "1000 bytes", for messages about the limits.

@@ -77,8 +77,8 @@ public:
     {
         m_text += bytes;
         if (m_text > m_limits.workbookText)
-            throw XlsxError("the text of the workbook's cells comes to more than " +
-                            SizeText(m_limits.workbookText) + "; the file is not read further");
+            throw XlsxError("the text of the workbook's cells comes to more than " + SizeText(m_limits.workbookText) +
+                            "; the file is not read further");
     }
     void Cells(std::uint64_t count)
     {
@@ -114,8 +114,7 @@ struct ParseContext
     std::exception_ptr failure;
     bool doctype = false;
 
-    template <typename Work>
-    void Guard(Work&& work)
+    template <typename Work> void Guard(Work&& work)
     {
         if (failure)
             return;
@@ -184,17 +183,16 @@ public:
             });
         XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* text, int length) {
             auto* context = static_cast<ParseContext*>(data);
-            context->Guard(
-                [&] { context->handler->Text(std::string_view(text, static_cast<std::size_t>(length))); });
+            context->Guard([&] { context->handler->Text(std::string_view(text, static_cast<std::size_t>(length))); });
         });
         // No part of a workbook declares a document type; one that does is refused
         // before it can define an entity that expands a thousandfold.
-        XML_SetStartDoctypeDeclHandler(parser.get(), [](void* data, const XML_Char*, const XML_Char*,
-                                                        const XML_Char*, int) {
-            auto* context = static_cast<ParseContext*>(data);
-            context->doctype = true;
-            XML_StopParser(context->parser, XML_FALSE);
-        });
+        XML_SetStartDoctypeDeclHandler(parser.get(),
+                                       [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+                                           auto* context = static_cast<ParseContext*>(data);
+                                           context->doctype = true;
+                                           XML_StopParser(context->parser, XML_FALSE);
+                                       });
         char buffer[65536];
         for (;;) {
             const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);

@@ -296,14 +296,6 @@ void listLeftOut(const ImportSession& session, std::ostream& out)
     out << "left out " << count << " lines with errors: " << names << (count > 50 ? ", ..." : "") << "\n";
 }
 
-std::string gb2312Text(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
-}
-
 int runPack(const Arguments& args, ToolIo& io)
 {
     if (args.positional.empty())
@@ -331,7 +323,7 @@ int runPack(const Arguments& args, ToolIo& io)
     const ImportSession& session = *imported;
     if (session.HasErrors() && !skipBad)
         throw Failure("nothing was written: mend the errors above, or pack the other lines with --skip-bad");
-    const std::vector<std::string> lines = session.BankLines(skipBad);
+    const std::vector<std::string> lines = imported->TakeBankLines(skipBad);
     if (lines.empty())
         throw Failure("the inputs hold no question that can be packed; the quiz needs at least one");
     try {
@@ -365,18 +357,14 @@ int runConvert(const Arguments& args, ToolIo& io)
 
     const std::unique_ptr<ImportSession> imported = importAll(args, "--input-encoding", io.err);
     const ImportSession& session = *imported;
-    const std::vector<std::string> lines = session.BankLines(true);
-    std::string text;
-    if (toCsv) {
-        text = BankLinesAsCsv(lines, io.err);
-    } else if (encoding == TextEncoding::Gb2312) {
-        text = gb2312Text(lines);
-    } else {
-        for (const std::string& line : lines)
-            text += DisplayText(line) + "\n";
-    }
+    const std::vector<std::string> lines = imported->TakeBankLines(true);
     CommandOutput output(out, io.out);
-    output.write(text);
+    if (toCsv) {
+        output.write(BankLinesAsCsv(lines, io.err));
+    } else {
+        for (const std::string& line : lines) // a line at a time: the bank is not held twice
+            output.write((encoding == TextEncoding::Gb2312 ? line : DisplayText(line)) + "\n");
+    }
     output.commit();
     io.out << "wrote " << lines.size() << " questions to " << *out << "\n";
     listLeftOut(session, io.err);

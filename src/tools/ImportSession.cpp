@@ -215,4 +215,17 @@ std::vector<std::string> ImportSession::BankLines(bool skipBad) const
     return lines;
 }
 
+std::vector<std::string> ImportSession::TakeBankLines(bool skipBad)
+{
+    std::vector<std::string> lines;
+    lines.reserve(m_lines.size());
+    for (import::ImportedLine& line : m_lines) {
+        if (line.written && !(skipBad && line.hasError))
+            lines.push_back(std::move(line.bankLine));
+        line.bankLine.clear();
+        line.bankLine.shrink_to_fit();
+    }
+    return lines;
+}
+
 } // namespace muhe::tool

@@ -44,6 +44,9 @@ public:
 
     // The lines of the bank: all of them, or with skipBad those without an error.
     std::vector<std::string> BankLines(bool skipBad) const;
+    // The same, moved out of the session, which keeps the lines' places and flags
+    // only: a bank of any size is held once, not twice.
+    std::vector<std::string> TakeBankLines(bool skipBad);
     bool HasErrors() const { return m_log.Count(import::Level::Error) > 0; }
 
     // "bank.csv:12", for messages that name a line.

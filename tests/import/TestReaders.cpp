@@ -140,6 +140,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {"q■Ａ.a,b,A||Ｂ.■"},
                    {"in:2:3: error: the quoted field that starts here never ends"}},
         ReaderCase{"tabSeparated", "题目\tA\tB\t答案\nq\ta,1\tb\tA\n", {"q■Ａ.a,1||Ｂ.b■a,1"}, {}},
+        // A cell full of characters GB2312 lacks: the first 20 are named, the rest counted.
+        ReaderCase{"manyCharactersOutsideGb2312",
+                   "题目,A,B,答案\nq,\"" +
+                       [] {
+                           std::string euros;
+                           for (int i = 0; i < 25; ++i)
+                               euros += "€";
+                           return euros;
+                       }() +
+                       "\",b,B\n",
+                   {"q■Ａ." + std::string(25, '?') + "||Ｂ.b■b"},
+                   {"in:2:4: error: \"€\" (U+20AC) is not in GB2312", "in:2:23: error: \"€\" (U+20AC)",
+                    "in:2:4: error: 5 more characters of this field are not in GB2312"}},
         // A character on the second line of a quoted cell is placed there.
         ReaderCase{"placeInsideAMultiLineCell",
                    "题目,A,B,答案\n\"第一行\n第二⻛\",a,b,A\n",
@@ -238,7 +251,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "q{\n  =⻛\n  ~b\n}\n",
                    {"q■Ａ.?||Ｂ.b■?"},
                    {"in:2:4: error: \"⻛\" (U+2EDB) is not in GB2312"}},
-        ReaderCase{"unclosedBrace", "q{=a ~b\n", {}, {"in:1:2: error: the { of these answers is never closed"}}),
+        ReaderCase{"unclosedBrace", "q{=a ~b\n", {}, {"in:1:2: error: the { of these answers is never closed"}},
+        // Many answers on one line: each keeps its own column.
+        ReaderCase{"placesOnALongLine",
+                   "q{=甲 ~乙 ~⻛ ~丁 ~⻛}\n",
+                   {"q■Ａ.甲||Ｂ.乙||Ｃ.?||Ｄ.丁||Ｅ.?■甲"},
+                   {"in:1:10: error: \"⻛\" (U+2EDB)", "in:1:16: error: \"⻛\" (U+2EDB)"}}),
     [](const testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
 
 // --- Aiken -------------------------------------------------------------------
@@ -445,10 +463,14 @@ TEST(TextDecoding, MixedEncodingsAreNamedByLine)
         std::string text;                  // each line in its own encoding
         std::vector<std::string> messages; // all of them
     } cases[] = {
-        {"a UTF-8 row in a GBK file", gbk + utf8Row + gbkRow, utf8 + utf8Row + utf8Row,
+        {"a UTF-8 row in a GBK file",
+         gbk + utf8Row + gbkRow,
+         utf8 + utf8Row + utf8Row,
          {"in:3:1: error: this line is UTF-8, but 3 other lines of the file are GB18030 (GBK); save the whole file "
           "in one encoding, UTF-8 best"}},
-        {"a GBK row in a UTF-8 file", utf8 + gbkRow + utf8Row, utf8 + utf8Row + utf8Row,
+        {"a GBK row in a UTF-8 file",
+         utf8 + gbkRow + utf8Row,
+         utf8 + utf8Row + utf8Row,
          {"in:3:1: error: this line is GB18030 (GBK), but 3 other lines of the file are UTF-8; save the whole "
           "file in one encoding, UTF-8 best"}},
         {"GBK with ASCII lines", "title,,\r\n" + gbk, "title,,\r\n" + utf8, {}},
@@ -518,8 +540,7 @@ std::string sharedCell(const std::string& reference, const std::string& index)
     return "<x:c r=\"" + reference + "\" t=\"s\"><x:v>" + index + "</x:v></x:c>";
 }
 
-template <typename Change>
-ReadLimits limitsWith(Change change)
+template <typename Change> ReadLimits limitsWith(Change change)
 {
     ReadLimits limits;
     change(limits);
@@ -577,17 +598,17 @@ INSTANTIATE_TEST_SUITE_P(
         HostileWorkbook{"checksumFails",
                         bookWithRow3(R"(<x:c r="A3" t="inlineStr"><x:is><x:t>东海之滨</x:t></x:is></x:c>)"),
                         "xl/worksheets/s1.xml in the workbook fails its checksum (CRC): the file is damaged",
-                        {}, true},
+                        {},
+                        true},
         HostileWorkbook{"entityExpansion",
                         withSheet(bookWithRow3(""), std::string(kWorkbookHead) +
                                                         "<!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
                                                         "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><x>&b;</x>"),
                         "xl/worksheets/s1.xml in the workbook declares a document type, which no workbook does"},
-        HostileWorkbook{"cellPastTheLimit",
-                        bookWithRow3("<x:c r=\"B3\" t=\"inlineStr\"><x:is><x:t>" + std::string(1001, 'x') +
-                                     "</x:t></x:is></x:c>"),
-                        "cell B3 holds more than 1000 bytes of text",
-                        limitsWith([](ReadLimits& l) { l.cellBytes = 1000; })},
+        HostileWorkbook{
+            "cellPastTheLimit",
+            bookWithRow3("<x:c r=\"B3\" t=\"inlineStr\"><x:is><x:t>" + std::string(1001, 'x') + "</x:t></x:is></x:c>"),
+            "cell B3 holds more than 1000 bytes of text", limitsWith([](ReadLimits& l) { l.cellBytes = 1000; })},
         HostileWorkbook{"longSharedStringCited",
                         bookWithRow3(sharedCell("D3", "3"), "<si><t>" + std::string(1001, 'x') + "</t></si>"),
                         "cell D3 holds more than 1000 bytes of text",
@@ -613,11 +634,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "cell XFE3 lies past the sheet's last column, XFD: the file is damaged"},
         HostileWorkbook{"rowPastTheLimit", bookWithRow3(R"(<x:c r="E3"><x:v>1</x:v></x:c>)"),
                         "row 3 has more than 4 cells", limitsWith([](ReadLimits& l) { l.rowCells = 4; })},
-        HostileWorkbook{"partLargerThanAWorkbookMayBe",
-                        bookWithRow3("<x:c r=\"A3\" t=\"inlineStr\"><x:is><x:t>" + std::string(3000, ' ') +
-                                     "</x:t></x:is></x:c>"),
-                        "xl/worksheets/s1.xml says it unpacks to",
-                        limitsWith([](ReadLimits& l) { l.workbookBytes = 2000; })}),
+        HostileWorkbook{
+            "partLargerThanAWorkbookMayBe",
+            bookWithRow3("<x:c r=\"A3\" t=\"inlineStr\"><x:is><x:t>" + std::string(3000, ' ') + "</x:t></x:is></x:c>"),
+            "xl/worksheets/s1.xml says it unpacks to", limitsWith([](ReadLimits& l) { l.workbookBytes = 2000; })}),
     [](const testing::TestParamInfo<HostileWorkbook>& info) { return info.param.name; });
 
 struct HostileText
@@ -651,8 +671,7 @@ INSTANTIATE_TEST_SUITE_P(
                     limitsWith([](ReadLimits& l) { l.cellBytes = 1024; }),
                     "the cell at line 2, column 3 holds more than 1 KiB of text"},
         HostileText{"lineOfCommas", kHeader + std::string(5000, ','),
-                    limitsWith([](ReadLimits& l) { l.rowCells = 100; }),
-                    "the row at line 2 has more than 100 cells"}),
+                    limitsWith([](ReadLimits& l) { l.rowCells = 100; }), "the row at line 2 has more than 100 cells"}),
     [](const testing::TestParamInfo<HostileText>& info) { return info.param.name; });
 
 } // namespace

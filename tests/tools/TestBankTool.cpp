@@ -918,15 +918,16 @@ std::string damagedWorkbook(const std::string& path)
         return "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>" + value + "</t></is></c>";
     };
     const std::pair<std::string, std::string> parts[] = {
-        {"xl/workbook.xml", head + R"(<workbook xmlns:r="r"><sheets><sheet name="S" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/workbook.xml",
+         head + R"(<workbook xmlns:r="r"><sheets><sheet name="S" r:id="rId1"/></sheets></workbook>)"},
         {"xl/_rels/workbook.xml.rels",
          head + R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)"},
-        {"xl/worksheets/sheet1.xml",
-         head + "<worksheet><sheetData><row r=\"1\">" + text("A1", "题目") + text("B1", "A") + text("C1", "B") +
-             text("D1", "答案") + "</row><row r=\"2\">" + text("A2", "表格里的好题") + text("B2", "是") +
-             text("C2", "否") + text("D2", "A") + "</row><row r=\"3\">" + text("A3", "坏题") +
-             R"(<c r="B3" t="s"><v>99999</v></c>)" + text("C3", "否") + text("D3", "A") +
-             "</row></sheetData></worksheet>"},
+        {"xl/worksheets/sheet1.xml", head + "<worksheet><sheetData><row r=\"1\">" + text("A1", "题目") +
+                                         text("B1", "A") + text("C1", "B") + text("D1", "答案") +
+                                         "</row><row r=\"2\">" + text("A2", "表格里的好题") + text("B2", "是") +
+                                         text("C2", "否") + text("D2", "A") + "</row><row r=\"3\">" +
+                                         text("A3", "坏题") + R"(<c r="B3" t="s"><v>99999</v></c>)" + text("C3", "否") +
+                                         text("D3", "A") + "</row></sheetData></worksheet>"},
     };
     int error = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -961,7 +962,7 @@ TEST_F(BankTool, ForeignFilesAreRefusedInOneLine)
         {"old.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(4000, '\0') + "\x01\x02 text",
          "error: the file is an old Excel .xls workbook (an OLE2 compound file), which is not read; save it as "
          ".xlsx from Excel or WPS"},
-        {"bank.txt", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 33),
+        {"bank.txt", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29),
          "error: the file is a binary file, not text; give a CSV, xlsx, GIFT, Aiken or bank text file; for UTF-16 "
          "text without a byte order mark, name its --encoding"},
     };
