@@ -420,7 +420,7 @@ TEST(FileContent, IsFoundFromTheBytes)
         c = static_cast<char>(state >> 16);
     }
     const std::string xls = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0');
-    const std::string csvWithNul = kHeader + std::string("q,甲\0,乙,,,A\r\n", 18);
+    const std::string csvWithNul = kHeader + std::string("q,甲\0,乙,,,A\r\n", 16);
     const std::string utf16WithoutMark = utf16le("Question,A,B,Answer\r\nq,x,y,y\r\n").substr(2);
     const struct
     {
