@@ -77,11 +77,17 @@ elif shape == "xlsx-wide":        # rows whose one cell sits in the last column
 PY
 }
 
-measure() { # file command... -> "seconds kilobytes"
-  local file="$1"
-  shift
-  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/err" 2>&1 || true
-  tail -n 1 "$work/time" # after "Command exited with non-zero status" when it failed
+# The best of MUHE_SCALING_RUNS runs (default 3): on a busy machine the fastest run
+# is the one least disturbed.
+runs="${MUHE_SCALING_RUNS:-3}"
+measure() { # command... -> "seconds kilobytes"
+  local run best=""
+  for ((run = 0; run < runs; ++run)); do
+    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/err" 2>&1 || true
+    # The figures are the last line, after "Command exited with non-zero status" when it failed.
+    best="$(printf '%s\n%s\n' "$best" "$(tail -n 1 "$work/time")" | sed '/^$/d' | sort -n | head -n 1)"
+  done
+  echo "$best"
 }
 
 printf "%-13s %-8s %9s %9s %9s %9s %8s %8s %8s  %s\n" shape command "N" "4N" "time N" "time 4N" "t ratio" \
@@ -94,8 +100,8 @@ while read -r shape extension n command; do
   make_input "$shape" $((4 * n)) "$large"
   args=(check)
   [ "$command" = convert ] && args=(convert --out "$work/out.txt")
-  read -r t1 k1 < <(measure "$small" "$tool" "${args[@]}" "$small")
-  read -r t4 k4 < <(measure "$large" "$tool" "${args[@]}" "$large")
+  read -r t1 k1 < <(measure "$tool" "${args[@]}" "$small")
+  read -r t4 k4 < <(measure "$tool" "${args[@]}" "$large")
   # The first error of the larger run, else its summary, without the file's name.
   last="$({ grep -m 1 ': error: ' "$work/err" || grep -v '^  ' "$work/err" | tail -n 1 || true; } |
     sed 's|^[^ ]*large\.[a-z]*:[0-9:]*||' | cut -c1-70)"

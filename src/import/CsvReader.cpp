@@ -77,7 +77,7 @@ bool CsvReader::ReadRows(std::string_view text, char delimiter, MessageLog& log,
                 log.RefuseFile("row too wide",
                                "the row at line " + std::to_string(line) + " has more than " +
                                    std::to_string(limits.rowCells) + " cells; the file is not read further",
-                               "is it a CSV file with questions, split at the right --from csv or tsv?");
+                               "check that it is a table of questions and that --from names its delimiter (csv or tsv)");
                 return false;
             }
             Field cell;
