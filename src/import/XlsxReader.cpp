@@ -136,7 +136,7 @@ public:
         zip_error_init(&error);
         zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
         if (source != nullptr)
-            m_archive.reset(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+            m_archive.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
         if (!m_archive) {
             if (source != nullptr)
                 zip_source_free(source);
