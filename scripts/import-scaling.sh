@@ -4,7 +4,7 @@
 #
 # How each reader of muhe-bank grows with its input: for every shape (ordinary
 # files and hostile ones) the input is generated at size N and 4N, muhe-bank check
-# (or convert) runs on both, and the time, the peak memory and their ratios are
+# (or convert) runs on both, and the processor time, the peak memory and their ratios are
 # printed. Linear time gives a time ratio near 4 (the goal is at most 4.5); a shape
 # that passes a documented limit stops early with its error, so its figures stay
 # flat. Needs a built build/bin/muhe-bank (or the tool given as MUHE_BANK), python3
@@ -77,20 +77,24 @@ elif shape == "xlsx-wide":        # rows whose one cell sits in the last column
 PY
 }
 
-# The best of MUHE_SCALING_RUNS runs (default 3): on a busy machine the fastest run
-# is the one least disturbed.
+# The time is the processor time (user and system): on a shared machine the wall
+# clock mostly measures the wait for a processor. The best of MUHE_SCALING_RUNS runs
+# (default 3) is taken.
 runs="${MUHE_SCALING_RUNS:-3}"
 measure() { # command... -> "seconds kilobytes"
   local run best=""
   for ((run = 0; run < runs; ++run)); do
-    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/err" 2>&1 || true
+    /usr/bin/time -f "%U %S %M" -o "$work/time" "$@" >"$work/err" 2>&1 || true
     # The figures are the last line, after "Command exited with non-zero status" when it failed.
-    best="$(printf '%s\n%s\n' "$best" "$(tail -n 1 "$work/time")" | sed '/^$/d' | sort -n | head -n 1)"
+    best="$({
+      [ -z "$best" ] || echo "$best"
+      tail -n 1 "$work/time" | awk '{ printf "%.2f %d\n", $1 + $2, $3 }'
+    } | sort -n | head -n 1)"
   done
   echo "$best"
 }
 
-printf "%-13s %-8s %9s %9s %9s %9s %8s %8s %8s  %s\n" shape command "N" "4N" "time N" "time 4N" "t ratio" \
+printf "%-13s %-8s %9s %9s %9s %9s %8s %8s %8s  %s\n" shape command "N" "4N" "cpu N" "cpu 4N" "t ratio" \
   "MiB 4N" "m ratio" "at 4N: first error, else the summary"
 while read -r shape extension n command; do
   n=$((n * scale))
