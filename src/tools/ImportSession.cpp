@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -103,10 +104,25 @@ void ImportSession::Add(const std::string& path)
         return;
     }
     const std::size_t firstLine = m_lines.size();
+    const std::size_t firstMessage = m_log.Messages().size();
     readAs(format, *bytes);
     // Nothing of a damaged file goes into a bank, not even what came before the damage.
-    if (m_log.IsRefused(m_log.Files().size() - 1))
+    if (m_log.IsRefused(m_log.Files().size() - 1)) {
         m_lines.resize(firstLine);
+        return;
+    }
+    // An error the reader found on a question's line (a line of mixed encoding, an
+    // open quote) makes the question faulty too, so that --skip-bad leaves it out.
+    std::unordered_set<std::size_t> faultyLines;
+    for (std::size_t i = firstMessage; i < m_log.Messages().size(); ++i) {
+        const import::Message& message = m_log.Messages()[i];
+        if (message.level == import::Level::Error && message.place.line > 0)
+            faultyLines.insert(message.place.line);
+    }
+    for (std::size_t i = firstLine; i < m_lines.size(); ++i) {
+        if (faultyLines.count(m_lines[i].place.line) > 0)
+            m_lines[i].hasError = true;
+    }
 }
 
 void ImportSession::readAs(InputFormat format, std::string_view bytes)

@@ -950,6 +950,21 @@ TEST_F(BankTool, NothingOfADamagedWorkbookIsPackedEvenWithSkipBad)
     EXPECT_EQ(run({"unpack", path("out")}).out, "好题■Ａ.是||Ｂ.否■是\n");
 }
 
+// A UTF-8 row in a GBK export: named, and left out by --skip-bad like any faulty row.
+TEST_F(BankTool, ARowOfTheOtherEncodingIsFaulty)
+{
+    const std::string csv =
+        write("mixed.csv",
+              muhe::Utf8ToGb2312("题目,A,B,答案\r\n好题,是,否,A\r\n又一题,对,错,B\r\n") + "粘贴来的题,甲,乙,A\r\n");
+    const ToolRun packed = run({"pack", csv, "--out", path("out"), "--key", kKey, "--skip-bad"});
+    EXPECT_EQ(packed.status, kExitFailure);
+    EXPECT_NE(packed.err.find(csv + ":4:1: error: this line is UTF-8, but 3 other lines of the file are GB18030 (GBK)"),
+              std::string::npos)
+        << packed.err;
+    EXPECT_NE(packed.err.find("left out 1 lines with errors: " + csv + ":4\n"), std::string::npos) << packed.err;
+    EXPECT_EQ(run({"unpack", path("out")}).out, "好题■Ａ.是||Ｂ.否■是\n又一题■Ａ.对||Ｂ.错■错\n");
+}
+
 // Files no reader takes: one error line each, whatever their name.
 TEST_F(BankTool, ForeignFilesAreRefusedInOneLine)
 {
