@@ -74,10 +74,11 @@ bool CsvReader::ReadRows(std::string_view text, char delimiter, MessageLog& log,
         std::vector<Field> cells;
         for (;;) {
             if (cells.size() == limits.rowCells) {
-                log.RefuseFile("row too wide",
-                               "the row at line " + std::to_string(line) + " has more than " +
-                                   std::to_string(limits.rowCells) + " cells; the file is not read further",
-                               "check that it is a table of questions and that --from names its delimiter (csv or tsv)");
+                log.RefuseFile(
+                    "row too wide",
+                    "the row at line " + std::to_string(line) + " has more than " + std::to_string(limits.rowCells) +
+                        " cells; the file is not read further",
+                    "check that it is a table of questions and that --from names its delimiter (csv or tsv)");
                 return false;
             }
             Field cell;
