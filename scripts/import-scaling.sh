@@ -57,6 +57,8 @@ elif shape == "aiken":
     open(path, "w", encoding="utf-8").write("".join(f"{stem}{i}\nA. 甲{i}\nB. 乙{i}\nC. 丙\nANSWER: B\n\n" for i in range(n)))
 elif shape == "bank":
     open(path, "w", encoding="utf-8").write("".join(f"{stem}{i}■Ａ.甲{i}||Ｂ.乙{i}■甲{i}\n" for i in range(n)))
+elif shape == "bank-blanks":      # an answer of n full-width blanks; the right answer names none
+    open(path, "w", encoding="utf-8").write("问题■Ａ.甲" + "　" * n + "||Ｂ.乙■丙\n")
 elif shape == "xlsx":
     shared = ["题目", "选项A", "选项B", "答案"]
     rows = [header_row()]
@@ -123,6 +125,7 @@ csv-euro-cell csv 5000 check
 gift gift 50000 check
 aiken aiken 20000 check
 bank txt 20000 check
+bank-blanks txt 500000 check
 xlsx xlsx 20000 check
 xlsx-shared xlsx 400 check
 xlsx-wide xlsx 2000 check

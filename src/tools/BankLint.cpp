@@ -38,21 +38,21 @@ bool startsWithPrefix(const std::string& text)
                        [&](std::string_view prefix) { return std::string_view(text).substr(0, 3) == prefix; });
 }
 
-std::string stripFullWidthSpaces(std::string text)
+// Narrows a view rather than erasing from a string, so that a field of a million
+// blanks takes time linear in its length.
+std::string stripFullWidthSpaces(const std::string& text)
 {
+    std::string_view rest = TrimView(text);
     for (bool changed = true; changed;) {
-        changed = false;
-        if (std::string_view(text).substr(0, 2) == kFullWidthSpace) {
-            text.erase(0, 2);
-            changed = true;
-        }
-        if (text.size() >= 2 && std::string_view(text).substr(text.size() - 2) == kFullWidthSpace) {
-            text.erase(text.size() - 2);
-            changed = true;
-        }
-        text = Trim(text);
+        const std::size_t before = rest.size();
+        if (rest.substr(0, 2) == kFullWidthSpace)
+            rest.remove_prefix(2);
+        if (rest.size() >= 2 && rest.substr(rest.size() - 2) == kFullWidthSpace)
+            rest.remove_suffix(2);
+        rest = TrimView(rest);
+        changed = rest.size() != before;
     }
-    return text;
+    return std::string(rest);
 }
 
 // Why no shown answer is judged right, for the operator who has to mend the line.
