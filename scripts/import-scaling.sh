@@ -125,7 +125,7 @@ csv-euro-cell csv 5000 check
 gift gift 50000 check
 aiken aiken 20000 check
 bank txt 20000 check
-bank-blanks txt 500000 check
+bank-blanks txt 1000000 check
 xlsx xlsx 20000 check
 xlsx-shared xlsx 400 check
 xlsx-wide xlsx 2000 check
