@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "KioskSession.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Fonts.h"
 #include "platform/SystemPlatform.h"
@@ -46,8 +47,9 @@ int main(int argc, char* argv[])
 
     TfrmMAIN frmMAIN(platform);
     messageBoxes.setParentWindow(&frmMAIN);
+    frmMAIN.setKioskSession(IsKioskSession());
     if (!frmMAIN.FormCreate())
-        return 1;
+        return TfrmMAIN::kExitRefused;
     // Every window is the main window's child: centred on its screen, kept above it.
     TDataModule2 DataModule2(platform);
     TfrmRightWindow frmRightWindow(platform, &frmMAIN);
@@ -58,8 +60,8 @@ int main(int argc, char* argv[])
     frmMAIN.setPeers({&DataModule2, &frmRightWindow, &frmErrorWindow, &frmTotalMark, &frmPass, &frmManage});
     errors.setRecovery([&frmMAIN] { frmMAIN.recoverFromError(); });
 
-    // 0 when the operator quits, 1 when the bank does not load (once its message is
-    // closed); a kiosk session tells the two apart.
+    // The operator's quit or the refused bank (once its message is closed); the
+    // kiosk session tells them apart from each other and from a crash.
     QObject::connect(
         &frmMAIN, &TfrmMAIN::exitRequested, &application, [](int status) { QCoreApplication::exit(status); },
         Qt::QueuedConnection);
