@@ -3,7 +3,9 @@
 #include "KioskSession.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Fonts.h"
+#include "platform/ServiceHeartbeat.h"
 #include "platform/SystemPlatform.h"
+#include "platform/SystemdManager.h"
 #include "platform/Zoom.h"
 #include "settings/OperatorSettings.h"
 #include "untDatamodule.h"
@@ -36,6 +38,11 @@ int main(int argc, char* argv[])
     QFont font = QApplication::font();
     font.setFamily(QStringLiteral("MS Sans Serif"));
     QApplication::setFont(font);
+
+    // Before anything can show a message: its nested loop sends "ready" and pings too.
+    SystemdManager serviceManager;
+    ServiceHeartbeat heartbeat(serviceManager);
+    heartbeat.start();
 
     SystemMessageBoxes messageBoxes;
     SystemDirectories directories;
