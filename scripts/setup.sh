@@ -11,6 +11,8 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-multimedia-dev libgl-dev
   libsodium-dev
+  # the kiosk unit's readiness and watchdog (sd_notify)
+  libsystemd-dev
   # the bank tool's import: zip and XML of xlsx workbooks, Unicode normalisation,
   # traditional to simplified Chinese, and the equivalent-ideograph table read at build time
   libzip-dev libexpat1-dev libicu-dev libopencc-dev libopencc-data unicode-data

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "KioskSession.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Fonts.h"
+#include "platform/ServiceHeartbeat.h"
 #include "platform/SystemPlatform.h"
+#include "platform/SystemdManager.h"
 #include "platform/Zoom.h"
 #include "settings/OperatorSettings.h"
 #include "untDatamodule.h"
@@ -36,6 +39,11 @@ int main(int argc, char* argv[])
     font.setFamily(QStringLiteral("MS Sans Serif"));
     QApplication::setFont(font);
 
+    // Before anything can show a message: its nested loop sends "ready" and pings too.
+    SystemdManager serviceManager;
+    ServiceHeartbeat heartbeat(serviceManager);
+    heartbeat.start();
+
     SystemMessageBoxes messageBoxes;
     SystemDirectories directories;
     PrimaryScreen screen;
@@ -46,8 +54,9 @@ int main(int argc, char* argv[])
 
     TfrmMAIN frmMAIN(platform);
     messageBoxes.setParentWindow(&frmMAIN);
+    frmMAIN.setKioskSession(IsKioskSession());
     if (!frmMAIN.FormCreate())
-        return 1;
+        return TfrmMAIN::kExitRefused;
     // Every window is the main window's child: centred on its screen, kept above it.
     TDataModule2 DataModule2(platform);
     TfrmRightWindow frmRightWindow(platform, &frmMAIN);
@@ -58,8 +67,8 @@ int main(int argc, char* argv[])
     frmMAIN.setPeers({&DataModule2, &frmRightWindow, &frmErrorWindow, &frmTotalMark, &frmPass, &frmManage});
     errors.setRecovery([&frmMAIN] { frmMAIN.recoverFromError(); });
 
-    // 0 when the operator quits, 1 when the bank does not load (once its message is
-    // closed); a kiosk session tells the two apart.
+    // The operator's quit or the refused bank (once its message is closed); the
+    // kiosk session tells them apart from each other and from a crash.
     QObject::connect(
         &frmMAIN, &TfrmMAIN::exitRequested, &application, [](int status) { QCoreApplication::exit(status); },
         Qt::QueuedConnection);

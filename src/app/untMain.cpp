@@ -3,6 +3,7 @@
 #include "untMain.h"
 
 #include "IdleWatcher.h"
+#include "KioskSession.h"
 #include "Look.h"
 #include "bank/BankLoader.h"
 #include "common/Files.h"
@@ -15,7 +16,7 @@
 #include "quiz/Scoring.h"
 #include "settings/IniFile.h"
 #include "settings/OperatorSettings.h"
-#include "settings/Password.h"
+#include "settings/QuitLock.h"
 #include "untDatamodule.h"
 #include "widgets/ByteLabel.h"
 #include "widgets/CountdownBanner.h"
@@ -322,8 +323,12 @@ void TfrmMAIN::FormShow()
     std::string message;
     if (!LoadQuestionBank(message)) {
         log("bank failed to load: " + FromGb(message).toStdString());
-        ShowError(m_platform, FromGb(message), QString::fromUtf8("错误"));
-        Q_EMIT exitRequested(1);
+        if (m_kioskSession)
+            m_platform.messageBoxes.showClosingAfter(MessageKind::Error, KioskBankMessage(FromGb(message)),
+                                                     QString::fromUtf8("错误"), kBankMessageCloseAfter);
+        else
+            ShowError(m_platform, FromGb(message), QString::fromUtf8("错误"));
+        Q_EMIT exitRequested(kExitRefused);
         return;
     }
     log("bank loaded: " + std::to_string(QuestionList.size()) + " lines, " + std::to_string(answerableCount()) +
@@ -340,8 +345,8 @@ void TfrmMAIN::FormShow()
     const std::string idle = IdleSeconds > 0 ? std::to_string(IdleSeconds) + " s" : std::string("off");
     log("settings" +
         (m_settingsFileFound ? " from " + SettingsFilePath(GetWindowsDir(m_platform)) : std::string(" by default")) +
-        ": " + std::to_string(TestCount) + " questions a test, idle return " + idle + ", quit lock " +
-        (QuitPassOn ? "on" : "off") + ", Ctrl+S lock " + (EnterPassOn ? "on" : "off"));
+        ": " + std::to_string(TestCount) + " questions a test, idle return " + idle + ", " +
+        DescribeQuitLock(m_kioskSession, QuitPassOn, SysPass) + ", Ctrl+S lock " + (EnterPassOn ? "on" : "off"));
 }
 
 void TfrmMAIN::FormResize()
@@ -397,7 +402,7 @@ void TfrmMAIN::closeEvent(QCloseEvent* event)
     }
     event->accept();
     log(m_operatorQuits ? "quit from the operator panel" : "quit");
-    Q_EMIT exitRequested(0);
+    Q_EMIT exitRequested(kExitOperatorQuit);
 }
 
 void TfrmMAIN::keyPressEvent(QKeyEvent* event)
@@ -817,21 +822,30 @@ void TfrmMAIN::loadini()
     m_settingsTestCount = TestCount;
 }
 
-bool TfrmMAIN::passwordConfirmed()
+bool TfrmMAIN::passwordConfirmed(const std::string& lock)
 {
-    if (!m_peers.passDialog)
-        return false;
-    // However the dialog was closed, what the field holds is the answer, unless
-    // the idle return closed it.
-    m_peers.passDialog->exec();
-    return !m_peers.passDialog->refused() && PasswordMatches(m_peers.passDialog->password(), SysPass);
+    return m_peers.passDialog && m_passwordGate.confirm(*m_peers.passDialog, SysPass, lock);
 }
 
 bool TfrmMAIN::FormCloseQuery()
 {
-    if (!QuitPassOn)
+    switch (QuitLockFor(m_kioskSession, QuitPassOn, SysPass)) {
+    case QuitLock::Open:
         return true;
-    return passwordConfirmed();
+    case QuitLock::Password:
+        return passwordConfirmed("quit lock");
+    case QuitLock::Barred:
+        break;
+    }
+    showQuitBarred();
+    return false;
+}
+
+void TfrmMAIN::showQuitBarred()
+{
+    log("quit refused: no quit password is set");
+    m_platform.messageBoxes.showClosingAfter(MessageKind::Info, QuitBarredNotice(), QString::fromUtf8("系统提示"),
+                                             kQuitNoticeCloseAfter);
 }
 
 void TfrmMAIN::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -841,7 +855,7 @@ void TfrmMAIN::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     // An answer being judged finishes first, as with every other click.
     if (m_judging)
         return;
-    if (passwordConfirmed())
+    if (passwordConfirmed("operator panel"))
         openOperatorPanel();
 }
 
@@ -858,6 +872,11 @@ void TfrmMAIN::openOperatorPanel()
         returnToStartScreen(ReturnReason::Operator);
         break;
     case TfrmManage::QuitProgram:
+        // A kiosk's panel opened with an empty password is open to any visitor.
+        if (!PanelMayQuit(m_kioskSession, SysPass)) {
+            showQuitBarred();
+            break;
+        }
         // At once, without the password again: the panel was opened with it.
         m_operatorQuits = true;
         close();

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #pragma once
 
+#include "PasswordGate.h"
 #include "bank/QuestionList.h"
 #include "common/Random.h"
 #include "common/Text.h"
@@ -56,11 +57,20 @@ class TfrmMAIN final : public QWidget
 public:
     static constexpr QSize kDesignClientSize{1024, 690};
     static constexpr QSize kMinimumScreen{1024, 720};
+    // The exit statuses the kiosk session tells apart: the operator ended the
+    // program, or it refused the bank or the screen once its message had closed
+    // (the session then waits before it tries again). Qt's own 1 stays for a lost
+    // X connection, which is restarted at once.
+    static constexpr int kExitOperatorQuit = 0;
+    static constexpr int kExitRefused = 3;
 
     explicit TfrmMAIN(const Platform& platform, QWidget* parent = nullptr);
     ~TfrmMAIN() override;
 
     void setPeers(const MainWindowPeers& peers);
+    // In the kiosk session only a set quit password ends the program, and the
+    // bank's message closes by itself (KioskSession.h).
+    void setKioskSession(bool kiosk) { m_kioskSession = kiosk; }
 
     // False when the screen is too small; the program must then end at once.
     bool FormCreate();
@@ -151,8 +161,9 @@ public:
     IdleWatcher* idleWatcher = nullptr;
 
 Q_SIGNALS:
-    // The program is to end with this exit status: 0 when the operator quits (the
-    // quit button with the password, or the panel), 1 when the bank did not load.
+    // The program is to end with this exit status: kExitOperatorQuit when the
+    // operator quits (the quit button with the password, or the panel),
+    // kExitRefused when the bank did not load.
     void exitRequested(int status);
 
 protected:
@@ -167,7 +178,8 @@ private:
     std::vector<QWidget*> quizScreenControls() const;
     ByteLabel* answerLabel(int32_t answer) const;
     PictureBox* pointerPlace(int32_t answer) const;
-    bool passwordConfirmed();
+    bool passwordConfirmed(const std::string& lock);
+    void showQuitBarred();
     int64_t answerableCount();
     // Keys of the player: Enter or Space starts, 1-4 and A-D answer.
     void playerKey(int key, Qt::KeyboardModifiers modifiers);
@@ -181,6 +193,8 @@ private:
 
     const Platform& m_platform;
     MainWindowPeers m_peers;
+    bool m_kioskSession = false;
+    PasswordGate m_passwordGate{m_platform};
     RandomSource m_random;
     AnchorLayout m_anchors{kDesignClientSize};
     bool m_shown = false;

@@ -15,6 +15,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,7 @@ public:
         QString kind; // "info" or "error"
         QString text;
         QString caption;
+        std::chrono::milliseconds closeAfter{0}; // 0: stays until OK
     };
     std::vector<Shown> shown;
     // Runs while a box is "up", as the nested loop of a real box would.
@@ -43,11 +45,17 @@ public:
     {
         record(QStringLiteral("error"), text, caption);
     }
+    void showClosingAfter(MessageKind kind, const QString& text, const QString& caption,
+                          std::chrono::milliseconds closeAfter) override
+    {
+        record(kind == MessageKind::Info ? QStringLiteral("info") : QStringLiteral("error"), text, caption, closeAfter);
+    }
 
 private:
-    void record(const QString& kind, const QString& text, const QString& caption)
+    void record(const QString& kind, const QString& text, const QString& caption,
+                std::chrono::milliseconds closeAfter = std::chrono::milliseconds{0})
     {
-        shown.push_back({kind, text, caption});
+        shown.push_back({kind, text, caption, closeAfter});
         if (whileShown)
             whileShown();
     }

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
-// The unattended kiosk: idle return, keys and touch, the operator panel, the error
-// boundary, dialogs on the main window's screen, and the program in a folder whose
-// path holds Chinese characters and blanks.
+// The unattended kiosk: idle return, keys and touch, the operator panel, the quit
+// and the messages in the kiosk session, wrong passwords, the error boundary,
+// dialogs on the main window's screen, and the program in a folder whose path
+// holds Chinese characters and blanks.
+#include "KioskSession.h"
 #include "MainWindowFixture.h"
 #include "bank/BankLoader.h"
 #include "platform/Fonts.h"
+#include "platform/SystemPlatform.h"
+#include "settings/Password.h"
 #include "widgets/CountdownBanner.h"
 #include "widgets/PictureBox.h"
 #include "widgets/PngButton.h"
@@ -17,6 +21,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 using namespace muhe::app;
@@ -658,6 +663,287 @@ private Q_SLOTS:
         QVERIFY(!fixture.manage->isVisible());
         QVERIFY(!window.isOnQuizScreen());
         window.hide();
+    }
+
+    // ---- The kiosk session ---------------------------------------------------
+
+    void quitButtonInAndOutOfTheKioskSession_data()
+    {
+        QTest::addColumn<bool>("kiosk");
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("prompts");
+        QTest::addColumn<bool>("quits");
+        QTest::addColumn<QString>("logged");
+        const QString barred = QStringLiteral("quit button barred in the kiosk session: no quit password set");
+        const QByteArray hashed =
+            QByteArray("QuitNeedPass=1\npass=") + QByteArray::fromStdString(muhe::HashPassword("Se cret"));
+        // A barred quit shows the notice and asks for nothing; no settings file is as barred as the shipped one.
+        QTest::newRow("kiosk, no settings file") << true << QByteArray() << QString() << 0 << false << barred;
+        QTest::newRow("kiosk, lock off") << true << QByteArray("QuitNeedPass=0\n") << QString() << 0 << false << barred;
+        QTest::newRow("kiosk, lock off with a password")
+            << true << QByteArray("QuitNeedPass=0\npass=Secret\n") << QString() << 0 << false << barred;
+        QTest::newRow("kiosk, lock on, empty pass")
+            << true << QByteArray("QuitNeedPass=1\npass=\n") << QString() << 0 << false << barred;
+        QTest::newRow("kiosk, right password")
+            << true << QByteArray("QuitNeedPass=1\npass=Secret\n") << QStringLiteral("Secret") << 1 << true
+            << QStringLiteral("quit lock on");
+        QTest::newRow("kiosk, wrong password") << true << QByteArray("QuitNeedPass=1\npass=Secret\n") << QString() << 1
+                                               << false << QStringLiteral("quit lock on");
+        QTest::newRow("kiosk, hashed password")
+            << true << hashed << QStringLiteral("Se cret") << 1 << true << QStringLiteral("quit lock on");
+        // Outside it, the operator's settings as ever; the log no longer calls an empty password a lock.
+        QTest::newRow("desktop, lock off")
+            << false << QByteArray("QuitNeedPass=0\n") << QString() << 0 << true << QStringLiteral("quit lock off");
+        QTest::newRow("desktop, lock on, empty pass")
+            << false << QByteArray("QuitNeedPass=1\npass=\n") << QString() << 1 << true
+            << QStringLiteral("quit lock on with an empty password (an empty field quits)");
+    }
+
+    void quitButtonInAndOutOfTheKioskSession()
+    {
+        QFETCH(bool, kiosk);
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, typed);
+        QFETCH(int, prompts);
+        QFETCH(bool, quits);
+        QFETCH(QString, logged);
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(20));
+        if (!settings.isEmpty())
+            fixture.writeSettings("[system]\n" + settings);
+        QVERIFY(fixture.create());
+        fixture.main->setKioskSession(kiosk);
+        fixture.show();
+        TfrmMAIN& window = *fixture.main;
+        const std::string settingsLine = ", " + logged.toStdString() + ", Ctrl+S lock off";
+        QVERIFY(std::any_of(fixture.fakes.log.lines.begin(), fixture.fakes.log.lines.end(),
+                            [&](const std::string& line) { return line.find(settingsLine) != std::string::npos; }));
+        window.btnStart->click();
+        QTest::mouseClick(Choose(window, true), Qt::LeftButton);
+        fixture.typePasswordNext(typed);
+        QSignalSpy exit(&window, &TfrmMAIN::exitRequested);
+        window.btnQuit->click();
+        QCOMPARE(fixture.passwordPrompts, prompts);
+        QCOMPARE(exit.count(), quits ? 1 : 0);
+        if (quits) {
+            QCOMPARE(exit.at(0).at(0).toInt(), TfrmMAIN::kExitOperatorQuit);
+            QVERIFY(!window.isVisible());
+            return;
+        }
+        const bool barred = prompts == 0;
+        QCOMPARE(fixture.fakes.messageBoxes.shown.size(), std::size_t(barred ? 1 : 0));
+        QCOMPARE(fixture.fakes.log.has("quit refused: no quit password is set"), barred);
+        if (barred) {
+            const auto& notice = fixture.fakes.messageBoxes.shown.front();
+            QCOMPARE(notice.kind, QStringLiteral("info"));
+            QCOMPARE(notice.text, QuitBarredNotice());
+            QCOMPARE(notice.caption, QString::fromUtf8("系统提示"));
+            QCOMPARE(notice.closeAfter, std::chrono::milliseconds(kQuitNoticeCloseAfter));
+        }
+        // The test goes on where it was.
+        QVERIFY(window.isVisible());
+        QVERIFY(window.isOnQuizScreen());
+        QCOMPARE(window.lblCurrentPos->caption(), std::string("2"));
+        QCOMPARE(window.lblRightCount->caption(), std::string("1"));
+        window.hide();
+    }
+
+    void panelEndsTheKioskOnlyWithAPassword_data()
+    {
+        QTest::addColumn<QByteArray>("pass");
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("empty password") << QByteArray() << false;
+        QTest::newRow("password") << QByteArray("x") << true;
+    }
+
+    void panelEndsTheKioskOnlyWithAPassword()
+    {
+        QFETCH(QByteArray, pass);
+        QFETCH(bool, quits);
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(20));
+        fixture.writeSettings("[system]\nEnterNeedPass=1\nQuitNeedPass=1\npass=" + pass + "\n");
+        QVERIFY(fixture.create());
+        fixture.main->setKioskSession(true);
+        fixture.show();
+        TfrmMAIN& window = *fixture.main;
+        QSignalSpy exit(&window, &TfrmMAIN::exitRequested);
+        fixture.typePasswordNext(QString::fromLatin1(pass));
+        fixture.whileModal(fixture.manage.get(), [&] { fixture.manage->btnQuitProgram->click(); });
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(exit.count(), quits ? 1 : 0);
+        if (quits)
+            return;
+        QCOMPARE(fixture.fakes.messageBoxes.shown.size(), std::size_t{1});
+        QCOMPARE(fixture.fakes.messageBoxes.shown.back().text, QuitBarredNotice());
+        // The refused quit leaves nothing behind that would let the quit button through.
+        window.btnQuit->click();
+        QCOMPARE(exit.count(), 0);
+        QCOMPARE(fixture.fakes.messageBoxes.shown.size(), std::size_t{2});
+        QVERIFY(window.isVisible());
+        window.hide();
+    }
+
+    void wrongPasswordsMakeTheNextTryWait()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(20));
+        fixture.writeSettings("[system]\nQuitNeedPass=1\npass=Secret\n");
+        QVERIFY(fixture.create());
+        fixture.main->setKioskSession(true);
+        fixture.show();
+        TfrmMAIN& window = *fixture.main;
+        TfrmPass& dialog = *fixture.pass;
+        window.btnStart->click();
+        QSignalSpy exit(&window, &TfrmMAIN::exitRequested);
+        auto tryPassword = [&](const QString& typed, std::function<void()> whileUp = {}) {
+            fixture.whileModal(&dialog, [&, typed, whileUp] {
+                if (whileUp)
+                    whileUp();
+                if (dialog.isWaiting()) {
+                    QTest::keyClick(&dialog, Qt::Key_Escape);
+                    return;
+                }
+                dialog.edtPass->setText(typed);
+                dialog.bibtnOK->click();
+            });
+            window.btnQuit->click();
+        };
+        // Five wrong tries in a row cost nothing.
+        bool waitedEarly = false;
+        for (int i = 1; i <= 5; ++i)
+            tryPassword(QStringLiteral("guess%1").arg(i), [&] { waitedEarly = waitedEarly || dialog.isWaiting(); });
+        QVERIFY(!waitedEarly);
+        const std::vector<std::string>& lines = fixture.fakes.log.lines;
+        QVERIFY(std::count(lines.begin(), lines.end(), "wrong password for the quit lock: 4 in a row") == 1);
+        QVERIFY(fixture.fakes.log.has("wrong password for the quit lock: 5 in a row, the next try waits 2 s"));
+        for (const std::string& line : lines)
+            QVERIFY2(line.find("guess") == std::string::npos, line.c_str());
+
+        // The sixth waits 2 s with the field shut; closed meanwhile, it is no try.
+        QString firstText;
+        QString laterText;
+        bool shut = false;
+        tryPassword(QStringLiteral("guess6"), [&] {
+            shut = !dialog.edtPass->isEnabled() && !dialog.bibtnOK->isEnabled() && dialog.lblWait->isVisible();
+            firstText = dialog.lblWait->text();
+            QVERIFY(dialog.grab().save(ScreenshotPath(QStringLiteral("password-dialog-wait.png"))));
+            fixture.fakes.ticks.now += 1000;
+            dialog.checkWait();
+            laterText = dialog.lblWait->text();
+        });
+        QVERIFY(shut);
+        QCOMPARE(firstText, QString::fromUtf8("口令错误次数过多，请 2 秒后再试。"));
+        QCOMPARE(laterText, QString::fromUtf8("口令错误次数过多，请 1 秒后再试。"));
+        QVERIFY(!fixture.fakes.log.has("wrong password for the quit lock: 6"));
+        QCOMPARE(exit.count(), 0);
+
+        // Once the wait is over the field opens again, and a wrong try waits longer still.
+        bool openedAfterWait = false;
+        tryPassword(QStringLiteral("guess7"), [&] {
+            fixture.fakes.ticks.now += 1000;
+            dialog.checkWait();
+            openedAfterWait = dialog.edtPass->isEnabled() && dialog.bibtnOK->isEnabled() &&
+                              !dialog.lblWait->isVisible() && dialog.focusWidget() == dialog.edtPass;
+        });
+        QVERIFY(openedAfterWait);
+        QVERIFY(fixture.fakes.log.has("wrong password for the quit lock: 6 in a row, the next try waits 4 s"));
+
+        // The right one, after the wait, still opens the lock.
+        fixture.fakes.ticks.now += 4000;
+        tryPassword(QStringLiteral("Secret"));
+        QCOMPARE(exit.count(), 1);
+        QCOMPARE(exit.at(0).at(0).toInt(), TfrmMAIN::kExitOperatorQuit);
+    }
+
+    void bankMessageInAndOutOfTheKioskSession_data()
+    {
+        QTest::addColumn<bool>("kiosk");
+        QTest::newRow("kiosk") << true;
+        QTest::newRow("desktop") << false;
+    }
+
+    void bankMessageInAndOutOfTheKioskSession()
+    {
+        QFETCH(bool, kiosk);
+        MainWindowFixture fixture;
+        QVERIFY(fixture.create());
+        fixture.main->setKioskSession(kiosk);
+        QSignalSpy exit(fixture.main.get(), &TfrmMAIN::exitRequested);
+        fixture.show();
+        QCOMPARE(exit.count(), 1);
+        QCOMPARE(exit.at(0).at(0).toInt(), TfrmMAIN::kExitRefused);
+        QCOMPARE(fixture.fakes.messageBoxes.shown.size(), std::size_t{1});
+        const auto& box = fixture.fakes.messageBoxes.shown.front();
+        const QString message = FromGb(muhe::bankmessages::kBankMissing);
+        QCOMPARE(box.kind, QStringLiteral("error"));
+        QCOMPARE(box.text, kiosk ? KioskBankMessage(message) : message);
+        QCOMPARE(box.closeAfter,
+                 kiosk ? std::chrono::milliseconds(kBankMessageCloseAfter) : std::chrono::milliseconds(0));
+        if (kiosk) {
+            QVERIFY(box.text.startsWith(message + QStringLiteral("\n\n")));
+            QVERIFY2(box.text.contains(QString::fromUtf8("60 秒后自动关闭")), qPrintable(box.text));
+        }
+        fixture.main->hide();
+    }
+
+    void kioskMessagesCloseByThemselves_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("closeAfter");
+        QTest::addColumn<QString>("screenshot");
+        QTest::newRow("quit notice") << int(MessageKind::Info) << QuitBarredNotice() << QString::fromUtf8("系统提示")
+                                     << int(std::chrono::milliseconds(kQuitNoticeCloseAfter).count())
+                                     << QStringLiteral("kiosk-quit-notice.png");
+        QTest::newRow("bank message") << int(MessageKind::Error)
+                                      << KioskBankMessage(FromGb(muhe::bankmessages::kBankUnreadable))
+                                      << QString::fromUtf8("错误")
+                                      << int(std::chrono::milliseconds(kBankMessageCloseAfter).count())
+                                      << QStringLiteral("kiosk-bank-message.png");
+    }
+
+    void kioskMessagesCloseByThemselves()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        QFETCH(int, closeAfter);
+        QFETCH(QString, screenshot);
+        // The real box, over the start screen as in the kiosk.
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(10));
+        fixture.start();
+        SystemMessageBoxes boxes;
+        boxes.setParentWindow(fixture.main.get());
+        int interval = -1;
+        bool timing = false;
+        bool leftOpen = false;
+        QTimer::singleShot(0, fixture.main.get(), [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            auto* closer = box ? box->findChild<QTimer*>(QStringLiteral("closeTimer")) : nullptr;
+            if (closer) {
+                interval = closer->interval();
+                timing = closer->isActive();
+                QVERIFY(box->grab().save(ScreenshotPath(screenshot)));
+                // Its time is up now: the box must close itself.
+                closer->start(0);
+            }
+            // A box that did not close by itself within a second fails the test rather than hang it.
+            QTimer::singleShot(1000, fixture.main.get(), [&] {
+                if (QWidget* still = QApplication::activeModalWidget()) {
+                    leftOpen = true;
+                    still->close();
+                }
+            });
+        });
+        boxes.showClosingAfter(MessageKind(kind), text, caption, std::chrono::milliseconds(closeAfter));
+        QCOMPARE(interval, closeAfter);
+        QVERIFY(timing);
+        QVERIFY(!leftOpen);
+        fixture.main->hide();
     }
 
     // ---- Errors --------------------------------------------------------------

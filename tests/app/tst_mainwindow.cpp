@@ -231,13 +231,14 @@ private Q_SLOTS:
         QSignalSpy exit(fixture.main.get(), &TfrmMAIN::exitRequested);
         fixture.show();
         QCOMPARE(exit.count(), 1);
-        QCOMPARE(exit.at(0).at(0).toInt(), 1);
+        QCOMPARE(exit.at(0).at(0).toInt(), TfrmMAIN::kExitRefused);
         QVERIFY(fixture.fakes.log.has("bank failed to load: "));
         QCOMPARE(fixture.fakes.messageBoxes.shown.size(), std::size_t{1});
         const auto& box = fixture.fakes.messageBoxes.shown.front();
         QCOMPARE(box.kind, QStringLiteral("error"));
         QCOMPARE(ToGb(box.text), std::string(muhe::bankmessages::kBankMissing));
         QCOMPARE(box.caption, QString::fromUtf8("错误"));
+        QCOMPARE(box.closeAfter.count(), 0); // on a desktop it waits for OK
         QVERIFY(startScreenUp);
         QCOMPARE(fixture.main->TestCount, 10); // the settings were never read
         fixture.main->hide();

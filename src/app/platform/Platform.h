@@ -12,12 +12,18 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
 class QWidget;
 
 namespace muhe::app {
+
+enum class MessageKind {
+    Info,
+    Error,
+};
 
 class MessageBoxes
 {
@@ -26,6 +32,10 @@ public:
     // Modal boxes with the information or error icon and one OK button; text first, caption second.
     virtual void showInfo(const QString& text, const QString& caption) = 0;
     virtual void showError(const QString& text, const QString& caption) = 0;
+    // The same box, which also closes by itself, as OK would, once closeAfter has
+    // passed: on a kiosk nobody may come to touch it.
+    virtual void showClosingAfter(MessageKind kind, const QString& text, const QString& caption,
+                                  std::chrono::milliseconds closeAfter) = 0;
 };
 
 class Directories

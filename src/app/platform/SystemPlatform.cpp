@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSoundEffect>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <chrono>
@@ -24,11 +25,20 @@ namespace muhe::app {
 
 namespace {
 
-void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& caption)
+void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& caption,
+             std::chrono::milliseconds closeAfter = {})
 {
     // Application modal: every window is blocked while it is up.
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
+    if (closeAfter.count() > 0) {
+        auto* closer = new QTimer(&box);
+        closer->setObjectName(QStringLiteral("closeTimer"));
+        closer->setSingleShot(true);
+        closer->setInterval(closeAfter);
+        QObject::connect(closer, &QTimer::timeout, &box, &QMessageBox::accept);
+        closer->start();
+    }
     box.exec();
 }
 
@@ -42,6 +52,13 @@ void SystemMessageBoxes::showInfo(const QString& text, const QString& caption)
 void SystemMessageBoxes::showError(const QString& text, const QString& caption)
 {
     showBox(m_parent, QMessageBox::Critical, text, caption);
+}
+
+void SystemMessageBoxes::showClosingAfter(MessageKind kind, const QString& text, const QString& caption,
+                                          std::chrono::milliseconds closeAfter)
+{
+    showBox(m_parent, kind == MessageKind::Info ? QMessageBox::Information : QMessageBox::Critical, text, caption,
+            closeAfter);
 }
 
 std::string SystemDirectories::appPath() const

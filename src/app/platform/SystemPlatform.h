@@ -21,6 +21,9 @@ public:
     void setParentWindow(QWidget* parent) { m_parent = parent; }
     void showInfo(const QString& text, const QString& caption) override;
     void showError(const QString& text, const QString& caption) override;
+    // The box's timer is its child "closeTimer", single-shot.
+    void showClosingAfter(MessageKind kind, const QString& text, const QString& caption,
+                          std::chrono::milliseconds closeAfter) override;
 
 private:
     QWidget* m_parent = nullptr;

@@ -9,10 +9,12 @@
 #include "windows/PictureWindow.h"
 
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QShowEvent>
+#include <utility>
 
 namespace muhe::app {
 
@@ -76,6 +78,15 @@ TfrmPass::TfrmPass(const Platform& platform, QWidget* parent)
     bibtnOK->setDefault(true);
     connect(bibtnOK, &QPushButton::clicked, this, [this] { m_platform.errors.guard([this] { bibtnOKClick(); }); });
 
+    lblWait = new QLabel(this);
+    lblWait->setObjectName(QStringLiteral("lblWait"));
+    lblWait->setGeometry(128, 106, 233, 17);
+    SetTextColour(*lblWait, QColor(192, 0, 0));
+    lblWait->hide();
+    // Often enough that the seconds shown count down evenly.
+    m_waitTimer.setInterval(250);
+    connect(&m_waitTimer, &QTimer::timeout, this, [this] { m_platform.errors.guard([this] { checkWait(); }); });
+
     setTabOrder(edtPass, bibtnOK);
     CentreOnScreen(*this, m_platform.screen);
 }
@@ -84,7 +95,54 @@ void TfrmPass::FormShow()
 {
     m_refused = false;
     edtPass->clear();
-    edtPass->setFocus(Qt::OtherFocusReason);
+    m_waitStart = m_platform.ticks.tickCount();
+    m_waitLeft = m_shownWait = std::exchange(m_wait, 0);
+    showWait();
+    if (isWaiting())
+        m_waitTimer.start();
+    else
+        edtPass->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmPass::setWait(uint32_t milliseconds)
+{
+    m_wait = milliseconds;
+}
+
+void TfrmPass::checkWait()
+{
+    if (!isWaiting())
+        return;
+    const uint32_t elapsed = m_platform.ticks.tickCount() - m_waitStart;
+    m_waitLeft = elapsed >= m_shownWait ? 0 : m_shownWait - elapsed;
+    showWait();
+    if (!isWaiting()) {
+        m_waitTimer.stop();
+        edtPass->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TfrmPass::showWait()
+{
+    edtPass->setEnabled(!isWaiting());
+    bibtnOK->setEnabled(!isWaiting());
+    lblWait->setVisible(isWaiting());
+    if (isWaiting())
+        lblWait->setText(QString::fromUtf8("口令错误次数过多，请 %1 秒后再试。").arg((m_waitLeft + 999) / 1000));
+}
+
+void TfrmPass::done(int result)
+{
+    // A close during the wait would otherwise confirm an empty field as a try.
+    if (isWaiting())
+        m_refused = true;
+    QDialog::done(result);
+}
+
+void TfrmPass::hideEvent(QHideEvent* event)
+{
+    m_waitTimer.stop();
+    QDialog::hideEvent(event);
 }
 
 void TfrmPass::bibtnOKClick()

@@ -5,8 +5,11 @@
 #include "platform/Platform.h"
 
 #include <QDialog>
+#include <QTimer>
+#include <cstdint>
 #include <string>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -17,7 +20,8 @@ class PictureBox;
 
 // Asks for the operator's password. The locks show it modally and then read the
 // field, however the dialog was closed: the close button and Escape confirm what
-// the field holds just as OK does. Only refuse() ends it without an answer.
+// the field holds just as OK does. Only refuse() ends it without an answer, and so
+// does any close while a wait after wrong passwords still runs.
 class TfrmPass final : public QDialog
 {
     Q_OBJECT
@@ -29,6 +33,8 @@ public:
     PictureBox* Image1 = nullptr;
     QLineEdit* edtPass = nullptr;
     QPushButton* bibtnOK = nullptr;
+    // The wait before the next try, in place of the field's use while it runs.
+    QLabel* lblWait = nullptr;
 
     // Runs at every showing: a fresh, focused field, so no earlier attempt is left in it.
     void FormShow();
@@ -42,12 +48,30 @@ public:
     void refuse();
     bool refused() const { return m_refused; }
 
+    // The next showing keeps the field and OK shut for this many milliseconds of
+    // the tick counter, counted from its start, and shows the seconds left.
+    void setWait(uint32_t milliseconds);
+    bool isWaiting() const { return m_waitLeft > 0; }
+    // Reads the tick counter and updates the wait; its timer only says when to look
+    // again, so tests move a fake counter and call this.
+    void checkWait();
+
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void showWait();
+
     Platform m_platform;
     bool m_refused = false;
+    uint32_t m_waitStart = 0;
+    uint32_t m_wait = 0;      // for the next showing
+    uint32_t m_shownWait = 0; // of this showing
+    uint32_t m_waitLeft = 0;
+    QTimer m_waitTimer;
 };
 
 } // namespace muhe::app

@@ -189,6 +189,53 @@ private Q_SLOTS:
         QCOMPARE(dialog.password(), ToGb(QStringLiteral("abc北")));
     }
 
+    void closingDuringTheWaitIsNoAnswer_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << QStringLiteral("escape");
+        QTest::newRow("close button") << QStringLiteral("close");
+        QTest::newRow("Enter") << QStringLiteral("enter");
+    }
+
+    void closingDuringTheWaitIsNoAnswer()
+    {
+        QFETCH(QString, how);
+        TfrmPass dialog(m_fakes.platform());
+        dialog.setWait(2500);
+        bool shut = false;
+        QString text;
+        const ModalOutcome outcome = ExecAndDo(dialog, [&](QDialog&) {
+            shut = !dialog.edtPass->isEnabled() && !dialog.bibtnOK->isEnabled() && dialog.lblWait->isVisible();
+            text = dialog.lblWait->text();
+            if (how == QLatin1String("escape"))
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            else if (how == QLatin1String("enter"))
+                QTest::keyClick(&dialog, Qt::Key_Return);
+            else
+                dialog.close();
+        });
+        QVERIFY(shut);
+        QCOMPARE(text, QString::fromUtf8("口令错误次数过多，请 3 秒后再试。")); // whole seconds, rounded up
+        if (how == QLatin1String("enter")) {
+            // The shut OK button is no default: Enter leaves the dialog up.
+            QVERIFY(!outcome.closedByAction);
+        } else {
+            QVERIFY(outcome.closedByAction);
+        }
+        QVERIFY(dialog.refused());
+
+        // The wait belonged to that showing.
+        bool waitingAgain = true;
+        ExecAndDo(dialog, [&](QDialog&) {
+            waitingAgain = dialog.isWaiting() || !dialog.lblWait->isHidden();
+            QTest::keyClicks(dialog.edtPass, QStringLiteral("pw"));
+            QTest::keyClick(dialog.edtPass, Qt::Key_Return);
+        });
+        QVERIFY(!waitingAgain);
+        QVERIFY(!dialog.refused());
+        QCOMPARE(dialog.password(), std::string("pw"));
+    }
+
     void screenshot()
     {
         QVERIFY(QDir().mkpath(QStringLiteral(MUHE_SCREENSHOT_DIR)));
