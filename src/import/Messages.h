@@ -35,7 +35,7 @@ struct Message
     std::size_t file = 0; // index into MessageLog::Files()
     SourcePlace place;
     Level level = Level::Error;
-    std::string kind;       // a short name for the summary: "not in GB2312"
+    std::string kind;       // a short name for the summary: "not in GBK"
     std::string text;       // UTF-8
     std::string suggestion; // what would mend it, if anything does
 };

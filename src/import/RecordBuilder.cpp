@@ -2,11 +2,12 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "RecordBuilder.h"
 
-#include "Gb2312Repertoire.h"
+#include "GbkRepertoire.h"
 #include "Utf8.h"
 #include "common/Gb2312.h"
 #include "quiz/RecordWriter.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace muhe::import {
@@ -16,20 +17,47 @@ namespace {
 constexpr std::string_view kFullWidthOpen = "\xEF\xBC\x88";  // （
 constexpr std::string_view kFullWidthClose = "\xEF\xBC\x89"; // ）
 
-// A line break inside a cell becomes one blank.
-std::string foldLineBreaks(const std::string& text)
+// Chinese, Japanese and Korean text is written without blanks between words, so a
+// line break there is only where the cell wrapped.
+bool isCjk(char32_t c)
+{
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// The character that ends text[0, end), or 0 at the start.
+char32_t characterBefore(std::string_view text, std::size_t end)
+{
+    if (end == 0)
+        return 0;
+    std::size_t start = end - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0u) == 0x80u)
+        --start;
+    std::size_t length = 0;
+    return DecodeUtf8At(text, start, length);
+}
+
+// The line breaks inside a cell, each run of them as one: nothing between two CJK
+// characters ("其简称源\n自西周" is one word), one blank anywhere else.
+std::string foldLineBreaks(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            out += ' ';
-        } else {
-            out += c;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t run = text.find_first_of("\r\n", i);
+        if (run == std::string_view::npos) {
+            out.append(text, i);
+            break;
         }
+        out.append(text, i, run - i);
+        const std::size_t after = text.find_first_not_of("\r\n", run);
+        const char32_t before = characterBefore(text, run);
+        std::size_t length = 0;
+        const char32_t next = after == std::string_view::npos ? 0 : DecodeUtf8At(text, after, length);
+        if (!(isCjk(before) && isCjk(next)))
+            out += ' ';
+        i = after == std::string_view::npos ? text.size() : after;
     }
     return out;
 }
@@ -143,7 +171,14 @@ RecordBuilder::RecordBuilder(FixOptions options, MessageLog& log) : m_options(op
 
 std::string RecordBuilder::cleanField(const Field& field, bool& clean)
 {
-    const std::string folded = foldLineBreaks(m_fixer.Apply(field, m_log, clean));
+    std::string fixed = m_fixer.Apply(field, m_log, clean);
+    if (const std::size_t nul = field.text.find('\0'); nul != std::string::npos) {
+        m_log.Add(field.PlaceOf(nul), Level::Error, "control character", "a NUL byte would end the bank there",
+                  "remove it from the cell");
+        fixed.erase(std::remove(fixed.begin(), fixed.end(), '\0'), fixed.end());
+        clean = false;
+    }
+    const std::string folded = foldLineBreaks(fixed);
     const std::string_view trimmed = TrimBlanks(folded);
     if (!m_options.fix)
         return std::string(trimmed);
@@ -167,16 +202,31 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
     bool clean = true;
     const std::string question = cleanField(source.question, clean);
     std::vector<std::string> answers;
+    std::vector<std::size_t> sourceIndex; // of each answer in source.answers
     for (const Field& answer : source.answers) {
         answers.push_back(cleanField(answer, clean));
+        sourceIndex.push_back(answers.size() - 1);
         line.answerPlaces.push_back(answer.start);
     }
+    // A cell that held only its letter ("B.") is as empty as one that held nothing,
+    // also where the other answers carry no letters.
+    StripSourcePrefixes(answers);
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        if (!answers[i].empty() && prefixLength(answers[i], i) == answers[i].size())
+            answers[i].clear();
+    }
     // Empty cells after the last answer: a question with fewer answers than columns.
-    while (answers.size() > 2 && answers.back().empty()) {
+    while (!answers.empty() && answers.back().empty()) {
         answers.pop_back();
+        sourceIndex.pop_back();
         line.answerPlaces.pop_back();
     }
-    StripSourcePrefixes(answers);
+    if (question.empty())
+        error(source.question.start, "empty question", "the question is empty");
+    if (answers.empty() || answers.front().empty())
+        error(source.answers.empty() ? source.place : source.answers.front().start, "first answer empty",
+              "answer A is empty; the quiz never asks a question without a first answer",
+              "write the answer, or leave the question out");
 
     std::string right;
     const SourcePlace rightPlace = source.rightAnswer.start;
@@ -224,12 +274,30 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
                   std::to_string(answers.size()) + " answers");
         named.reset();
     }
+    if (named && answers[*named].empty() && *named > 0) {
+        error(rightPlace, "right answer names no answer",
+              "the right answer " + letterName(*named) + " names an empty answer");
+        named.reset();
+    }
     if (named)
         right = answers[*named];
     line.rightAnswerReported = m_log.Count(Level::Error) > errorsBeforeRight;
 
-    // Every character was checked by the fixer, so nothing is left outside here.
-    const Gb2312Repertoire& repertoire = Gb2312Repertoire::Instance();
+    // An empty answer between others is left out; the right answer is kept as its
+    // text, so it stays the one its letter named before the answers after it moved up.
+    for (std::size_t i = answers.size(); i-- > 1;) {
+        if (!answers[i].empty())
+            continue;
+        m_log.Add(line.answerPlaces[i], Level::Warning, "empty answer",
+                  "answer " + letterName(i) + " is empty and was left out; the answers after it move up",
+                  "write the answer, or move the later answers into its place");
+        answers.erase(answers.begin() + static_cast<std::ptrdiff_t>(i));
+        sourceIndex.erase(sourceIndex.begin() + static_cast<std::ptrdiff_t>(i));
+        line.answerPlaces.erase(line.answerPlaces.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+
+    // The fixer reported every character left outside; it stays itself in the line.
+    const GbkRepertoire& repertoire = GbkRepertoire::Instance();
     bool outside = false;
     BankRecord record;
     record.question = repertoire.Encode(question, outside);
@@ -242,14 +310,15 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
         line.written = true;
     } catch (const RecordFieldError& refused) {
         const RecordField field = refused.field();
+        const std::size_t answer = field.answer < sourceIndex.size() ? sourceIndex[field.answer] : field.answer;
         const Field& where = field.kind == RecordField::Kind::Question ? source.question
-                             : field.kind == RecordField::Kind::Answer && field.answer < source.answers.size()
-                                 ? source.answers[field.answer]
+                             : field.kind == RecordField::Kind::Answer && answer < source.answers.size()
+                                 ? source.answers[answer]
                                  : source.rightAnswer;
         const std::string separator = refused.separator() == "|" ? "|" : Gb2312ToUtf8(refused.separator());
         const std::size_t at = where.text.find(separator == "|" ? std::string("|") : separator);
         const std::string what = field.kind == RecordField::Kind::Question ? "the question"
-                                 : field.kind == RecordField::Kind::Answer ? "answer " + letterName(field.answer)
+                                 : field.kind == RecordField::Kind::Answer ? "answer " + letterName(answer)
                                                                            : std::string("the right answer");
         if (separator == "|")
             error(where.PlaceOf(where.text.rfind('|')), "separator in a field",
@@ -273,7 +342,7 @@ ImportedLine RecordBuilder::BuildBankTextLine(const Field& field)
     bool clean = true;
     const std::string fixed = m_fixer.Apply(field, m_log, clean);
     bool outside = false;
-    line.bankLine = Gb2312Repertoire::Instance().Encode(fixed, outside);
+    line.bankLine = GbkRepertoire::Instance().Encode(fixed, outside);
     line.written = true;
     line.hasError = !clean || outside;
     return line;

@@ -3,7 +3,7 @@
 #pragma once
 
 // From what a reader found to a bank line: fixes, trimming, the answers' prefixes,
-// the right answer read as a letter, a position or a text, then GB2312 and the
+// the right answer read as a letter, a position or a text, then GBK and the
 // core's record writer. Every problem goes to the log with its place.
 
 #include "Messages.h"
@@ -20,10 +20,13 @@ struct ImportedLine
     std::size_t file = 0;
     SourcePlace place;                     // of the question
     std::vector<SourcePlace> answerPlaces; // of each answer, for messages about one
-    std::string bankLine;                  // GB2312; empty when no line could be written
-    bool written = false;                  // bankLine holds the record
-    bool hasError = false;                 // something about it was reported as an error
-    bool rightAnswerReported = false;      // its right answer was reported already
+    // GBK; empty when no line could be written. A character the bank cannot hold is
+    // kept as its GB18030 code, so that the checks tell it from others; such a line
+    // has an error and goes into no bank.
+    std::string bankLine;
+    bool written = false;             // bankLine holds the record
+    bool hasError = false;            // something about it was reported as an error
+    bool rightAnswerReported = false; // its right answer was reported already
 };
 
 class RecordBuilder final

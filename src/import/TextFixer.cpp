@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "TextFixer.h"
 
-#include "Gb2312Repertoire.h"
+#include "GbkRepertoire.h"
 #include "Utf8.h"
 #include "import/EquivalentIdeographs.h"
 
@@ -20,6 +20,7 @@ constexpr const char* kRadicalKind = "radical or compatibility form";
 constexpr const char* kWidthKind = "width or punctuation form";
 constexpr const char* kInvisibleKind = "invisible character";
 constexpr const char* kTraditionalKind = "traditional character";
+constexpr const char* kNotInGbk = "not in GBK";
 constexpr std::size_t kReportedPerField = 20;
 
 struct Replacement
@@ -28,7 +29,7 @@ struct Replacement
     char32_t to; // 0: the character is dropped
 };
 
-// Punctuation and signs that GB2312 (as code page 936 writes it) lacks, to the ones
+// Punctuation and signs that GBK lacks, to the ones
 // it has that readers take for the same. Sorted by from.
 constexpr Replacement kPunctuation[] = {
     {0x00A2, 0xFFE0}, // ¢ -> ￠
@@ -61,6 +62,11 @@ constexpr Replacement kPunctuation[] = {
     {0x301F, 0x201D}, // 〟 -> ”
     {0xFEFF, 0},      // a byte order mark inside the text
 };
+
+bool isIdeograph(char32_t c)
+{
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
+}
 
 bool isRadicalOrCompatibilityIdeograph(char32_t c)
 {
@@ -140,9 +146,9 @@ std::string encodeAll(const std::u32string& text)
     return out;
 }
 
-bool allInGb2312(const std::u32string& text)
+bool allInRepertoire(const std::u32string& text)
 {
-    const Gb2312Repertoire& repertoire = Gb2312Repertoire::Instance();
+    const GbkRepertoire& repertoire = GbkRepertoire::Instance();
     return std::all_of(text.begin(), text.end(), [&](char32_t c) { return repertoire.Contains(c); });
 }
 
@@ -235,12 +241,22 @@ std::string TextFixer::simplified(const std::string& text)
 
 std::string TextFixer::Apply(const Field& field, MessageLog& log, bool& clean)
 {
-    const Gb2312Repertoire& repertoire = Gb2312Repertoire::Instance();
+    const GbkRepertoire& repertoire = GbkRepertoire::Instance();
     const std::string& text = field.text;
     std::string out;
     out.reserve(text.size());
     std::optional<std::u32string> simplifiedField; // the whole field through OpenCC, for phrases
     std::size_t index = 0;                         // of the character
+    // OpenCC's choice for the character at index, in the context of its field.
+    auto simplifiedInField = [&](const std::u32string& base) {
+        if (!simplifiedField) {
+            std::u32string whole = decodeAll(simplified(text));
+            simplifiedField = whole.size() == CountCharacters(text) ? std::move(whole) : std::u32string();
+        }
+        if (!simplifiedField->empty())
+            return std::u32string(1, (*simplifiedField)[index]);
+        return decodeAll(simplified(encodeAll(base)));
+    };
     FieldPlaces places(field);
     // A field of thousands of such characters is named by its first few and a count,
     // so that the report stays readable and its size bounded.
@@ -261,6 +277,19 @@ std::string TextFixer::Apply(const Field& field, MessageLog& log, bool& clean)
         const std::size_t offset = i;
         i += length;
         if (repertoire.Contains(c)) {
+            // GBK holds the traditional characters too; --simplify still writes those
+            // GB2312 lacks as simplified ones, as the operator asked.
+            if (m_options.simplify && isIdeograph(c) && !repertoire.IsGb2312Ideograph(c)) {
+                const std::u32string simple = simplifiedInField(std::u32string(1, c));
+                if (simple != std::u32string(1, c) && allInRepertoire(simple)) {
+                    report(places.At(offset), Level::Fix, kTraditionalKind,
+                           "\"" + ToUtf8(c) + "\" (" + CodePointName(c) + ") is traditional; written as " +
+                               describe(simple),
+                           "");
+                    out += encodeAll(simple);
+                    continue;
+                }
+            }
             out.append(text, offset, length);
             continue;
         }
@@ -275,31 +304,31 @@ std::string TextFixer::Apply(const Field& field, MessageLog& log, bool& clean)
         const char* kind = nullptr;
         bool needsFix = false;
         bool needsSimplify = false;
-        if (candidate && allInGb2312(candidate->text)) {
+        if (candidate && allInRepertoire(candidate->text)) {
             replacement = candidate->text, kind = candidate->kind, needsFix = true;
-        } else {
-            std::u32string base = candidate ? candidate->text : std::u32string(1, c);
-            std::u32string simple;
-            if (!candidate) {
-                if (!simplifiedField) {
-                    std::u32string whole = decodeAll(simplified(text));
-                    simplifiedField = whole.size() == CountCharacters(text) ? std::move(whole) : std::u32string();
-                }
-                if (!simplifiedField->empty())
-                    simple = std::u32string(1, (*simplifiedField)[index]);
+            // A compatibility form of a traditional character: its ideograph is in GBK,
+            // and --simplify goes on to the simplified one.
+            if (m_options.simplify && isIdeograph(replacement.front()) &&
+                !repertoire.IsGb2312Ideograph(replacement.front())) {
+                const std::u32string simple = decodeAll(simplified(encodeAll(replacement)));
+                if (simple != replacement && allInRepertoire(simple))
+                    replacement = simple, kind = kTraditionalKind, needsSimplify = true;
             }
-            if (simple.empty())
-                simple = decodeAll(simplified(encodeAll(base)));
-            if (simple != base && allInGb2312(simple)) {
+        } else {
+            const std::u32string base = candidate ? candidate->text : std::u32string(1, c);
+            const std::u32string simple = candidate ? decodeAll(simplified(encodeAll(base))) : simplifiedInField(base);
+            if (simple != base && allInRepertoire(simple)) {
                 replacement = simple, kind = kTraditionalKind, needsSimplify = true, needsFix = candidate.has_value();
             }
         }
 
+        // Kept as it is: the bank's writer refuses it, and the checks still tell it
+        // from any other character.
         const SourcePlace place = places.At(offset);
-        const std::string named = "\"" + ToUtf8(c) + "\" (" + CodePointName(c) + ") is not in GB2312";
+        const std::string named = "\"" + ToUtf8(c) + "\" (" + CodePointName(c) + ") is not in GBK";
         if (kind == nullptr) {
-            report(place, Level::Error, "not in GB2312", named, "no fix reaches it: write another character");
-            out += '?';
+            report(place, Level::Error, kNotInGbk, named, "no fix reaches it: write another character");
+            out.append(text, offset, length);
             clean = false;
             continue;
         }
@@ -310,13 +339,13 @@ std::string TextFixer::Apply(const Field& field, MessageLog& log, bool& clean)
             continue;
         }
         const std::string how = needsFix && needsSimplify ? "--fix --simplify" : needsFix ? "--fix" : "--simplify";
-        report(place, Level::Error, "not in GB2312", named, how + " writes " + describe(replacement));
-        out += '?';
+        report(place, Level::Error, kNotInGbk, named, how + " writes " + describe(replacement));
+        out.append(text, offset, length);
         clean = false;
     }
     if (unreportedErrors > 0)
-        log.Add(field.start, Level::Error, "not in GB2312",
-                std::to_string(unreportedErrors) + " more characters of this field are not in GB2312");
+        log.Add(field.start, Level::Error, kNotInGbk,
+                std::to_string(unreportedErrors) + " more characters of this field are not in GBK");
     if (unreportedFixes > 0)
         log.Add(field.start, Level::Fix, "characters replaced",
                 std::to_string(unreportedFixes) + " more characters of this field were replaced");

@@ -5,9 +5,10 @@
 // Finds every character of a field that a bank cannot hold and, where it is asked
 // to, puts in the one that means the same: a CJK radical or compatibility form
 // becomes its unified ideograph (ICU's compatibility normalisation and Unicode's
-// equivalent-ideograph table), a width or punctuation form GB2312 lacks becomes the
-// one it has, and with simplify a traditional character becomes the simplified one
-// (OpenCC, t2s). Each change and each character left is reported with its place.
+// equivalent-ideograph table), a width or punctuation form GBK lacks becomes the
+// one it has, and with simplify a traditional character (one GB2312 lacks: GBK holds
+// both forms) becomes the simplified one (OpenCC, t2s). Each change and each
+// character left is reported with its place.
 
 #include "Messages.h"
 #include "SourceRecord.h"
@@ -46,7 +47,7 @@ public:
     TextFixer& operator=(const TextFixer&) = delete;
 
     // The field's text with the fixes that are asked for applied. A character that
-    // stays outside GB2312 is reported as an error and written as '?', and clean is
+    // stays outside GBK is reported as an error and kept as it is, and clean is
     // set to false.
     std::string Apply(const Field& field, MessageLog& log, bool& clean);
 

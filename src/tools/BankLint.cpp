@@ -97,11 +97,11 @@ std::string DisplayText(const std::string& gb)
     for (;;) {
         const std::string_view rest = text.substr(from);
         try {
-            return shown + Gb2312ToUtf8(rest);
+            return shown + Gb18030ToUtf8(rest);
         } catch (const EncodingError& error) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "<%02X>", static_cast<unsigned char>(rest[error.offset()]));
-            shown += Gb2312ToUtf8(rest.substr(0, error.offset()));
+            shown += Gb18030ToUtf8(rest.substr(0, error.offset()));
             shown += escaped;
             from += error.offset() + 1;
         }
@@ -152,7 +152,8 @@ std::vector<Finding> LintBankLines(const std::vector<std::string>& lines, const 
                    "cannot be shown: it needs at least two answers separated by ||");
             continue;
         }
-        if (record.answers.front().empty()) {
+        // An answer that is only its prefix ("Ｂ.") is as empty as one without it.
+        if (texts.front().empty()) {
             // The quiz takes no answer while the first answer line is empty, so it never asks such a line.
             report(Severity::Error, "first answer empty",
                    "cannot be answered: answer 1 is empty, and the quiz never asks such a line", 0);
@@ -168,9 +169,13 @@ std::vector<Finding> LintBankLines(const std::vector<std::string>& lines, const 
         const std::size_t shown = std::min(record.answers.size(), std::size_t{kShownAnswers});
         for (std::size_t i = 0; i < shown; ++i) {
             // An empty answer line takes no click.
-            if (record.answers[i].empty()) {
+            if (texts[i].empty()) {
                 report(Severity::Warning, "empty answer",
-                       "answer " + std::to_string(i + 1) + " is empty and cannot be chosen", i);
+                       "answer " + std::to_string(i + 1) +
+                           (record.answers[i].empty()
+                                ? " is empty and cannot be chosen"
+                                : " is empty: the screen shows only its letter " + quoted(record.answers[i])),
+                       i);
                 continue;
             }
             if (!FitsWholeAtFloor(record.answers[i], kAnswerBox))

@@ -30,11 +30,12 @@ struct Finding
 // How a finding names another line ("line 12", "bank.csv:12").
 using LineNamer = std::function<std::string(std::size_t index)>;
 
-// Findings for GB2312 bank lines, in line order.
+// Findings for bank lines (GBK), in line order.
 std::vector<Finding> LintBankLines(const std::vector<std::string>& lines, const LineNamer& nameOf = {});
 
-// GB2312 text as UTF-8 for a message; bytes that are not such text are written as
-// <XX> so that nothing is lost from sight.
+// Bank text as UTF-8 for a message, read as the quiz draws it (GB18030, whose
+// two-byte codes are GBK's); bytes that are not such text are written as <XX> so
+// that nothing is lost from sight.
 std::string DisplayText(const std::string& gb);
 
 } // namespace muhe::tool

@@ -56,7 +56,7 @@ constexpr char kToolHelp[] =
     "                   decides, and any other extension is bank text\n"                                               \
     "  --sheet NAME     the sheet of an xlsx workbook (else the first one)\n"                                          \
     "  --fix            write what cannot change the meaning: radicals and compatibility\n"                            \
-    "                   forms as their ideograph, width and punctuation forms GB2312 lacks\n"                          \
+    "                   forms as their ideograph, width and punctuation forms GBK lacks\n"                             \
     "                   as the ones it has, blanks around a field removed\n"                                           \
     "  --simplify       write traditional characters as simplified ones (OpenCC, t2s)\n"                               \
     "  --report FILE    also write the messages as CSV (file, line, column, level, message,\n"                         \
@@ -121,7 +121,7 @@ constexpr char kCheckHelp[] = "Usage: muhe-bank check INPUT...|DIR [OPTIONS]\n"
                               "Looks at every question of the inputs, or of the bank in DIR, as the quiz will put it\n"
                               "up and judge it, and reports every problem in one run as FILE:LINE:COLUMN: level: text\n"
                               "(LINE is the source's own line or the sheet's row), then a summary by kind:\n"
-                              "  error    a character GB2312 lacks (with its code point and the fix, if any), a\n"
+                              "  error    a character GBK lacks (with its code point and the fix, if any), a\n"
                               "           field holding \xE2\x96\xA0 or ||, two equal answers, a right answer that\n"
                               "           matches no answer, a question that cannot be shown\n"
                               "  warning  more than four answers, an empty answer, a question asked twice with\n"

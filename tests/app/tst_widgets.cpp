@@ -1,14 +1,48 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "Look.h"
+#include "common/Gb2312.h"
+#include "platform/Fonts.h"
 #include "widgets/ByteLabel.h"
 #include "widgets/PngButton.h"
 
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 
 using namespace muhe::app;
 
 namespace {
+
+// Every double-byte code the bank can hold, by the bank tool's own rule.
+std::string BankCodes()
+{
+    std::string codes;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+            try {
+                muhe::CheckGbk(code);
+                codes += code;
+            } catch (const muhe::EncodingError&) {
+            }
+        }
+    }
+    return codes;
+}
+
+// The glyph runs of text in font, on one line.
+QList<QGlyphRun> GlyphRuns(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setNumColumns(static_cast<int>(text.size()));
+    layout.endLayout();
+    return layout.glyphRuns();
+}
 
 QPixmap Filled(QSize size, Qt::GlobalColor colour)
 {
@@ -24,6 +58,8 @@ class TestWidgets final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { InstallFontSubstitutes(); }
+
     void pngButtonSlidesWhileHeld_data()
     {
         QTest::addColumn<int>("layout");
@@ -85,6 +121,39 @@ private Q_SLOTS:
         label.setCaption(bytes);
         QCOMPARE(label.caption(), bytes);
         QVERIFY(label.text().startsWith(QString::fromUtf8("北京")));
+    }
+
+    // The bank holds every character of GBK. Each reads on screen as the bank tool
+    // wrote it, and the faces of the questions and the answers (or the face the
+    // text engine falls back on) have a glyph for it: names such as 朱镕基, 旻, 珣,
+    // 阇 and 昉, which GB2312 lacks, are drawn by the label's own face.
+    void byteLabelDrawsEveryBankCharacter_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("drawnBy");
+        QTest::newRow("question") << QString::fromUtf8("黑体") << QStringLiteral("Noto Sans CJK SC");
+        QTest::newRow("answer") << QString::fromUtf8("仿宋_GB2312") << QStringLiteral("AR PL UKai CN");
+    }
+
+    void byteLabelDrawsEveryBankCharacter()
+    {
+        QFETCH(QString, face);
+        QFETCH(QString, drawnBy);
+        const std::string codes = BankCodes();
+        ByteLabel label;
+        label.setFont(PixelFont(face, 37, true));
+        label.setCaption(codes);
+        QCOMPARE(label.text(), QString::fromStdString(muhe::Gb2312ToUtf8(codes)));
+        for (const QGlyphRun& run : GlyphRuns(label.text(), label.font())) {
+            const QList<quint32> glyphs = run.glyphIndexes();
+            QVERIFY2(!glyphs.contains(0u), qPrintable(run.rawFont().familyName()));
+        }
+
+        // 朱镕基 旻 珣 阇 昉 in the bank's bytes.
+        label.setCaption("\xD6\xEC\xE9\x46\xBB\xF9 \x95\x46 \xAB\x91 \xEA\x5E \x95\x50");
+        QCOMPARE(label.text(), QString::fromUtf8("朱镕基 旻 珣 阇 昉"));
+        for (const QGlyphRun& run : GlyphRuns(label.text(), label.font()))
+            QCOMPARE(run.rawFont().familyName().toLower(), drawnBy.toLower());
     }
 
     void byteLabelClicksOnlyWhenReleasedOverIt()

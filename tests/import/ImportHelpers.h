@@ -31,7 +31,7 @@ Imported ImportWith(const Reader& reader, const std::string& bytes, import::FixO
     Imported result;
     reader.Read(bytes, log, [&](import::SourceRecord&& record) {
         const import::ImportedLine line = builder.Build(std::move(record));
-        result.lines.push_back(line.written ? Gb2312ToUtf8(line.bankLine) : std::string());
+        result.lines.push_back(line.written ? Gb18030ToUtf8(line.bankLine) : std::string());
         result.hasError.push_back(line.hasError);
     });
     for (const import::Message& message : log.Sorted())

@@ -72,12 +72,19 @@ std::string utf16le(const std::string& ascii)
 
 const std::string kHeader = "题目,选项A,选项B,选项C,选项D,答案\r\n";
 
+// A material question of 206 characters, with 镕, which GBK has and GB2312 lacks.
+const std::string kLongQuestion =
+    "阅读材料：1998年3月，第九届全国人民代表大会第一次会议决定由朱镕基出任国务院总理。他在记者招待会上说：“不管前面"
+    "是地雷阵还是万丈深渊，我都将勇往直前，义无反顾，鞠躬尽瘁，死而后已。”此后五年间，政府机构改革、国有企业改革、"
+    "金融体制改革和住房制度改革相继推进，财政收入稳步增长，通货紧缩得到遏制，国民经济在亚洲金融危机的冲击下仍然保持"
+    "了较快的发展速度，人民生活水平继续提高。下列对这一时期的叙述，与材料相符的是";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Csv,
     testing::Values(
         ReaderCase{"quotedFieldsWithLineBreaks",
                    "题目,A,B,C,D,答案\r\n\"第一行\r\n第二行，\"\"引号\"\"\",甲,\"乙,丙\",丁,戊,A\r\n",
-                   {"第一行 第二行，\"引号\"■Ａ.甲||Ｂ.乙,丙||Ｃ.丁||Ｄ.戊■甲"},
+                   {"第一行第二行，\"引号\"■Ａ.甲||Ｂ.乙,丙||Ｃ.丁||Ｄ.戊■甲"},
                    {}},
         // Excel on Chinese Windows: GBK bytes, no byte order mark, CR LF.
         ReaderCase{"gbkWithoutByteOrderMark",
@@ -137,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"noHeaderRow", "a,b,c\n1,2,3\n", {}, {"in:1:1: error: no header row found"}},
         ReaderCase{"unclosedQuote",
                    "题目,A,B,答案\nq,\"a,b,A\n",
-                   {"q■Ａ.a,b,A||Ｂ.■"},
+                   {"q■Ａ.a,b,A■"},
                    {"in:2:3: error: the quoted field that starts here never ends"}},
         ReaderCase{"tabSeparated", "题目\tA\tB\t答案\nq\ta,1\tb\tA\n", {"q■Ａ.a,1||Ｂ.b■a,1"}, {}},
         // A cell full of characters GB2312 lacks: the first 20 are named, the rest counted.
@@ -150,14 +157,50 @@ INSTANTIATE_TEST_SUITE_P(
                            return euros;
                        }() +
                        "\",b,B\n",
-                   {"q■Ａ." + std::string(25, '?') + "||Ｂ.b■b"},
-                   {"in:2:4: error: \"€\" (U+20AC) is not in GB2312", "in:2:23: error: \"€\" (U+20AC)",
-                    "in:2:4: error: 5 more characters of this field are not in GB2312"}},
+                   {"q■Ａ." +
+                        [] {
+                            std::string euros;
+                            for (int i = 0; i < 25; ++i)
+                                euros += "€";
+                            return euros;
+                        }() +
+                        "||Ｂ.b■b"},
+                   {"in:2:4: error: \"€\" (U+20AC) is not in GBK", "in:2:23: error: \"€\" (U+20AC)",
+                    "in:2:4: error: 5 more characters of this field are not in GBK"}},
         // A character on the second line of a quoted cell is placed there.
         ReaderCase{"placeInsideAMultiLineCell",
                    "题目,A,B,答案\n\"第一行\n第二⻛\",a,b,A\n",
-                   {"第一行 第二?■Ａ.a||Ｂ.b■a"},
-                   {"in:3:3: error: \"⻛\" (U+2EDB) is not in GB2312; --fix writes 风 (U+98CE)"}}),
+                   {"第一行第二⻛■Ａ.a||Ｂ.b■a"},
+                   {"in:3:3: error: \"⻛\" (U+2EDB) is not in GBK; --fix writes 风 (U+98CE)"}},
+        // A break where the cell wrapped joins two CJK characters; elsewhere it is one blank.
+        ReaderCase{
+            "lineBreaksInCells",
+            "题目,A,B,答案\n\"其简称源\n自西周\",\"Hello\r\nworld\",\"共计\n100人\",A\n"
+            "\"先进的马\r\n克思主义。\n\n下一句\",\"甲\n\",\"\n乙\",B\n",
+            {"其简称源自西周■Ａ.Hello world||Ｂ.共计 100人■Hello world", "先进的马克思主义。下一句■Ａ.甲||Ｂ.乙■乙"},
+            {}},
+        // An empty cell, or one with only its letter, is no answer: the ones after it move up,
+        // and a right answer named by its letter stays the text that stood under that letter.
+        ReaderCase{"emptyAnswerBetweenOthers",
+                   kHeader + kLongQuestion + ",朱镕基任总理前后的改革,,改革开放的起步,改革的全面深化,C\r\n" +
+                       kLongQuestion + ",甲,,丙,丁,C\r\nq,A.甲,B.,C.丙,D.丁,D\r\nr,甲,乙,,,A\r\n",
+                   {kLongQuestion + "■Ａ.朱镕基任总理前后的改革||Ｂ.改革开放的起步||Ｃ.改革的全面深化■改革开放的起步",
+                    kLongQuestion + "■Ａ.甲||Ｂ.丙||Ｃ.丁■丙", "q■Ａ.甲||Ｂ.丙||Ｃ.丁■丁", "r■Ａ.甲||Ｂ.乙■甲"},
+                   {"in:2:220: warning: answer B is empty and was left out; the answers after it move up",
+                    "in:3:210: warning: answer B is empty and was left out",
+                    "in:4:7: warning: answer B is empty and was left out"}},
+        ReaderCase{"emptyQuestionOrFirstAnswer",
+                   kHeader + ",甲,乙,丙,丁,A\r\nq,,乙,丙,丁,B\r\nr,Ａ．,乙,,,B\r\ns,甲,,丙,,B\r\nt,甲,,,,A\r\n",
+                   {"■Ａ.甲||Ｂ.乙||Ｃ.丙||Ｄ.丁■甲", "q■Ａ.||Ｂ.乙||Ｃ.丙||Ｄ.丁■乙", "r■Ａ.||Ｂ.乙■乙",
+                    "s■Ａ.甲||Ｂ.丙■B", "t■Ａ.甲■甲"},
+                   {"in:2:1: error: the question is empty", "in:3:3: error: answer A is empty",
+                    "in:4:3: error: answer A is empty", "in:5:9: error: the right answer B names an empty answer",
+                    "in:5:5: warning: answer B is empty and was left out"}},
+        // pack refuses the line, so check says why first.
+        ReaderCase{"nulInACell",
+                   "题目,A,B,答案\nq,a" + std::string(1, '\0') + "b,c,A\n",
+                   {"q■Ａ.ab||Ｂ.c■ab"},
+                   {"in:2:4: error: a NUL byte would end the bank there"}}),
     [](const testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
 
 TEST(Csv, HeaderNames)
@@ -205,7 +248,8 @@ TEST(Csv, TheExcelExampleImportsWhole)
     ASSERT_NE(bytes->find("\r\n"), std::string::npos);
     const Imported imported = ImportWith(muhe::import::CsvReader({}), *bytes);
     ASSERT_EQ(imported.lines.size(), 6u) << describe(imported);
-    EXPECT_EQ(imported.lines[1], "电器着火时，下列做法中正确的是哪一项？ （请选择最稳妥的做法）■Ａ.立即用水浇灭||"
+    // The cell's line break stood between two CJK characters.
+    EXPECT_EQ(imported.lines[1], "电器着火时，下列做法中正确的是哪一项？（请选择最稳妥的做法）■Ａ.立即用水浇灭||"
                                  "Ｂ.先切断电源，再用干粉灭火器扑救||Ｃ.用湿毛巾拍打||Ｄ.打开门窗通风■"
                                  "先切断电源，再用干粉灭火器扑救");
     EXPECT_GT(imported.lines[2].size(), 600u); // a question of 200 characters and more
@@ -249,13 +293,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"in:1:3: note: the feedback after # is dropped; the question is kept"}},
         ReaderCase{"placeOfABadCharacter",
                    "q{\n  =⻛\n  ~b\n}\n",
-                   {"q■Ａ.?||Ｂ.b■?"},
-                   {"in:2:4: error: \"⻛\" (U+2EDB) is not in GB2312"}},
+                   {"q■Ａ.⻛||Ｂ.b■⻛"},
+                   {"in:2:4: error: \"⻛\" (U+2EDB) is not in GBK"}},
         ReaderCase{"unclosedBrace", "q{=a ~b\n", {}, {"in:1:2: error: the { of these answers is never closed"}},
         // Many answers on one line: each keeps its own column.
         ReaderCase{"placesOnALongLine",
                    "q{=甲 ~乙 ~⻛ ~丁 ~⻛}\n",
-                   {"q■Ａ.甲||Ｂ.乙||Ｃ.?||Ｄ.丁||Ｅ.?■甲"},
+                   {"q■Ａ.甲||Ｂ.乙||Ｃ.⻛||Ｄ.丁||Ｅ.⻛■甲"},
                    {"in:1:10: error: \"⻛\" (U+2EDB)", "in:1:16: error: \"⻛\" (U+2EDB)"}}),
     [](const testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
 

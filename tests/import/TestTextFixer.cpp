@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
-#include "Gb2312Repertoire.h"
+#include "GbkRepertoire.h"
 #include "ImportHelpers.h"
 #include "TextDecoding.h"
 #include "TextFixer.h"
@@ -46,11 +46,17 @@ TEST(TextFixer, ReplacementsThatCannotChangeTheMeaning)
 
 TEST(TextFixer, RepertoireIsTheWritersOwn)
 {
-    const muhe::import::Gb2312Repertoire& repertoire = muhe::import::Gb2312Repertoire::Instance();
-    for (const char32_t c : {U'a', U'\u4E2D', U'\u2014', U'\u00B7', U'\u2015', U'\u30FB', U'\uFF21', U'\u3000'})
+    const muhe::import::GbkRepertoire& repertoire = muhe::import::GbkRepertoire::Instance();
+    // GB2312's characters, and GBK's own: 昇, 镕, 東 (whose second byte is "|") and ⅰ.
+    for (const char32_t c : {U'a', U'\u4E2D', U'\u2014', U'\u00B7', U'\u2015', U'\u30FB', U'\uFF21', U'\u3000',
+                             U'\u6607', U'\u9555', U'\u6771', U'\u2170'})
         EXPECT_TRUE(repertoire.Contains(c)) << muhe::import::CodePointName(c);
-    for (const char32_t c : {U'\u6607' /* 昇, GBK only */, U'\u2170', U'\u20AC', U'\u2EDB', U'\U00020BB7'})
+    // The euro sign, a radical, a compatibility ideograph and ideographs of the extensions.
+    for (const char32_t c : {U'\u20AC', U'\u2EDB', U'\uF9D0', U'\u3400', U'\U00020BB7'})
         EXPECT_FALSE(repertoire.Contains(c)) << muhe::import::CodePointName(c);
+    EXPECT_TRUE(repertoire.IsGb2312Ideograph(U'\u4E2D'));
+    EXPECT_FALSE(repertoire.IsGb2312Ideograph(U'\u9555'));
+    EXPECT_FALSE(repertoire.IsGb2312Ideograph(U'\u2014'));
 }
 
 struct FixCase
@@ -79,56 +85,59 @@ TEST_P(FixLine, ReportsEveryCharacterWithItsPlace)
     field.start = {7, 3};
     bool clean = true;
     EXPECT_EQ(fixer.Apply(field, log, clean), c.output);
-    EXPECT_EQ(clean, c.output.find('?') == std::string::npos);
     std::vector<std::string> messages;
     for (const muhe::import::Message& message : log.Sorted())
         messages.push_back(muhe::import::FormatMessage(log, message));
     EXPECT_EQ(messages, c.messages);
+    EXPECT_EQ(clean, log.Count(muhe::import::Level::Error) == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FixLine,
     testing::Values(
+        // GBK holds the traditional characters and the en dash: they stay as they are
+        // unless --simplify is asked; what GBK lacks stays too, reported.
         FixCase{"nothingAsked",
                 {false, false},
-                "??????????",
-                {"in:7:3: error: \"⻛\" (U+2EDB) is not in GB2312; --fix writes 风 (U+98CE)",
-                 "in:7:4: error: \"⽓\" (U+2F53) is not in GB2312; --fix writes 气 (U+6C14)",
-                 "in:7:5: error: \"⼤\" (U+2F24) is not in GB2312; --fix writes 大 (U+5927)",
-                 "in:7:6: error: \"開\" (U+958B) is not in GB2312; --simplify writes 开 (U+5F00)",
-                 "in:7:7: error: \"讀\" (U+8B80) is not in GB2312; --simplify writes 读 (U+8BFB)",
-                 "in:7:8: error: \"爲\" (U+7232) is not in GB2312; --simplify writes 为 (U+4E3A)",
-                 "in:7:9: error: \"執\" (U+57F7) is not in GB2312; --simplify writes 执 (U+6267)",
-                 "in:7:10: error: \"–\" (U+2013) is not in GB2312; --fix writes - (U+002D)",
-                 "in:7:11: error: \"\uF9D0\" (U+F9D0) is not in GB2312; --fix --simplify writes 类 (U+7C7B)",
-                 "in:7:12: error: \"\u00A0\" (U+00A0) is not in GB2312; --fix writes a blank (U+0020)"}},
+                kMessyLine,
+                {"in:7:3: error: \"⻛\" (U+2EDB) is not in GBK; --fix writes 风 (U+98CE)",
+                 "in:7:4: error: \"⽓\" (U+2F53) is not in GBK; --fix writes 气 (U+6C14)",
+                 "in:7:5: error: \"⼤\" (U+2F24) is not in GBK; --fix writes 大 (U+5927)",
+                 "in:7:11: error: \"\uF9D0\" (U+F9D0) is not in GBK; --fix writes 類 (U+985E)",
+                 "in:7:12: error: \"\u00A0\" (U+00A0) is not in GBK; --fix writes a blank (U+0020)"}},
         FixCase{"fix",
                 {true, false},
-                "风气大????"
-                "-? ",
-                {"in:7:3: fixed: \"⻛\" (U+2EDB) is not in GB2312; written as 风 (U+98CE)",
-                 "in:7:4: fixed: \"⽓\" (U+2F53) is not in GB2312; written as 气 (U+6C14)",
-                 "in:7:5: fixed: \"⼤\" (U+2F24) is not in GB2312; written as 大 (U+5927)",
-                 "in:7:6: error: \"開\" (U+958B) is not in GB2312; --simplify writes 开 (U+5F00)",
-                 "in:7:7: error: \"讀\" (U+8B80) is not in GB2312; --simplify writes 读 (U+8BFB)",
-                 "in:7:8: error: \"爲\" (U+7232) is not in GB2312; --simplify writes 为 (U+4E3A)",
-                 "in:7:9: error: \"執\" (U+57F7) is not in GB2312; --simplify writes 执 (U+6267)",
-                 "in:7:10: fixed: \"–\" (U+2013) is not in GB2312; written as - (U+002D)",
-                 "in:7:11: error: \"\uF9D0\" (U+F9D0) is not in GB2312; --fix --simplify writes 类 (U+7C7B)",
-                 "in:7:12: fixed: \"\u00A0\" (U+00A0) is not in GB2312; written as a blank (U+0020)"}},
+                "风气大開讀爲執–類 ",
+                {"in:7:3: fixed: \"⻛\" (U+2EDB) is not in GBK; written as 风 (U+98CE)",
+                 "in:7:4: fixed: \"⽓\" (U+2F53) is not in GBK; written as 气 (U+6C14)",
+                 "in:7:5: fixed: \"⼤\" (U+2F24) is not in GBK; written as 大 (U+5927)",
+                 "in:7:11: fixed: \"\uF9D0\" (U+F9D0) is not in GBK; written as 類 (U+985E)",
+                 "in:7:12: fixed: \"\u00A0\" (U+00A0) is not in GBK; written as a blank (U+0020)"}},
         FixCase{"fixAndSimplify",
                 {true, true},
-                "风气大开读为执-类 ",
-                {"in:7:3: fixed: \"⻛\" (U+2EDB) is not in GB2312; written as 风 (U+98CE)",
-                 "in:7:4: fixed: \"⽓\" (U+2F53) is not in GB2312; written as 气 (U+6C14)",
-                 "in:7:5: fixed: \"⼤\" (U+2F24) is not in GB2312; written as 大 (U+5927)",
-                 "in:7:6: fixed: \"開\" (U+958B) is not in GB2312; written as 开 (U+5F00)",
-                 "in:7:7: fixed: \"讀\" (U+8B80) is not in GB2312; written as 读 (U+8BFB)",
-                 "in:7:8: fixed: \"爲\" (U+7232) is not in GB2312; written as 为 (U+4E3A)",
-                 "in:7:9: fixed: \"執\" (U+57F7) is not in GB2312; written as 执 (U+6267)",
-                 "in:7:10: fixed: \"–\" (U+2013) is not in GB2312; written as - (U+002D)",
-                 "in:7:11: fixed: \"\uF9D0\" (U+F9D0) is not in GB2312; written as 类 (U+7C7B)",
-                 "in:7:12: fixed: \"\u00A0\" (U+00A0) is not in GB2312; written as a blank (U+0020)"}}),
+                "风气大开读为执–类 ",
+                {"in:7:3: fixed: \"⻛\" (U+2EDB) is not in GBK; written as 风 (U+98CE)",
+                 "in:7:4: fixed: \"⽓\" (U+2F53) is not in GBK; written as 气 (U+6C14)",
+                 "in:7:5: fixed: \"⼤\" (U+2F24) is not in GBK; written as 大 (U+5927)",
+                 "in:7:6: fixed: \"開\" (U+958B) is traditional; written as 开 (U+5F00)",
+                 "in:7:7: fixed: \"讀\" (U+8B80) is traditional; written as 读 (U+8BFB)",
+                 "in:7:8: fixed: \"爲\" (U+7232) is traditional; written as 为 (U+4E3A)",
+                 "in:7:9: fixed: \"執\" (U+57F7) is traditional; written as 执 (U+6267)",
+                 "in:7:11: fixed: \"\uF9D0\" (U+F9D0) is not in GBK; written as 类 (U+7C7B)",
+                 "in:7:12: fixed: \"\u00A0\" (U+00A0) is not in GBK; written as a blank (U+0020)"}},
+        // Without --fix the compatibility form cannot reach the simplified character.
+        FixCase{"simplifyAlone",
+                {false, true},
+                "⻛⽓⼤开读为执–\uF9D0\u00A0",
+                {"in:7:3: error: \"⻛\" (U+2EDB) is not in GBK; --fix writes 风 (U+98CE)",
+                 "in:7:4: error: \"⽓\" (U+2F53) is not in GBK; --fix writes 气 (U+6C14)",
+                 "in:7:5: error: \"⼤\" (U+2F24) is not in GBK; --fix writes 大 (U+5927)",
+                 "in:7:6: fixed: \"開\" (U+958B) is traditional; written as 开 (U+5F00)",
+                 "in:7:7: fixed: \"讀\" (U+8B80) is traditional; written as 读 (U+8BFB)",
+                 "in:7:8: fixed: \"爲\" (U+7232) is traditional; written as 为 (U+4E3A)",
+                 "in:7:9: fixed: \"執\" (U+57F7) is traditional; written as 执 (U+6267)",
+                 "in:7:11: error: \"\uF9D0\" (U+F9D0) is not in GBK; --fix --simplify writes 类 (U+7C7B)",
+                 "in:7:12: error: \"\u00A0\" (U+00A0) is not in GBK; --fix writes a blank (U+0020)"}}),
     [](const testing::TestParamInfo<FixCase>& info) { return info.param.name; });
 
 TEST(TextFixer, SimplifyLeavesGb2312TextAlone)

@@ -129,9 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"middleDot", record("xy\xC2\xB7z") + "\n", "utf-8", record("xy\xC2\xB7z") + "\n"},
         RoundTripCase{"emDashAndMiddleDotRaw", "\xA1\xAA\xA1\xA4" + kRecordTailGb + "\n", "gb2312",
                       "\xA1\xAA\xA1\xA4" + kRecordTailGb + "\n"},
-        // The horizontal bar and the katakana middle dot, which other tables put at
-        // those codes, are taken too and come back as the em dash and the middle dot.
-        RoundTripCase{"horizontalBar", record("a\xE2\x80\x95") + "\n", "utf-8", record("a\xE2\x80\x94") + "\n"},
+        // The horizontal bar has a GBK code of its own; the katakana middle dot, which GBK
+        // lacks and GB2312's own table puts at A1A4, comes back as the middle dot.
+        RoundTripCase{"horizontalBar", record("a\xE2\x80\x95") + "\n", "utf-8", record("a\xE2\x80\x95") + "\n"},
         RoundTripCase{"katakanaMiddleDot",
                       record("a\xE3\x83\xBB"
                              "b") +
@@ -150,6 +150,38 @@ TEST_F(BankTool, PackedBankLoadsInTheQuiz)
     ASSERT_TRUE(muhe::LoadQuestionBank({path("out/dict.dat"), path("out/dict2.dat")}, list, message));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list.at(0), kRecordGb);
+}
+
+// Names from history questions that GB2312 lacks, in a material question of more than
+// 200 characters: 镕 (E946), 旻 (9546), 珣 (AB91), 阇 (EA5E), 昉 (9550), and 東, whose
+// second byte 7C is "|", at the end of an answer before "||".
+TEST_F(BankTool, CharactersOfGbkArePackedAndAnswerable)
+{
+    std::string material;
+    for (int i = 0; i < 12; ++i)
+        material += "朱镕基、旻宁、珣、阇黎与昉的名字都见于史书。";
+    const std::string line =
+        material + "下列说法正确的是■Ａ.镕为熔化之意||Ｂ.关東||Ｃ.旻指秋天||Ｄ.昉意为明亮■旻指秋天";
+    ASSERT_GT(line.size(), 600u);
+    const std::string bank = write("bank.txt", line + "\n");
+    const ToolRun checked = run({"check", bank});
+    EXPECT_EQ(checked.status, kExitOk) << checked.out;
+    EXPECT_NE(checked.out.find(bank + ": 1 lines, 0 errors"), std::string::npos) << checked.out;
+
+    ASSERT_EQ(run({"pack", bank, "--out", path("out"), "--key", kKey}).status, kExitOk);
+    muhe::QuestionList list;
+    std::string message;
+    ASSERT_TRUE(muhe::LoadQuestionBank({path("out/dict.dat"), path("out/dict2.dat")}, list, message)) << message;
+    ASSERT_EQ(list.size(), 1u);
+    const std::string gb(list.at(0));
+    EXPECT_NE(gb.find("\xD6\xEC\xE9\x46\xBB\xF9"), std::string::npos); // 朱镕基
+    EXPECT_NE(gb.find("\x96\x7C||"), std::string::npos);               // 東, then the separator
+    EXPECT_EQ(muhe::Gb2312ToUtf8(gb), line);
+    EXPECT_TRUE(muhe::CanBeAnswered(gb));
+    const muhe::QuestionRecord record = muhe::ParseQuestionRecord(gb);
+    ASSERT_EQ(record.answers.size(), 4u);
+    EXPECT_EQ(muhe::Gb2312ToUtf8(record.answers[1]), "Ｂ.关東");
+    EXPECT_EQ(run({"unpack", path("out")}).out, line + "\n");
 }
 
 // 小 and 鲫 are D0 A1 and F6 EA in GB2312, so the bytes of "■" stand across them:
@@ -251,22 +283,21 @@ TEST_P(RefusedText, NamesLineAndColumnAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedText,
     testing::Values(
-        // 中文 then 昇, which code page 936 has outside GB2312's area.
-        RefusedTextCase{"gbkOnly",
-                        record("fine") + "\n" + record("\xE4\xB8\xAD\xE6\x96\x87\xE6\x98\x87x") + "\n",
+        // 中文 then a radical, which GBK lacks and --fix writes as its ideograph.
+        RefusedTextCase{"radical",
+                        record("fine") + "\n" + record("\xE4\xB8\xAD\xE6\x96\x87\xE2\xBB\x9Bx") + "\n",
                         {},
-                        ":2:3: error: \"\xE6\x98\x87\" (U+6607) is not in GB2312",
-                        "--simplify writes \xE5\x8D\x87 (U+5347)"},
-        // The small roman numeral one, at A2A1 in code page 936: inside the area, but no GB2312 code.
-        RefusedTextCase{
-            "gbkOnlyInsideTheArea", "a\nb\nxy\xE2\x85\xB0z", {}, ":3:3: error:", "(U+2170) is not in GB2312"},
-        RefusedTextCase{"euro", "\xE2\x82\xAC", {}, ":1:1: error:", "(U+20AC) is not in GB2312"},
-        // Bytes of a GBK file read as such: the character is named.
-        RefusedTextCase{"gbkOnlyRaw",
-                        "ok\n\xA1\xAA\xA2\xA1\n",
+                        ":2:3: error: \"\xE2\xBB\x9B\" (U+2EDB) is not in GBK",
+                        "--fix writes \xE9\xA3\x8E (U+98CE)"},
+        // An ideograph of extension A, which GB18030 has and GBK does not.
+        RefusedTextCase{"extensionA", "a\nb\nxy\xE3\x90\x80z", {}, ":3:3: error:", "(U+3400) is not in GBK"},
+        RefusedTextCase{"euro", "\xE2\x82\xAC", {}, ":1:1: error:", "(U+20AC) is not in GBK"},
+        // Bytes of a GBK file, read as such: a code GBK leaves to the user is named.
+        RefusedTextCase{"userDefinedRaw",
+                        "ok\n\xA1\xAA\xAA\xA1\n",
                         {"--encoding", "gb2312"},
                         ":2:2: error:",
-                        "(U+2170) is not in GB2312"},
+                        "(U+E000) is not in GBK"},
         RefusedTextCase{"notUtf8", "ok\nab\xD6\xD0\n", {"--encoding", "utf-8"}, ":2:3: error:", "byte D6 is not UTF-8"},
         RefusedTextCase{"notGb2312", "ok\nab\x80\x80\n", {"--encoding", "gb2312"}, ":2:3: error:", "is not GB18030"},
         RefusedTextCase{"loneCr", "ok\rnot ok\n", {}, ":1:3: error:", "carriage return"},
@@ -363,6 +394,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {bankLine("q", " ||b", "b")},
                   kExitFailure,
                   {"1: error: cannot be answered: answer 1 is empty"}},
+        // An answer that is only its prefix shows a bare letter, and judging strips it to nothing.
+        CheckCase{
+            "prefixOnlyAnswers",
+            {bankLine("q", kA + "a||" + kB + " ||" + kA + kB + "||d", "a"), bankLine("r", kA + "||" + kB + "b", "b")},
+            kExitFailure,
+            {"1: warning: answer 2 is empty: the screen shows only its letter \"Ｂ.\"",
+             "1: warning: answer 3 is empty: the screen shows only its letter \"Ａ.Ｂ.\"",
+             "2: error: cannot be answered: answer 1 is empty"}},
         // The same stem with other answers is another question; with the same answers
         // (prefixes and blanks aside) it is asked twice.
         CheckCase{"duplicateQuestion",
@@ -403,9 +442,9 @@ TEST(DisplayText, ShowsBytesThatAreNotTextAsHex)
          "a<FF>b"},
         {"\xFF\xFF", "<FF><FF>"},
         {"\xD6\xD0\xFF\xCE\xC4\xFF", "\xE4\xB8\xAD<FF>\xE6\x96\x87<FF>"},
-        {"a\xB1", "a<B1>"},       // a lead byte at the very end
-        {"\xB1 x", "<B1> x"},     // a lead byte before a byte that cannot follow it
-        {"\x80", "\xE2\x82\xAC"}, // the euro sign of code page 936
+        {"a\xB1", "a<B1>"},   // a lead byte at the very end
+        {"\xB1 x", "<B1> x"}, // a lead byte before a byte that cannot follow it
+        {"\x80", "<80>"},     // the euro sign of some code page 936 tables: no GBK code
     };
     for (const auto& c : cases)
         EXPECT_EQ(muhe::tool::DisplayText(c.gb), c.shown) << c.shown;
@@ -786,7 +825,7 @@ TEST_F(BankTool, ConvertPackUnpackAndBackGiveTheSameRecords)
 
 TEST_F(BankTool, EveryBadCharacterIsReportedInOneRun)
 {
-    // 300 lines, each with its own character outside GB2312 (CJK extension A), in 200 characters of text.
+    // 300 lines, each with its own character outside GBK (CJK extension A), in 200 characters of text.
     std::string text;
     const std::string filler(0, ' ');
     std::string stem;
@@ -802,12 +841,51 @@ TEST_F(BankTool, EveryBadCharacterIsReportedInOneRun)
     const std::string bank = write("bank.txt", text);
     const ToolRun checked = run({"check", bank});
     EXPECT_EQ(checked.status, kExitFailure);
-    EXPECT_NE(checked.out.find(bank + ":1:251: error: \"\xE3\x90\x80\" (U+3400) is not in GB2312"), std::string::npos)
+    EXPECT_NE(checked.out.find(bank + ":1:251: error: \"\xE3\x90\x80\" (U+3400) is not in GBK"), std::string::npos)
         << checked.out.substr(0, 2000);
     EXPECT_NE(checked.out.find(bank + ":300:251: error:"), std::string::npos);
-    EXPECT_NE(checked.out.find("  error: 300 not in GB2312\n"), std::string::npos);
+    EXPECT_NE(checked.out.find("  error: 300 not in GBK\n"), std::string::npos);
     // 250 characters are more than the smallest screen shows whole, which is told as well.
     EXPECT_NE(checked.out.find(bank + ": 300 lines, 300 errors, 300 warnings\n"), std::string::npos);
+}
+
+// Answers that differ only in characters the bank cannot hold (radicals, as PDF
+// extraction leaves them) are different answers: they are compared as read, never
+// after those characters became one mark.
+TEST_F(BankTool, ComparisonsAreMadeOnTheTextAsRead)
+{
+    const std::string big = "我国⼈⼝基数⼤";   // ⼈ ⼝ ⼤: U+2F08, U+2F1D, U+2F24
+    const std::string small = "我国⼈⼝基数⼩"; // ⼩: U+2F29
+    const std::string stem = "关于我国人口问题，下列说法中与材料所述相符的是";
+    const struct
+    {
+        const char* file;
+        std::string text;
+        std::string radicals; // how many are reported
+    } inputs[] = {
+        {"bank.txt",
+         stem + "■Ａ." + big + "||Ｂ." + small + "■" + big + "\n" + stem + "⼤■Ａ.甲||Ｂ.乙■甲\n" + stem +
+             "⼩■Ａ.甲||Ｂ.乙■甲\n",
+         "11"},
+        {"bank.csv",
+         "题目,A,B,答案\n" + stem + "," + big + "," + small + ",A\n" + stem + "⼤,甲,乙,A\n" + stem + "⼩,甲,乙,A\n",
+         "8"},
+    };
+    for (const auto& input : inputs) {
+        const std::string file = write(input.file, input.text);
+        const ToolRun checked = run({"check", file});
+        EXPECT_EQ(checked.status, kExitFailure);
+        EXPECT_NE(checked.out.find("  error: " + input.radicals + " not in GBK\n"), std::string::npos) << checked.out;
+        EXPECT_EQ(checked.out.find("equal"), std::string::npos) << checked.out;
+        EXPECT_EQ(checked.out.find("same question"), std::string::npos) << checked.out;
+        EXPECT_EQ(checked.out.find("never be judged right"), std::string::npos) << checked.out;
+
+        // Fixed, they are the ideographs, and still different.
+        const ToolRun fixed = run({"check", file, "--fix"});
+        EXPECT_EQ(fixed.status, kExitOk) << fixed.out;
+        EXPECT_NE(fixed.out.find("  fixed: " + input.radicals + " radical or compatibility form\n"), std::string::npos)
+            << fixed.out;
+    }
 }
 
 TEST_F(BankTool, FixesOnAMessyExport)
@@ -820,9 +898,10 @@ TEST_F(BankTool, FixesOnAMessyExport)
         std::string summary;
         std::size_t written;
     } cases[] = {
-        {{}, ": 60 lines, 105 errors, 2 warnings\n", 17},
-        {{"--fix"}, ": 60 lines, 43 errors, 10 warnings, 68 fixed\n", 45},
-        {{"--fix", "--simplify"}, ": 60 lines, 3 errors, 10 warnings, 108 fixed\n", 57},
+        // GBK holds its traditional characters and most of its punctuation as they are.
+        {{}, ": 60 lines, 53 errors, 2 warnings\n", 29},
+        {{"--fix"}, ": 60 lines, 3 errors, 10 warnings, 56 fixed\n", 57},
+        {{"--fix", "--simplify"}, ": 60 lines, 3 errors, 10 warnings, 90 fixed\n", 57},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"convert", messy, "--out", path("bank.txt")};
@@ -834,9 +913,9 @@ TEST_F(BankTool, FixesOnAMessyExport)
     }
     // What is left is the character that no fix reaches.
     const ToolRun fixed = run({"check", messy, "--fix", "--simplify"});
-    EXPECT_NE(fixed.out.find("(U+20BB7) is not in GB2312; no fix reaches it"), std::string::npos) << fixed.out;
+    EXPECT_NE(fixed.out.find("(U+20BB7) is not in GBK; no fix reaches it"), std::string::npos) << fixed.out;
     EXPECT_NE(fixed.out.find("  fixed: 6 blank trimmed, 38 radical or compatibility form, 40 traditional character, "
-                             "24 width or punctuation form\n"),
+                             "6 width or punctuation form\n"),
               std::string::npos)
         << fixed.out;
 }
@@ -850,7 +929,7 @@ TEST_F(BankTool, ReportAsCsvForASpreadsheet)
     ASSERT_EQ(rows.size(), 3u) << read(path("report.csv"));
     EXPECT_EQ(rows[0], "\xEF\xBB\xBF"
                        "file,line,column,level,message,suggestion\r");
-    EXPECT_EQ(rows[1], csv + ",2,1,error,\"\"\"⻛\"\" (U+2EDB) is not in GB2312\",--fix writes 风 (U+98CE)\r");
+    EXPECT_EQ(rows[1], csv + ",2,1,error,\"\"\"⻛\"\" (U+2EDB) is not in GBK\",--fix writes 风 (U+98CE)\r");
     EXPECT_EQ(rows[2], csv + ",2,7,error,\"answers 1 and 2 are equal (\"\"东\"\"): both would count as right, or "
                              "neither\",\r");
 }

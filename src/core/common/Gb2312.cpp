@@ -15,14 +15,22 @@ namespace {
 
 enum class Source { Utf8, Gb };
 
-// Text is written through code page 936 and then held to GB2312 proper: glibc's own
-// GB2312 table puts U+2015 and U+30FB at A1AA and A1A4, where code page 936, and so
-// every operator's editor, has the em dash U+2014 and the middle dot U+00B7.
+// Text is written and read as GBK. glibc's own GB2312 table puts U+2015 and U+30FB at
+// A1AA and A1A4, where code page 936, and so every operator's editor, has the em dash
+// U+2014 and the middle dot U+00B7; a character GBK lacks is still written where that
+// table puts it, as banks always held it.
 constexpr const char* kWriteCharset = "GBK";
 constexpr const char* kStrictCharset = "GB2312";
 constexpr const char* kReadCharset = "GBK";
+// The quiz draws the bank's text through GB18030, which reads every GBK code as GBK
+// does and has a code for every other character too.
+constexpr const char* kDrawnCharset = "GB18030";
 
-constexpr const char* kUnwritable = "cannot be written in GB2312";
+constexpr const char* kUnwritable = "cannot be written in GBK";
+
+// Some code page 936 tables have the euro sign at this single byte; GBK and GB18030
+// have no code there.
+constexpr unsigned char kEuroByte = 0x80;
 
 // A conversion starts with room for this many bytes and doubles as needed, so that
 // one failing early costs no more than the text it got through.
@@ -113,17 +121,16 @@ std::size_t utf8Width(std::string_view text)
     return width;
 }
 
-// The GB2312 bytes that glibc's GB2312 table gives one UTF-8 character, empty when it
-// has none.
-std::string strictCharacter(Converter& strict, std::string_view character)
+// One character through a converter, empty when it has no place in the target.
+std::string convertCharacter(Converter& converter, std::string_view character)
 {
     char bytes[8];
     char* in = const_cast<char*>(character.data());
     std::size_t inLeft = character.size();
     char* out = bytes;
     std::size_t outLeft = sizeof bytes;
-    strict.reset();
-    if (iconv(strict.handle(), &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1))
+    converter.reset();
+    if (iconv(converter.handle(), &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
         return std::string();
     return std::string(bytes, sizeof bytes - outLeft);
 }
@@ -166,7 +173,7 @@ std::string convert(std::string_view input, const char* to, const char* from, So
             if (width == 0)
                 throw errorAt(input, offset, source, malformed);
             const std::string_view character = input.substr(offset, width);
-            const std::string substitute = fallback ? strictCharacter(*fallback, character) : std::string();
+            const std::string substitute = fallback ? convertCharacter(*fallback, character) : std::string();
             if (substitute.empty())
                 throw errorAt(input, offset, source, "\"" + std::string(character) + "\" " + kUnwritable);
             while (outLeft < substitute.size())
@@ -187,36 +194,88 @@ std::string convert(std::string_view input, const char* to, const char* from, So
     return output;
 }
 
-struct Gb2312Fault
+struct GbkFault
 {
     std::size_t offset;
     bool cutOff; // a double-byte character cut off by the end of the text
 };
 
-// The first place from `from` on where gb stops being GB2312 proper: ASCII and the
-// assigned double-byte codes (lead 0xA1 to 0xF7, trail 0xA1 to 0xFE). Decoding with
-// glibc's GB2312 table is exactly that test; what it decodes to does not matter.
-std::optional<Gb2312Fault> findNonGb2312(Converter& decoder, std::string_view gb, std::size_t from)
+std::size_t gbWidth(char lead)
+{
+    return static_cast<unsigned char>(lead) >= 0x81 ? 2 : 1;
+}
+
+// The first place from `from` on where gb stops being GBK: ASCII and the assigned
+// double-byte codes. Decoding with glibc's GBK table is that test, but for the byte
+// 80, which the table reads as the euro sign.
+std::optional<GbkFault> findNonGbk(Converter& decoder, std::string_view gb, std::size_t from)
 {
     decoder.reset();
     char* in = const_cast<char*>(gb.data()) + from;
     std::size_t inLeft = gb.size() - from;
     char scratch[4096];
+    std::optional<GbkFault> fault;
     while (inLeft > 0) {
         char* out = scratch;
         std::size_t outLeft = sizeof scratch;
         if (iconv(decoder.handle(), &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1))
             break;
         const int error = errno;
-        if (error != E2BIG)
-            return Gb2312Fault{gb.size() - inLeft, error == EINVAL};
+        if (error != E2BIG) {
+            fault = GbkFault{gb.size() - inLeft, error == EINVAL};
+            break;
+        }
     }
-    return std::nullopt;
+    // Up to the fault the text is whole characters, so its lead bytes can be walked.
+    const std::size_t end = fault ? fault->offset : gb.size();
+    for (std::size_t i = from; i < end; i += gbWidth(gb[i])) {
+        if (static_cast<unsigned char>(gb[i]) == kEuroByte)
+            return GbkFault{i, false};
+    }
+    return fault;
 }
 
-std::size_t gbWidth(char lead)
+// A text glibc's GBK table wrote that reads back as the text it was written from:
+// that table writes the euro sign as the byte 80 and drops tag characters.
+bool readsBackAs(std::string_view gb, std::string_view utf8)
 {
-    return static_cast<unsigned char>(lead) >= 0x81 ? 2 : 1;
+    Converter decoder("UTF-8", kReadCharset);
+    if (findNonGbk(decoder, gb, 0))
+        return false;
+    try {
+        return convert(gb, "UTF-8", kReadCharset, Source::Gb, "") == utf8;
+    } catch (const EncodingError&) {
+        return false;
+    }
+}
+
+// The careful way, for a text that did not read back as itself: each character by
+// its GBK code when that reads back as the character, else by GB2312's table.
+std::string writeEachCharacter(std::string_view utf8, Converter& strict)
+{
+    Converter writer(kWriteCharset, "UTF-8");
+    Converter reader("UTF-8", kReadCharset);
+    std::string gb;
+    gb.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t width = utf8Width(utf8.substr(at));
+        if (width == 0)
+            throw errorAt(utf8, at, Source::Utf8, "these bytes are not UTF-8 text");
+        const std::string_view character = utf8.substr(at, width);
+        std::string code;
+        if (width == 1) {
+            code = std::string(character);
+        } else {
+            code = convertCharacter(writer, character);
+            if (code.size() != 2 || convertCharacter(reader, code) != character)
+                code = convertCharacter(strict, character);
+            if (code.size() != 2)
+                throw errorAt(utf8, at, Source::Utf8, "\"" + std::string(character) + "\" " + kUnwritable);
+        }
+        gb += code;
+        at += width;
+    }
+    return gb;
 }
 
 } // namespace
@@ -230,27 +289,9 @@ std::string Utf8ToGb2312(std::string_view utf8)
 {
     Converter strict(kStrictCharset, "UTF-8");
     std::string gb = convert(utf8, kWriteCharset, "UTF-8", Source::Utf8, "these bytes are not UTF-8 text", &strict);
-
-    // Code page 936 holds more than GB2312. Its output has one character for each
-    // character of the input, so the two are walked side by side up to each character
-    // outside GB2312; glibc's GB2312 table may still have a code for it.
-    Converter decoder("UTF-8", kStrictCharset);
-    std::size_t gbAt = 0;
-    std::size_t utf8At = 0;
-    while (const std::optional<Gb2312Fault> fault = findNonGb2312(decoder, gb, gbAt)) {
-        while (gbAt < fault->offset) {
-            gbAt += gbWidth(gb[gbAt]);
-            utf8At += utf8Width(utf8.substr(utf8At));
-        }
-        const std::string_view character = utf8.substr(utf8At, utf8Width(utf8.substr(utf8At)));
-        const std::string substitute = strictCharacter(strict, character);
-        if (substitute.empty())
-            throw errorAt(utf8, utf8At, Source::Utf8, "\"" + std::string(character) + "\" " + kUnwritable);
-        gb.replace(gbAt, gbWidth(gb[gbAt]), substitute);
-        gbAt += substitute.size();
-        utf8At += character.size();
-    }
-    return gb;
+    if (readsBackAs(gb, utf8))
+        return gb;
+    return writeEachCharacter(utf8, strict);
 }
 
 std::string Gb2312ToUtf8(std::string_view gb)
@@ -258,13 +299,22 @@ std::string Gb2312ToUtf8(std::string_view gb)
     return convert(gb, "UTF-8", kReadCharset, Source::Gb, "these bytes are not GB2312/GBK text");
 }
 
-void CheckGb2312(std::string_view gb)
+std::string Utf8ToGb18030(std::string_view utf8)
 {
-    Converter decoder("UTF-8", kStrictCharset);
-    if (const std::optional<Gb2312Fault> fault = findNonGb2312(decoder, gb, 0))
+    return convert(utf8, kDrawnCharset, "UTF-8", Source::Utf8, "these bytes are not UTF-8 text");
+}
+
+std::string Gb18030ToUtf8(std::string_view gb)
+{
+    return convert(gb, "UTF-8", kDrawnCharset, Source::Gb, "these bytes are not GB18030 text");
+}
+
+void CheckGbk(std::string_view gb)
+{
+    Converter decoder("UTF-8", kReadCharset);
+    if (const std::optional<GbkFault> fault = findNonGbk(decoder, gb, 0))
         throw errorAt(gb, fault->offset, Source::Gb,
-                      fault->cutOff ? "the text ends within a double-byte character"
-                                    : "these bytes are not GB2312 text");
+                      fault->cutOff ? "the text ends within a double-byte character" : "these bytes are not GBK text");
 }
 
 } // namespace muhe

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "QuestionRecord.h"
 
+#include "Judging.h"
+
 namespace muhe {
 
 namespace {
@@ -71,7 +73,9 @@ bool CanBeAnswered(std::string_view line)
     if (!CanBeShown(line))
         return false;
     const std::string_view answers = answersField(TrimView(line));
-    return !TrimView(answers.substr(0, FindAtCharacter(answers, kAnswerSeparator))).empty();
+    const std::string_view first = TrimView(answers.substr(0, FindAtCharacter(answers, kAnswerSeparator)));
+    // A first answer that is only its prefix ("Ａ.") leaves nothing to judge by.
+    return !first.empty() && !TrimView(RemoveAnswerPrefixes(first)).empty();
 }
 
 } // namespace muhe

@@ -44,8 +44,9 @@ QuestionRecord ParseQuestionRecord(std::string_view line);
 // so that a draw can look at every line of a large bank.
 bool CanBeShown(std::string_view line);
 
-// A line that can be shown and whose first answer is not empty. The window takes
-// no answer while its first answer line is empty, so only such lines are asked.
+// A line that can be shown and whose first answer is not empty, nor only a prefix
+// ("Ａ."), which judging strips to nothing. The window takes no answer while its
+// first answer line is empty, so only such lines are asked.
 bool CanBeAnswered(std::string_view line);
 
 } // namespace muhe

@@ -9,6 +9,18 @@ namespace muhe {
 
 namespace {
 
+// The last character is "|": a lead byte takes the next byte with it, so the trail
+// byte 7C of a GBK character is no bar.
+bool endsInBar(std::string_view text)
+{
+    std::size_t last = std::string_view::npos;
+    for (std::size_t i = 0; i < text.size();) {
+        last = i;
+        i += IsGbLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    }
+    return last != std::string_view::npos && text[last] == '|';
+}
+
 void refuseSeparators(std::string_view text, RecordField field)
 {
     for (const std::string_view separator : {kFieldSeparator, kAnswerSeparator}) {
@@ -41,7 +53,7 @@ std::string WriteBankLine(const BankRecord& record)
         const std::string& answer = record.answers[i];
         refuseSeparators(answer, {RecordField::Kind::Answer, i});
         // "x|" followed by "||" reads as "x" and an answer that starts with "|".
-        if (i + 1 < record.answers.size() && !answer.empty() && answer.back() == '|')
+        if (i + 1 < record.answers.size() && endsInBar(answer))
             throw RecordFieldError({RecordField::Kind::Answer, i}, answer.size() - 1, "|");
     }
     refuseSeparators(record.rightAnswer, {RecordField::Kind::RightAnswer, 0});

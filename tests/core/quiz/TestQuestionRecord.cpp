@@ -155,6 +155,10 @@ TEST(CanBeAnswered, NeedsAFirstAnswerToClick)
         {"Q" + kSq + "a||b", false},
         {kLittleCrucian + kSq + "a||b" + kSq + "a", true},
         {"Q" + kSq + kLittleCrucian + "||b" + kSq + "b", true},
+        // Only the prefix, as an empty spreadsheet cell used to be written: nothing to judge.
+        {"Q" + kSq + kA + "||" + kB + "b" + kSq + "b", false},
+        {"Q" + kSq + " " + kA + " ||b" + kSq + "b", false},
+        {"Q" + kSq + kA + "a||" + kB + kSq + "a", true},
     };
     for (const auto& [line, answerable] : cases)
         EXPECT_EQ(muhe::CanBeAnswered(line), answerable) << line;

@@ -60,12 +60,23 @@ TEST(RecordWriter, RefusesSeparatorsInEveryField)
 
 TEST(RecordWriter, SeparatorBytesAcrossTwoCharactersAreText)
 {
-    // 小鲫 is D0 A1 F6 EA: the bytes of "■" stand across the two characters.
-    const BankRecord record{gb("小鲫鱼"), {gb("鱼类"), "x|y"}, gb("鱼类")};
+    // 小鲫 is D0 A1 F6 EA: the bytes of "■" stand across the two characters. 關東 is
+    // EA 50 96 7C in GBK: the second byte of 東 is "|", and the answer does not end in one.
+    const BankRecord record{gb("小鲫鱼"), {gb("鱼类"), "x|y", gb("關東"), gb("關東|")}, gb("鱼类")};
     const std::string line = muhe::WriteBankLine(record);
     const muhe::QuestionRecord parsed = muhe::ParseQuestionRecord(line);
     EXPECT_EQ(parsed.question, gb("小鲫鱼"));
-    EXPECT_EQ(parsed.answers.size(), 2u);
+    ASSERT_EQ(parsed.answers.size(), 4u);
+    EXPECT_EQ(muhe::RemoveAnswerPrefixes(parsed.answers[2]), gb("關東"));
+
+    // The same bytes, with "|" a character of its own, are refused before "||".
+    try {
+        muhe::WriteBankLine({"q", {gb("關東|"), "y"}, "y"});
+        ADD_FAILURE() << "written";
+    } catch (const muhe::RecordFieldError& error) {
+        EXPECT_EQ(error.offset(), 4u);
+        EXPECT_EQ(error.separator(), "|");
+    }
 }
 
 } // namespace

@@ -1,30 +1,32 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
-#include "Gb2312Repertoire.h"
+#include "GbkRepertoire.h"
 
 #include "Utf8.h"
 #include "common/Gb2312.h"
 
 namespace muhe::import {
 
-const Gb2312Repertoire& Gb2312Repertoire::Instance()
+const GbkRepertoire& GbkRepertoire::Instance()
 {
-    static const Gb2312Repertoire repertoire;
+    static const GbkRepertoire repertoire;
     return repertoire;
 }
 
-Gb2312Repertoire::Gb2312Repertoire() : m_codes(0x10000, 0)
+GbkRepertoire::GbkRepertoire() : m_codes(0x10000, 0)
 {
     for (char32_t c = 0; c < 0x80; ++c)
         m_basic.set(c);
     // Every assigned double-byte code, decoded in one pass; the unassigned ones are
     // left out because the writer refuses them.
     std::string codes;
-    for (int lead = 0xA1; lead <= 0xF7; ++lead) {
-        for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F)
+                continue;
             const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
             try {
-                CheckGb2312(code);
+                CheckGbk(code);
             } catch (const EncodingError&) {
                 continue;
             }
@@ -39,17 +41,15 @@ Gb2312Repertoire::Gb2312Repertoire() : m_codes(0x10000, 0)
         add(c, codes.substr(code, 2));
         i += length;
     }
-    // The writer also takes the horizontal bar and the katakana middle dot, which other
-    // GB2312 tables put where code page 936 has the em dash and the middle dot.
-    for (const char32_t c : {char32_t{0x2015}, char32_t{0x30FB}}) {
-        try {
-            add(c, Utf8ToGb2312(ToUtf8(c)));
-        } catch (const EncodingError&) {
-        }
+    // The writer also takes the katakana middle dot, which GBK lacks and GB2312's own
+    // table puts where code page 936 has the middle dot.
+    try {
+        add(0x30FB, Utf8ToGb2312(ToUtf8(0x30FB)));
+    } catch (const EncodingError&) {
     }
 }
 
-void Gb2312Repertoire::add(char32_t codePoint, const std::string& code)
+void GbkRepertoire::add(char32_t codePoint, const std::string& code)
 {
     if (codePoint >= 0x10000 || code.size() != 2)
         return;
@@ -58,7 +58,7 @@ void Gb2312Repertoire::add(char32_t codePoint, const std::string& code)
         static_cast<std::uint16_t>(static_cast<unsigned char>(code[0]) << 8 | static_cast<unsigned char>(code[1]));
 }
 
-std::string Gb2312Repertoire::Encode(std::string_view utf8, bool& outside) const
+std::string GbkRepertoire::Encode(std::string_view utf8, bool& outside) const
 {
     std::string out;
     out.reserve(utf8.size());
@@ -72,7 +72,7 @@ std::string Gb2312Repertoire::Encode(std::string_view utf8, bool& outside) const
             out += static_cast<char>(m_codes[c] >> 8);
             out += static_cast<char>(m_codes[c] & 0xFF);
         } else {
-            out += '?';
+            out += Utf8ToGb18030(ToUtf8(c));
             outside = true;
         }
     }
