@@ -57,9 +57,11 @@ run_case() { # name, seed folder ("" for an empty folder)
       mkdir -p "$folder"
       [ -n "$seed" ] && cp -p "$seed"/dict.dat "$seed"/dict2.dat "$folder"/
       local status=0
-      # In a subshell, whose report of the kill goes nowhere.
-      (strace -f -qq -o /dev/null -e trace="$syscall" -e inject="$syscall":signal=KILL:when="$n" \
-        "$tool" pack "$work/new.txt" --out "$folder" >/dev/null 2>&1) 2>/dev/null || status=$?
+      # The shell's own report of the kill goes nowhere either.
+      exec 3>&2 2>/dev/null
+      strace -f -qq -o /dev/null -e trace="$syscall" -e inject="$syscall":signal=KILL:when="$n" \
+        "$tool" pack "$work/new.txt" --out "$folder" >/dev/null 2>&1 || status=$?
+      exec 2>&3 3>&-
       if [ "$status" -eq 0 ]; then
         break # fewer than n such calls: the run went through
       fi
