@@ -76,7 +76,10 @@ constexpr char kPackHelp[] =
     "\n"
     "  --out DIR        the folder for the two files, created when missing\n"
     "  --key TEXT       the bank key, at least 10 bytes; only its first 16 bytes key the\n"
-    "                   cipher. Without it a random key of 16 letters and digits is made.\n"
+    "                   cipher. A folder that holds a bank keeps its key, so that the new\n"
+    "                   dict.dat replaces the old one in one step; another key is refused.\n"
+    "                   Without it a folder without a key gets a random key of 16 letters\n"
+    "                   and digits.\n"
     "  --skip-bad       pack the lines without errors and list the others (exit status 1)\n"
     "  --encoding ENC   " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
 
