@@ -22,6 +22,8 @@ packages=(
   fonts-noto-cjk fonts-arphic-ukai fonts-dejavu-core fonts-liberation2
   # tests, lint, fuzzing and benchmarks
   libgtest-dev clang clang-format clang-tidy libclang-rt-dev libbenchmark-dev openssl
+  # fault injection: muhe-bank pack killed at each of its system calls
+  strace
   # the benchmarks' peak memory of whole processes; scripts/import-bench.sh and
   # scripts/make-xlsx.py
   time python3

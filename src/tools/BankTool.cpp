@@ -76,7 +76,10 @@ constexpr char kPackHelp[] =
     "\n"
     "  --out DIR        the folder for the two files, created when missing\n"
     "  --key TEXT       the bank key, at least 10 bytes; only its first 16 bytes key the\n"
-    "                   cipher. Without it a random key of 16 letters and digits is made.\n"
+    "                   cipher. A folder that holds a bank keeps its key, so that the new\n"
+    "                   dict.dat replaces the old one in one step; another key is refused.\n"
+    "                   Without it a folder without a key gets a random key of 16 letters\n"
+    "                   and digits.\n"
     "  --skip-bad       pack the lines without errors and list the others (exit status 1)\n"
     "  --encoding ENC   " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
 
@@ -185,13 +188,6 @@ TextEncoding encodingOf(const Arguments& args)
     throw UsageError("unknown encoding '" + *value + "': use utf-8 or gb2312");
 }
 
-// The names as the quiz finds them, so that a bank copied in as DICT.DAT reads here too.
-BankPaths bankPathsIn(const std::string& folder)
-{
-    const std::string base = (fs::path(folder) / "").string();
-    return BankPaths{ResolveAppFile(base, "dict.dat"), ResolveAppFile(base, "dict2.dat")};
-}
-
 std::string randomKey()
 {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -269,12 +265,9 @@ std::unique_ptr<ImportSession> importAll(const Arguments& args, const char* enco
     out << "\n";
 
     if (const std::string* report = args.option("--report")) {
-        std::ofstream file(*report, std::ios::binary | std::ios::trunc);
-        const std::string csv = import::MessagesAsCsv(log);
-        file.write(csv.data(), static_cast<std::streamsize>(csv.size()));
-        file.close();
-        if (!file)
-            throw Failure("cannot write " + *report + ": check the folder and its rights");
+        CommandOutput file(report, out);
+        file.write(import::MessagesAsCsv(log));
+        file.commit();
     }
     return owned;
 }
@@ -296,6 +289,14 @@ void listLeftOut(const ImportSession& session, std::ostream& out)
     out << "left out " << count << " lines with errors: " << names << (count > 50 ? ", ..." : "") << "\n";
 }
 
+std::string keyConflict(const std::string& folder)
+{
+    return folder + " holds a bank under another key, and a new key cannot be put in without a moment when the " +
+           "bank and its key do not belong together; nothing was written. Pack without --key to keep the " +
+           "folder's key, or stop the quiz, move dict.dat and dict2.dat out of " + folder +
+           " and pack again with --key";
+}
+
 int runPack(const Arguments& args, ToolIo& io)
 {
     if (args.positional.empty())
@@ -304,18 +305,28 @@ int runPack(const Arguments& args, ToolIo& io)
     if (!out)
         throw UsageError("pack needs --out DIR, the folder for dict.dat and dict2.dat");
 
+    // A folder's own key is kept, so that one rename of dict.dat swaps the bank: a new
+    // key would need dict2.dat replaced too, and a kill between the two renames would
+    // leave a bank beside a key it does not belong to.
+    const std::optional<std::string> folderKey = ReadFolderBankKey(*out);
     std::string key;
-    const bool randomlyKeyed = args.option("--key") == nullptr;
-    if (randomlyKeyed) {
-        key = randomKey();
-    } else {
-        key = *args.option("--key");
+    const char* keyOrigin = nullptr; // told when the key was not given
+    if (const std::string* given = args.option("--key")) {
+        key = *given;
         if (key.size() < kMinimumBankKeyLength)
             throw UsageError("the key must be at least " + std::to_string(kMinimumBankKeyLength) +
                              " bytes long, or the quiz refuses the bank; give a longer --key or none");
         if (key.size() > kEffectiveBankKeyLength)
             io.err << "muhe-bank: warning: the key is " << key.size() << " bytes long; only its first "
                    << kEffectiveBankKeyLength << " bytes key the cipher, the rest adds nothing\n";
+        if (folderKey && !SameCipherKey(*folderKey, key))
+            throw Failure(keyConflict(*out));
+    } else if (folderKey) {
+        key = *folderKey;
+        keyOrigin = "key (the folder's own, kept in dict2.dat): ";
+    } else {
+        key = randomKey();
+        keyOrigin = "key (kept in dict2.dat): ";
     }
 
     const bool skipBad = args.flag("--skip-bad");
@@ -328,14 +339,16 @@ int runPack(const Arguments& args, ToolIo& io)
         throw Failure("the inputs hold no question that can be packed; the quiz needs at least one");
     try {
         WriteBankFiles(*out, BuildBankFiles(JoinBankLines(lines), key));
+    } catch (const BankKeyConflict&) {
+        throw Failure(keyConflict(*out));
     } catch (const std::exception& error) {
         throw Failure(std::string("cannot write the bank: ") + error.what());
     }
 
     io.out << "packed " << lines.size() << " lines into " << (fs::path(*out) / "dict.dat").string() << " and "
            << (fs::path(*out) / "dict2.dat").string() << "\n";
-    if (randomlyKeyed)
-        io.out << "key (kept in dict2.dat): " << key << "\n";
+    if (keyOrigin)
+        io.out << keyOrigin << key << "\n";
     listLeftOut(session, io.err);
     return session.HasErrors() ? kExitFailure : kExitOk;
 }
@@ -358,6 +371,8 @@ int runConvert(const Arguments& args, ToolIo& io)
     const std::unique_ptr<ImportSession> imported = importAll(args, "--input-encoding", io.err);
     const ImportSession& session = *imported;
     const std::vector<std::string> lines = imported->TakeBankLines(true);
+    if (lines.empty())
+        throw Failure("the inputs give no question to write; " + *out + " is left as it was");
     CommandOutput output(out, io.out);
     if (toCsv) {
         output.write(BankLinesAsCsv(lines, io.err));
@@ -434,6 +449,7 @@ int runUnpack(const Arguments& args, ToolIo& io)
     if (to && *to == "csv" && args.option("--encoding"))
         throw UsageError("--encoding names the bank text's encoding; the CSV is always UTF-8");
     const std::string& folder = args.positional[0];
+    RequireMatchingBankFiles(folder);
 
     // Each line goes out as the loader decrypts it, so the bank is never held whole.
     CommandOutput output(args.option("--out"), io.out);
@@ -441,7 +457,7 @@ int runUnpack(const Arguments& args, ToolIo& io)
     UnpackedCsvRows rows(output, io.err);
     BankLineSink& sink = to && *to == "csv" ? static_cast<BankLineSink&>(rows) : lines;
     std::string message;
-    if (!LoadQuestionBank(bankPathsIn(folder), sink, message))
+    if (!LoadQuestionBank(BankPathsIn(folder), sink, message))
         throw Failure(folder + ": the quiz would refuse this bank: " + DisplayText(message));
     output.commit();
     return kExitOk;
@@ -517,7 +533,13 @@ int runHashPassword(const Arguments& args, ToolIo& io)
     } catch (const EncodingError& error) {
         throw Failure("the password cannot be typed into the quiz: " + error.problem());
     }
-    io.out << "pass=" << HashPassword(password) << "\n";
+    // One write, checked before the advice: a line cut short on a full disk would lock
+    // the operator out.
+    io.out << "pass=" + HashPassword(password) + "\n";
+    io.out.flush();
+    if (!io.out)
+        throw Failure("cannot write the pass= line to standard output; use it on a terminal or a file that can be "
+                      "written");
     io.err << "Put this line into the [system] section of ThSysOption.dat.\n";
     return kExitOk;
 }

@@ -2,9 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "CommandOutput.h"
 
+#include "common/FileReplacement.h"
+
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <ostream>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -18,40 +23,50 @@ CommandOutput::CommandOutput(const std::string* path, std::ostream& stream) : m_
 
 CommandOutput::~CommandOutput()
 {
-    if (m_opened && !m_committed && m_writePath != m_targetPath) {
-        m_file.close();
-        std::error_code ignored;
-        fs::remove(m_writePath, ignored);
-    }
+    if (m_direct >= 0)
+        ::close(m_direct);
 }
 
-void CommandOutput::fail()
+void CommandOutput::fail(const std::string& reason) const
 {
-    throw std::runtime_error("cannot write " + m_path + ": check the folder and its rights");
+    throw std::runtime_error("cannot write " + m_path + ": " + reason);
 }
 
 // Opened on the first write, so that a command that fails before it has anything to
 // write reports that failure rather than a folder it never needed.
 void CommandOutput::open()
 {
+    m_opened = true;
     std::error_code error;
     const fs::file_status status = fs::status(m_path, error);
-    m_opened = true;
-    m_targetPath = m_path;
     if (fs::exists(status) && !fs::is_regular_file(status)) {
-        m_writePath = m_path;
-    } else {
-        // A link to a file keeps pointing at it: the file it names is replaced.
-        if (fs::is_symlink(fs::symlink_status(m_path, error)))
-            m_targetPath = fs::weakly_canonical(m_path, error).string();
-        m_writePath = m_targetPath + ".part";
+        m_direct = ::open(m_path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (m_direct < 0)
+            fail(DescribeFileError(errno));
+        return;
     }
-    m_file.open(m_writePath, std::ios::binary | std::ios::trunc);
-    if (!m_file)
-        fail();
-    // A file that is replaced keeps its rights.
-    if (m_writePath != m_targetPath && fs::exists(status))
-        fs::permissions(m_writePath, status.permissions(), error);
+    // A link to a file keeps pointing at it: the file it names is replaced.
+    std::string target = m_path;
+    if (fs::is_symlink(fs::symlink_status(m_path, error)))
+        target = fs::weakly_canonical(m_path, error).string();
+    try {
+        m_replacement = std::make_unique<FileReplacement>(target);
+    } catch (const FileWriteError& failure) {
+        fail(failure.reason());
+    }
+}
+
+void CommandOutput::writeDirectly(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(m_direct, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(DescribeFileError(errno));
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
 }
 
 void CommandOutput::write(std::string_view bytes)
@@ -63,9 +78,14 @@ void CommandOutput::write(std::string_view bytes)
     }
     if (!m_opened)
         open();
-    m_file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!m_file)
-        fail();
+    try {
+        if (m_replacement)
+            m_replacement->write(bytes);
+        else
+            writeDirectly(bytes);
+    } catch (const FileWriteError& failure) {
+        fail(failure.reason());
+    }
 }
 
 void CommandOutput::commit()
@@ -76,16 +96,13 @@ void CommandOutput::commit()
     }
     if (!m_opened)
         open();
-    m_file.close();
-    if (!m_file)
-        fail();
-    if (m_writePath != m_targetPath) {
-        std::error_code error;
-        fs::rename(m_writePath, m_targetPath, error);
-        if (error)
-            fail();
+    if (!m_replacement)
+        return;
+    try {
+        m_replacement->commit();
+    } catch (const FileWriteError& failure) {
+        fail(failure.reason());
     }
-    m_committed = true;
 }
 
 } // namespace muhe::tool

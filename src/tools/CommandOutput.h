@@ -3,10 +3,14 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
+
+namespace muhe {
+class FileReplacement;
+}
 
 namespace muhe::tool {
 
@@ -24,7 +28,8 @@ public:
     CommandOutput(const CommandOutput&) = delete;
     CommandOutput& operator=(const CommandOutput&) = delete;
 
-    // Throws std::runtime_error("cannot write PATH: ...") when the file cannot be written.
+    // Throws std::runtime_error("cannot write PATH: REASON") when the file cannot be
+    // written; a full disk is named as such.
     void write(std::string_view bytes);
 
     // Puts a file in place; after a failure nothing of it is left.
@@ -35,15 +40,14 @@ public:
 
 private:
     void open();
-    [[noreturn]] void fail();
+    void writeDirectly(std::string_view bytes);
+    [[noreturn]] void fail(const std::string& reason) const;
 
     std::ostream& m_stream;
-    std::string m_path;       // as given, empty for the stream
-    std::string m_targetPath; // the file that takes the output: m_path, or the file a link names
-    std::string m_writePath;  // the file that is being written
-    std::ofstream m_file;
+    std::string m_path; // as given, empty for the stream
+    std::unique_ptr<FileReplacement> m_replacement;
+    int m_direct = -1; // a pipe or a device, written to in place
     bool m_opened = false;
-    bool m_committed = false;
     std::uint64_t m_written = 0;
 };
 

@@ -66,16 +66,30 @@ InputFormat ParseInputFormat(const std::string& name)
     throw std::invalid_argument("unknown format '" + name + "': use csv, tsv, xlsx, gift, aiken or bank");
 }
 
+BankPaths BankPathsIn(const std::string& folder)
+{
+    const std::string base = (fs::path(folder) / "").string();
+    return BankPaths{ResolveAppFile(base, "dict.dat"), ResolveAppFile(base, "dict2.dat")};
+}
+
+void RequireMatchingBankFiles(const std::string& folder)
+{
+    if (!BankFilesBelongTogether(BankPathsIn(folder)))
+        throw std::runtime_error(folder + ": dict.dat and dict2.dat do not belong together: the key in dict2.dat "
+                                          "decrypts dict.dat to bytes that are not text, as when the two files come "
+                                          "from different packs; copy both files of one pack, or pack the bank again");
+}
+
 ImportSession::ImportSession(InputOptions options) : m_options(std::move(options)), m_builder(m_options.fixes, m_log) {}
 
 void ImportSession::Add(const std::string& path)
 {
     std::error_code error;
     if (fs::is_directory(path, error)) {
+        RequireMatchingBankFiles(path);
         QuestionList list;
         std::string message;
-        const std::string base = (fs::path(path) / "").string();
-        if (!LoadQuestionBank({ResolveAppFile(base, "dict.dat"), ResolveAppFile(base, "dict2.dat")}, list, message))
+        if (!LoadQuestionBank(BankPathsIn(path), list, message))
             throw std::runtime_error(path + ": the quiz would refuse this bank: " + DisplayText(message));
         m_log.StartFile(path);
         for (std::size_t i = 0; i < list.size(); ++i) {

@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "BankTool.h"
 #include "TerminalInput.h"
+#include "common/FileReplacement.h"
 
+#include <cerrno>
 #include <iostream>
 
 int main(int argc, char** argv)
@@ -12,5 +14,9 @@ int main(int argc, char** argv)
     muhe::tool::ToolIo io{std::cin, std::cout, std::cerr, muhe::tool::ReadHiddenLine};
     const int status = muhe::tool::RunBankTool(args, io);
     std::cout.flush();
-    return std::cout ? status : muhe::tool::kExitFailure;
+    if (std::cout)
+        return status;
+    // The output that failed last sets errno; a full disk is worth naming.
+    std::cerr << "muhe-bank: cannot write to standard output: " << muhe::DescribeFileError(errno) << "\n";
+    return muhe::tool::kExitFailure;
 }

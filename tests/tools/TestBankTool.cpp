@@ -13,12 +13,16 @@
 #include "settings/Password.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -1066,6 +1070,210 @@ TEST_F(BankTool, ForeignFilesAreRefusedInOneLine)
         EXPECT_EQ(checked.status, kExitFailure) << c.name;
         EXPECT_NE(checked.out.find(file + ": " + c.message + "\n"), std::string::npos) << checked.out;
         EXPECT_EQ(std::count(checked.out.begin(), checked.out.end(), '\n'), 3) << checked.out; // and the summary
+    }
+}
+
+// --- Outputs that nothing can lose or redirect ---------------------------------
+
+TEST_F(BankTool, PackKeepsTheFolderKeyAndRefusesAnother)
+{
+    const ToolRun first = run({"pack", write("one.txt", record("one") + "\n"), "--out", path("data")});
+    ASSERT_EQ(first.status, kExitOk) << first.err;
+    const std::string dict2 = read(path("data/dict2.dat"));
+    const std::string key = first.out.substr(first.out.find("key (kept in dict2.dat): ") + 25, 16);
+
+    const ToolRun second = run({"pack", write("two.txt", record("two") + "\n"), "--out", path("data")});
+    ASSERT_EQ(second.status, kExitOk) << second.err;
+    EXPECT_NE(second.out.find("key (the folder's own, kept in dict2.dat): " + key + "\n"), std::string::npos)
+        << second.out;
+    EXPECT_EQ(read(path("data/dict2.dat")), dict2);
+    EXPECT_EQ(run({"unpack", path("data")}).out, record("two") + "\n");
+    // Giving the folder's own key is the same.
+    EXPECT_EQ(run({"pack", path("one.txt"), "--out", path("data"), "--key", key}).status, kExitOk);
+
+    const std::string dict = read(path("data/dict.dat"));
+    const ToolRun other = run({"pack", path("two.txt"), "--out", path("data"), "--key", kKey});
+    EXPECT_EQ(other.status, kExitFailure);
+    EXPECT_NE(other.err.find(path("data") + " holds a bank under another key"), std::string::npos) << other.err;
+    EXPECT_NE(other.err.find("Pack without --key to keep the folder's key"), std::string::npos) << other.err;
+    EXPECT_EQ(read(path("data/dict.dat")), dict);
+    EXPECT_EQ(read(path("data/dict2.dat")), dict2);
+}
+
+TEST_F(BankTool, PairsFromTwoPacksAreNamedAsSuch)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 20; ++i)
+        lines.push_back(record("question " + std::to_string(i)));
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    const std::string bank = write("bank.txt", text);
+    ASSERT_EQ(run({"pack", bank, "--out", path("mine"), "--key", kKey}).status, kExitOk);
+    ASSERT_EQ(run({"pack", bank, "--out", path("theirs"), "--key", "Another-Key-0002"}).status, kExitOk);
+    fs::copy_file(path("theirs/dict.dat"), path("mine/dict.dat"), fs::copy_options::overwrite_existing);
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"check", path("mine")}, std::vector<std::string>{"unpack", path("mine")}}) {
+        const ToolRun refused = run(args);
+        EXPECT_EQ(refused.status, kExitFailure) << args[0];
+        EXPECT_NE(refused.err.find(path("mine") + ": dict.dat and dict2.dat do not belong together"), std::string::npos)
+            << refused.err << refused.out;
+        EXPECT_EQ(refused.out, "") << args[0];
+    }
+}
+
+// Links planted at the names of files in progress, those of earlier versions and
+// guesses of ours, point at a file that must stay as it is.
+TEST_F(BankTool, PlantedLinksNeverRedirectAnOutput)
+{
+    muhe::WriteBankFiles(path("bank"), muhe::BuildBankFiles(muhe::JoinBankLines({kRecordGb}), kKey));
+    const std::string bank = write("bank.txt", record("new") + "\n");
+    fs::create_directories(path("data"));
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> args;
+        std::string output;
+        std::vector<std::string> planted; // beside the output
+    } cases[] = {
+        {"pack",
+         {"pack", bank, "--out", path("data")},
+         "data/dict.dat",
+         {"dict.dat.new", "dict2.dat.new", "dict.dat.old", ".dict.dat.part-Guess1", ".dict2.dat.part-Guess1"}},
+        {"convert", {"convert", bank, "--out", path("out.txt")}, "out.txt", {"out.txt.part", ".out.txt.part-Guess1"}},
+        {"report",
+         {"check", bank, "--report", path("report.csv")},
+         "report.csv",
+         {"report.csv.part", ".report.csv.part-Guess1"}},
+        {"unpack", {"unpack", path("bank"), "--out", path("out.txt")}, "out.txt", {"out.txt.part"}},
+        {"decrypt",
+         {"decrypt", "--key", kKey, path("bank/dict.dat"), "--out", path("out.txt")},
+         "out.txt",
+         {".out.txt.part-Guess1"}},
+    };
+    for (const auto& c : cases) {
+        fs::remove(path("out.txt"));
+        write("victim", "precious\n");
+        const fs::path folder = fs::path(path(c.output)).parent_path();
+        for (const std::string& name : c.planted)
+            fs::create_symlink(path("victim"), folder / name);
+        const ToolRun ran = run(c.args);
+        EXPECT_EQ(ran.status, kExitOk) << c.name << ": " << ran.err;
+        EXPECT_EQ(read(path("victim")), "precious\n") << c.name;
+        EXPECT_FALSE(read(path(c.output)).empty()) << c.name;
+        for (const std::string& name : c.planted) {
+            // A guess of ours is cleared as a leftover; an old name is left, unused.
+            const bool ours = name[0] == '.';
+            EXPECT_EQ(fs::is_symlink(fs::symlink_status(folder / name)), !ours) << c.name << ": " << name;
+            fs::remove(folder / name);
+        }
+    }
+    EXPECT_EQ(run({"unpack", path("data")}).out, record("new") + "\n");
+}
+
+TEST_F(BankTool, ConvertWithNoQuestionKeepsTheOldOutput)
+{
+    write("out.txt", "older\n");
+    const ToolRun converted = run({"convert", write("bad.xlsx", "PK but no workbook"), "--out", path("out.txt")});
+    EXPECT_EQ(converted.status, kExitFailure);
+    EXPECT_NE(converted.err.find("the inputs give no question to write; " + path("out.txt") + " is left as it was"),
+              std::string::npos)
+        << converted.err;
+    EXPECT_EQ(read(path("out.txt")), "older\n");
+}
+
+// A stream that takes nothing, as standard output on a full disk.
+class RefusingBuffer final : public std::streambuf
+{
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST_F(BankTool, HashPasswordThatCannotBeWrittenGivesNoAdvice)
+{
+    std::istringstream in("open sesame\nopen sesame\n");
+    RefusingBuffer refusing;
+    std::ostream out(&refusing);
+    std::ostringstream err;
+    muhe::tool::ToolIo io{in, out, err, {}};
+    EXPECT_EQ(muhe::tool::RunBankTool({"hash-password"}, io), kExitFailure);
+    EXPECT_NE(err.str().find("cannot write the pass= line"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("Put this line"), std::string::npos) << err.str();
+}
+
+// A small file system filled up: every command fails naming the full disk, and
+// leaves what was there byte for byte, with nothing beside it.
+class FullDisk : public BankTool
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "mounting a small tmpfs for a full disk needs root";
+        fs::create_directories(m_disk);
+        if (::mount("tmpfs", m_disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        m_mounted = true;
+    }
+    void TearDown() override
+    {
+        if (m_mounted)
+            ::umount2(m_disk.c_str(), MNT_DETACH);
+    }
+
+    // Writes filler until the disk takes no more.
+    void fill() const
+    {
+        std::ofstream filler(m_disk / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+            filler.flush();
+    }
+
+    std::map<std::string, std::string> contents() const
+    {
+        std::map<std::string, std::string> files;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_disk))
+            if (entry.is_regular_file() && entry.path().filename() != "filler")
+                files[entry.path().lexically_relative(m_disk).string()] = read(entry.path().string());
+        return files;
+    }
+
+    fs::path m_disk = m_folder / "disk";
+    bool m_mounted = false;
+};
+
+TEST_F(FullDisk, FailedRunsChangeNothing)
+{
+    const std::vector<std::string> sample = muhe::test::SampleBankLines(400, 9);
+    std::string text;
+    for (const std::string& line : sample)
+        text += muhe::Gb2312ToUtf8(line) + "\n";
+    const std::string bank = write("bank.txt", text);
+    // The old outputs, on the small disk.
+    const std::string data = (m_disk / "data").string();
+    muhe::WriteBankFiles(data, muhe::BuildBankFiles(muhe::JoinBankLines({record("old")}), kKey));
+    for (const char* name : {"out.txt", "report.csv"})
+        write((fs::path("disk") / name).string(), std::string("older ") + name + "\n");
+    fill();
+    const std::map<std::string, std::string> before = contents();
+
+    const std::string out = (m_disk / "out.txt").string();
+    const std::vector<std::vector<std::string>> commands = {
+        {"pack", bank, "--out", data, "--skip-bad"},
+        {"convert", bank, "--out", out},
+        {"check", bank, "--report", (m_disk / "report.csv").string()},
+        {"unpack", path("source"), "--out", out},
+        {"decrypt", "--key", kKey, path("source/dict.dat"), "--out", out},
+    };
+    muhe::WriteBankFiles(path("source"), muhe::BuildBankFiles(muhe::JoinBankLines(sample), kKey));
+    for (const std::vector<std::string>& args : commands) {
+        const ToolRun failed = run(args);
+        EXPECT_EQ(failed.status, kExitFailure) << args[0];
+        EXPECT_NE(failed.err.find("no space left on the device"), std::string::npos) << args[0] << ": " << failed.err;
+        EXPECT_EQ(contents(), before) << args[0];
     }
 }
 

@@ -138,4 +138,67 @@ bool LoadQuestionBank(const BankPaths& paths, QuestionList& list, std::string& m
     }
 }
 
+namespace {
+
+// How much of the plaintext is looked at: enough for a sure verdict on noise.
+constexpr std::size_t kProbeBytes = 4096;
+constexpr std::size_t kProbeMinimum = 16;
+
+bool isGbkTrailByte(unsigned char c)
+{
+    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFE);
+}
+
+// The verdict on a start of plaintext whose zero bytes all count.
+bool readsAsText(std::string_view plaintext)
+{
+    if (plaintext.size() < kProbeMinimum)
+        return true;
+    std::size_t odd = 0;
+    for (std::size_t i = 0; i < plaintext.size(); ++i) {
+        const auto c = static_cast<unsigned char>(plaintext[i]);
+        if (c >= 0x81 && c <= 0xFE) {
+            if (i + 1 < plaintext.size() && isGbkTrailByte(static_cast<unsigned char>(plaintext[i + 1])))
+                ++i;
+            else if (i + 1 < plaintext.size())
+                ++odd;
+        } else if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F || c == 0xFF) {
+            ++odd;
+        }
+    }
+    // Noise has about one odd byte in five; text has none, or a few where a file was
+    // damaged by hand. One in twenty, and at least four, tells them apart.
+    return odd < 4 || odd * 20 < plaintext.size();
+}
+
+} // namespace
+
+bool LooksLikeBankText(std::string_view plaintext)
+{
+    while (!plaintext.empty() && plaintext.back() == '\0')
+        plaintext.remove_suffix(1);
+    return readsAsText(plaintext);
+}
+
+bool BankFilesBelongTogether(const BankPaths& paths)
+{
+    if (!FileExists(paths.dictFileName) || !FileExists(paths.dict2FileName))
+        return true;
+    const std::string key = ReadBankKey(paths.dict2FileName);
+    if (key.size() < kMinimumKeyLength)
+        return true;
+    try {
+        FileSource source(paths.dictFileName);
+        BankPlaintextReader reader(source, key);
+        const std::string_view piece = reader.next();
+        // A piece shorter than the probe is the whole plaintext, filler and all; in a
+        // longer one, zero bytes are no filler.
+        if (piece.size() > kProbeBytes)
+            return readsAsText(piece.substr(0, kProbeBytes));
+        return LooksLikeBankText(piece);
+    } catch (const StorageError&) {
+        return true;
+    }
+}
+
 } // namespace muhe

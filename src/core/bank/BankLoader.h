@@ -6,6 +6,7 @@
 #include "bank/QuestionList.h"
 
 #include <string>
+#include <string_view>
 
 namespace muhe {
 
@@ -40,5 +41,17 @@ bool LoadQuestionBank(const BankPaths& paths, BankLineSink& sink, std::string& m
 // with one of the messages above; the list is emptied only once the key has been read.
 // Never throws: anything that escapes the load itself ends as the M4 failure.
 bool LoadQuestionBank(const BankPaths& paths, QuestionList& list, std::string& message);
+
+// Whether the start of a bank's plaintext reads as text. Bytes decrypted with another
+// key than the bank's own are noise: control bytes and broken GBK pairs in a share no
+// bank text has. Zero bytes at the end are filler and do not count. Too short a start
+// (under 16 bytes) or a few odd bytes in text give true: only noise gives false.
+bool LooksLikeBankText(std::string_view plaintext);
+
+// False when dict.dat decrypts under the key in dict2.dat to noise (see above): the two
+// files do not belong together, as when they come from different packs. True as well
+// when either cannot be read or has no key: LoadQuestionBank names those faults.
+// Reads only the start of dict.dat.
+bool BankFilesBelongTogether(const BankPaths& paths);
 
 } // namespace muhe

@@ -4,14 +4,19 @@
 
 #include "bank/AesEncrypt.h"
 #include "bank/BankKey.h"
+#include "bank/BankLoader.h"
 #include "bank/ContainerWriter.h"
+#include "common/FileReplacement.h"
+#include "common/Files.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <muhe/BankSecrets.h>
 #include <stdexcept>
+#include <sys/file.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -19,29 +24,41 @@ namespace muhe {
 
 namespace {
 
-fs::path withSuffix(fs::path path, const char* suffix)
+// Holds the folder for one writer: two runs that each put in their own dict.dat and
+// dict2.dat could otherwise leave one's bank beside the other's key.
+class FolderLock final
 {
-    path += suffix;
-    return path;
-}
-
-void removeQuietly(const fs::path& path)
-{
-    std::error_code ignored;
-    fs::remove(path, ignored);
-}
-
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw std::runtime_error("cannot create " + path.string());
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        removeQuietly(path);
-        throw std::runtime_error("cannot write " + path.string());
+public:
+    explicit FolderLock(const std::string& folder)
+    {
+        m_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0)
+            throw FileWriteError(folder, errno);
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_fd);
+            throw std::runtime_error("another run is writing the bank in " + folder + "; wait for it to end");
+        }
     }
+    ~FolderLock() { ::close(m_fd); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+void replaceFile(const fs::path& path, const std::string& bytes)
+{
+    FileReplacement file(path.string());
+    file.write(bytes);
+    file.commit();
+}
+
+std::string cipherKeyOf(std::string_view text)
+{
+    std::string key(text.substr(0, kEffectiveBankKeyLength));
+    key.resize(kEffectiveBankKeyLength, '\0');
+    return key;
 }
 
 } // namespace
@@ -76,7 +93,24 @@ BankFiles BuildBankFiles(std::string_view bankText, std::string_view keyText)
     BankFiles files;
     files.dict = EncryptBankText(bankText, keyText, std::string_view(kBankPrefix, 8));
     files.dict2 = BuildContainer({ContainerItem{"system", "itemvalue", EncodeString(keyText, secrets::kKeySeed)}});
+    files.key = std::string(keyText);
     return files;
+}
+
+std::optional<std::string> ReadFolderBankKey(const std::string& folder)
+{
+    const std::string dict2 = ResolveAppFile((fs::path(folder) / "").string(), "dict2.dat");
+    if (!FileExists(dict2))
+        return std::nullopt;
+    std::string key = ReadBankKey(dict2);
+    if (key.size() < kMinimumBankKeyLength)
+        return std::nullopt;
+    return key;
+}
+
+bool SameCipherKey(std::string_view a, std::string_view b)
+{
+    return cipherKeyOf(a) == cipherKeyOf(b);
 }
 
 void WriteBankFiles(const std::string& folder, const BankFiles& files)
@@ -85,63 +119,21 @@ void WriteBankFiles(const std::string& folder, const BankFiles& files)
     std::error_code error;
     fs::create_directories(base, error);
     if (error)
-        throw std::runtime_error("cannot create the folder " + folder + ": " + error.message());
+        throw FileWriteError(folder, error.value());
+    const FolderLock lock(folder);
 
-    // The bank and its key are only of use as a pair: a new dict.dat beside the old
-    // dict2.dat loads as unreadable lines. Both are written in full before either is
-    // renamed into place, and the old dict.dat is kept aside until the new key is in
-    // place too, so that a failure in between can put it back.
-    const fs::path dict = base / "dict.dat";
-    const fs::path dict2 = base / "dict2.dat";
-    const fs::path newDict = withSuffix(dict, ".new");
-    const fs::path newDict2 = withSuffix(dict2, ".new");
-    const fs::path oldDict = withSuffix(dict, ".old");
-    writeFile(newDict, files.dict);
-    try {
-        writeFile(newDict2, files.dict2);
-    } catch (...) {
-        removeQuietly(newDict);
-        throw;
+    // The two files are only of use as a pair, and no rename moves two files at once.
+    // So the key stays: with the folder's own key in dict2.dat, one rename of dict.dat
+    // swaps the whole bank, and the file it replaces still reads with that key.
+    const std::optional<std::string> folderKey = ReadFolderBankKey(folder);
+    if (folderKey && !SameCipherKey(*folderKey, files.key))
+        throw BankKeyConflict(folder + " holds a bank under another key");
+    replaceFile(base / "dict.dat", files.dict);
+    if (!folderKey) {
+        // No usable key before, so no bank loaded: the new dict.dat beside a missing or
+        // damaged dict2.dat fails as the folder failed, until the new key is in place.
+        replaceFile(base / "dict2.dat", files.dict2);
     }
-    auto fail = [&](const fs::path& path, const std::error_code& cause, const std::string& outcome) {
-        removeQuietly(newDict);
-        removeQuietly(newDict2);
-        throw std::runtime_error("cannot replace " + path.string() + ": " + cause.message() + "; " + outcome);
-    };
-    const std::string unchanged = "the bank is unchanged";
-    const std::string keptAside = "the old bank file is kept as " + oldDict.string();
-
-    std::error_code probe;
-    const bool hadDict = fs::exists(dict, probe);
-    if (hadDict) {
-        fs::rename(dict, oldDict, error);
-        if (error)
-            fail(dict, error, unchanged);
-    }
-    fs::rename(newDict, dict, error);
-    if (error) {
-        std::error_code restore;
-        if (hadDict)
-            fs::rename(oldDict, dict, restore);
-        fail(dict, error, restore ? keptAside : unchanged);
-    }
-    fs::rename(newDict2, dict2, error);
-    if (error) {
-        // Back to the old pair or, failing that, to no dict.dat at all, which the quiz
-        // reports as missing: never the new bank beside the old key.
-        std::error_code restore;
-        if (hadDict)
-            fs::rename(oldDict, dict, restore);
-        if (hadDict && !restore)
-            fail(dict2, error, unchanged);
-        std::error_code removal;
-        fs::remove(dict, removal);
-        if (removal)
-            fail(dict2, error, "remove " + dict.string() + ", it does not match " + dict2.string());
-        fail(dict2, error, hadDict ? keptAside : unchanged);
-    }
-    if (hadDict)
-        removeQuietly(oldDict);
 }
 
 } // namespace muhe

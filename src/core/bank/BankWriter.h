@@ -6,6 +6,8 @@
 // (dict.dat) and the item container that holds its scrambled key (dict2.dat).
 
 #include <cstddef>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,7 @@ struct BankFiles
 {
     std::string dict;  // bytes of dict.dat
     std::string dict2; // bytes of dict2.dat
+    std::string key;   // the key text that dict2.dat holds
 };
 
 // The bank text of GB2312 lines: each line is ended with CR LF, so that a last empty
@@ -36,10 +39,29 @@ std::string JoinBankLines(const std::vector<std::string>& lines);
 // one holding a NUL byte, and for an empty bank text (the quiz cannot load it).
 BankFiles BuildBankFiles(std::string_view bankText, std::string_view keyText);
 
-// Writes folder/dict.dat and folder/dict2.dat, creating folder as needed. Both files
-// are written beside their final names first and renamed only then; a failed run
-// leaves the old pair, or no dict.dat, but never a new bank beside an old key. Throws
-// std::runtime_error naming the file on failure.
+// The key of the bank in folder, from its dict2.dat as the quiz finds and reads it;
+// nullopt when there is none the quiz would take.
+std::optional<std::string> ReadFolderBankKey(const std::string& folder);
+
+// Whether two key texts key the cipher alike: their first kEffectiveBankKeyLength
+// bytes, a shorter text filled up with zero bytes.
+bool SameCipherKey(std::string_view a, std::string_view b);
+
+// The folder holds a bank under another key than the one to be written.
+class BankKeyConflict final : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes folder/dict.dat and folder/dict2.dat, creating folder as needed, so that a
+// kill or a power cut at any point leaves a folder that loads as the old bank or as
+// the new one. The bank changes with one rename of dict.dat: a folder that holds a
+// key keeps it and its dict2.dat stays untouched, which is why a bank under another
+// key is refused (BankKeyConflict). Where no key the quiz would take is there,
+// dict.dat goes in first and dict2.dat after it, so that until the end the folder
+// loads no better than before. One writer at a time: a second one is refused while
+// the first runs. Throws FileWriteError, or std::runtime_error naming the folder.
 void WriteBankFiles(const std::string& folder, const BankFiles& files);
 
 } // namespace muhe

@@ -14,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <muhe/BankSecrets.h>
 #include <new>
 #include <set>
@@ -329,49 +330,71 @@ TEST_F(BankFolder, RoundTripThroughTheWriter)
 struct WriterFailureCase
 {
     const char* name;
-    bool oldBank;       // a bank is in the folder before
-    const char* folder; // a folder in the way of this file
+    bool oldBank;         // a bank under "the-old-key" is in the folder before
+    const char* inTheWay; // a folder in the place of this file, or nullptr
+    const char* newKey;
 };
 
 class WriterFailure : public BankFolder, public testing::WithParamInterface<WriterFailureCase>
-{};
-
-TEST_P(WriterFailure, NeverLeavesANewBankBesideTheOldKey)
 {
-    const WriterFailureCase& c = GetParam();
-    std::string oldDict;
-    if (c.oldBank) {
-        muhe::WriteBankFiles(m_folder.string(), muhe::BuildBankFiles(muhe::JoinBankLines({"old"}), "the-old-key"));
-        oldDict = contentOf(m_paths.dictFileName);
-    }
-    fs::remove(m_folder / c.folder);
-    fs::create_directories(m_folder / c.folder / "in-the-way");
-
-    EXPECT_THROW(
-        muhe::WriteBankFiles(m_folder.string(), muhe::BuildBankFiles(muhe::JoinBankLines({"new"}), "the-new-key")),
-        std::runtime_error);
-
-    std::set<std::string> expected = {c.folder};
-    if (c.oldBank) {
-        expected.insert({"dict.dat", "dict2.dat"});
-        EXPECT_EQ(contentOf(m_paths.dictFileName), oldDict);
-    }
-    EXPECT_EQ(namesIn(m_folder), expected);
-    if (c.oldBank && std::string(c.folder) != "dict2.dat") {
+protected:
+    // The lines the quiz loads, or its message.
+    std::vector<std::string> load() const
+    {
         muhe::QuestionList list;
         std::string message;
-        ASSERT_TRUE(muhe::LoadQuestionBank(m_paths, list, message)) << message;
-        EXPECT_EQ(linesOf(list), std::vector<std::string>{"old"});
+        if (!muhe::LoadQuestionBank(m_paths, list, message))
+            return {message};
+        return linesOf(list);
     }
+};
+
+// A write that fails leaves a folder that loads as it did before, with the same files.
+TEST_P(WriterFailure, LeavesTheFolderLoadingAsBefore)
+{
+    const WriterFailureCase& c = GetParam();
+    if (c.oldBank)
+        muhe::WriteBankFiles(m_folder.string(), muhe::BuildBankFiles(muhe::JoinBankLines({"old"}), "the-old-key"));
+    if (c.inTheWay) {
+        fs::remove(m_folder / c.inTheWay);
+        fs::create_directories(m_folder / c.inTheWay / "in-the-way");
+    }
+    // Every regular file of the folder, by name, with its bytes.
+    const auto files = [this] {
+        std::map<std::string, std::string> contents;
+        for (const std::string& name : namesIn(m_folder))
+            if (fs::is_regular_file(m_folder / name))
+                contents[name] = contentOf((m_folder / name).string());
+        return contents;
+    };
+    std::map<std::string, std::string> filesBefore = files();
+    const std::vector<std::string> before = load();
+
+    EXPECT_THROW(muhe::WriteBankFiles(m_folder.string(), muhe::BuildBankFiles(muhe::JoinBankLines({"new"}), c.newKey)),
+                 std::runtime_error);
+
+    std::map<std::string, std::string> filesAfter = files();
+    if (c.inTheWay && std::string(c.inTheWay) == "dict2.dat") {
+        // No key was there, so nothing loaded; the new dict.dat that went in first
+        // waits for its key, and the folder still loads nothing.
+        EXPECT_EQ(load(), std::vector<std::string>{M2});
+        filesBefore.erase("dict.dat");
+        filesAfter.erase("dict.dat");
+    } else {
+        EXPECT_EQ(load(), before);
+    }
+    EXPECT_EQ(filesAfter, filesBefore);
+    EXPECT_EQ(namesIn(m_folder).count(c.inTheWay ? c.inTheWay : "dict.dat"), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WriterFailure,
-                         testing::Values(WriterFailureCase{"writingTheKey", true, "dict2.dat.new"},
-                                         WriterFailureCase{"renamingTheKey", true, "dict2.dat"},
-                                         WriterFailureCase{"renamingTheKeyWithoutOldBank", false, "dict2.dat"},
-                                         WriterFailureCase{"writingTheBank", true, "dict.dat.new"},
-                                         WriterFailureCase{"keepingTheOldBankAside", true, "dict.dat.old"}),
-                         [](const testing::TestParamInfo<WriterFailureCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriterFailure,
+    testing::Values(WriterFailureCase{"anotherKey", true, nullptr, "the-new-key"},
+                    WriterFailureCase{"bankInTheWay", true, "dict.dat", "the-old-key"},
+                    WriterFailureCase{"bankInTheWayOfAnEmptyFolder", false, "dict.dat", "k-0123456789"},
+                    WriterFailureCase{"keyInTheWay", true, "dict2.dat", "the-new-key"},
+                    WriterFailureCase{"keyInTheWayOfAnEmptyFolder", false, "dict2.dat", "k-0123456789"}),
+    [](const testing::TestParamInfo<WriterFailureCase>& info) { return info.param.name; });
 
 TEST_F(BankFolder, ReadBankKeyGivesTheDescrambledText)
 {
