@@ -50,6 +50,7 @@ struct FontFileWidths::Fallbacks
     FcFontSet* sorted = nullptr;
     std::vector<Candidate> candidates;
     std::unordered_map<char32_t, Candidate*> chosen;
+    std::unordered_map<char32_t, double> emAdvances; // of the face that draws each one
 
     Fallbacks() = default;
     Fallbacks(const Fallbacks&) = delete;
@@ -70,15 +71,21 @@ FontFileWidths::FontFileWidths() : m_library(std::make_unique<Library>()) {}
 FontFileWidths::~FontFileWidths()
 {
     // The faces go before the library that opened them.
+    m_last = nullptr;
     m_faces.clear();
 }
 
 FontFileWidths::Fallbacks& FontFileWidths::fallbacksFor(const Face& face) const
 {
+    // A text asks for one face character after character.
+    if (m_last && m_last->first.second == face.bold && m_last->first.first == face.family)
+        return *m_last->second;
     const auto key = std::make_pair(face.family, face.bold);
     const auto found = m_faces.find(key);
-    if (found != m_faces.end())
+    if (found != m_faces.end()) {
+        m_last = &*found;
         return *found->second;
+    }
 
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.family.c_str()));
@@ -108,7 +115,8 @@ FontFileWidths::Fallbacks& FontFileWidths::fallbacksFor(const Face& face) const
     }
     if (fallbacks->candidates.empty())
         throw std::runtime_error("no installed font for " + face.family);
-    return *m_faces.emplace(key, std::move(fallbacks)).first->second;
+    m_last = &*m_faces.emplace(key, std::move(fallbacks)).first;
+    return *m_last->second;
 }
 
 FontFileWidths::Candidate* FontFileWidths::candidateFor(Fallbacks& fallbacks, char32_t codePoint) const
@@ -132,7 +140,8 @@ double FontFileWidths::advanceEm(Candidate& candidate, char32_t codePoint) const
     const auto known = candidate.emAdvances.find(codePoint);
     if (known != candidate.emAdvances.end())
         return known->second;
-    if (!candidate.face && FT_New_Face(m_library->freetype, candidate.file.c_str(), candidate.index, &candidate.face) != 0)
+    if (!candidate.face &&
+        FT_New_Face(m_library->freetype, candidate.file.c_str(), candidate.index, &candidate.face) != 0)
         throw std::runtime_error("cannot read the font file " + candidate.file);
     const FT_UInt glyph = FT_Get_Char_Index(candidate.face, codePoint);
     FT_Fixed units = 0;
@@ -146,10 +155,15 @@ double FontFileWidths::advanceEm(Candidate& candidate, char32_t codePoint) const
 double FontFileWidths::advance(const Face& face, char32_t codePoint, int pixels) const
 {
     Fallbacks& fallbacks = fallbacksFor(face);
+    const auto known = fallbacks.emAdvances.find(codePoint);
+    if (known != fallbacks.emAdvances.end())
+        return known->second * pixels;
     Candidate* candidate = candidateFor(fallbacks, codePoint);
     // No face holds it: the first face draws its missing-glyph box.
     Candidate& drawing = candidate ? *candidate : fallbacks.candidates.front();
-    return advanceEm(drawing, candidate ? codePoint : 0) * pixels;
+    const double em = advanceEm(drawing, candidate ? codePoint : 0);
+    fallbacks.emAdvances.emplace(codePoint, em);
+    return em * pixels;
 }
 
 std::pair<std::string, int> FontFileWidths::fileFor(const Face& face, char32_t codePoint) const

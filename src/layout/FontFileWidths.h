@@ -47,7 +47,9 @@ private:
 
     struct Library;
     std::unique_ptr<Library> m_library;
-    mutable std::map<std::pair<std::string, bool>, std::unique_ptr<Fallbacks>> m_faces;
+    using Faces = std::map<std::pair<std::string, bool>, std::unique_ptr<Fallbacks>>;
+    mutable Faces m_faces;
+    mutable Faces::value_type* m_last = nullptr;
 };
 
 } // namespace muhe::layout

@@ -39,10 +39,8 @@ inline constexpr int kQuestionPixels = 37;
 
 // The four answer lines, anchored left, top and right; an answer takes one line
 // or two of its box.
-inline constexpr std::array<Rect, 4> kAnswerBoxes{{{216, 314, 763, 70},
-                                                   {216, 395, 763, 70},
-                                                   {214, 472, 765, 70},
-                                                   {214, 552, 765, 70}}};
+inline constexpr std::array<Rect, 4> kAnswerBoxes{
+    {{216, 314, 763, 70}, {216, 395, 763, 70}, {214, 472, 765, 70}, {214, 552, 765, 70}}};
 inline constexpr int kAnswerPixels = 37;
 inline constexpr int kAnswerMaxLines = 2;
 

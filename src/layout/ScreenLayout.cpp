@@ -3,6 +3,7 @@
 #include "ScreenLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace muhe::layout {
 
@@ -117,16 +118,27 @@ QuestionScreen LayOutQuestionScreen(const std::u32string& question, const std::v
         return laidOut;
     }
 
-    // The answer lines move down to the bottom panels, closed up, and the question
-    // takes the room above them.
+    // Still too long at the floor: the question's area grows down as far as its
+    // lines need and the answer lines, closed up, leave room above the bottom
+    // panels; they follow it down. What does not fit then scrolls.
     const int bottom = design::kBottomPanelsTop + (screen.height - design::kClientHeight);
-    const int answersTop =
-        std::max(design::kAnswerBoxes[0].y, bottom - design::kAnswersToBottomPanels - StackHeight(laidOut));
-    StackAnswers(laidOut, answersTop);
+    const int tallest = std::max(questionBox.height, bottom - design::kAnswersToBottomPanels - StackHeight(laidOut) -
+                                                         design::kQuestionToAnswers - questionBox.y);
     Rect grown = questionBox;
-    grown.height = std::max(questionBox.height, answersTop - design::kQuestionToAnswers - questionBox.y);
+    grown.height = std::min(static_cast<int>(std::ceil(inBox.height)), tallest);
+    inBox.fits = inBox.height <= tallest;
     laidOut.questionGrown = grown.height > questionBox.height;
-    laidOut.question = {grown, LayOut(question, widths, QuestionBox(grown.width, grown.height))};
+    laidOut.question = {grown, std::move(inBox)};
+
+    std::vector<int> designTops;
+    for (const PlacedText& answer : laidOut.answers)
+        designTops.push_back(answer.area.y);
+    StackAnswers(laidOut, grown.bottom() + design::kQuestionToAnswers);
+    // Never above their designed place: the lines only move down.
+    if (answersAsDesigned) {
+        for (std::size_t i = 0; i < laidOut.answers.size(); ++i)
+            laidOut.answers[i].area.y = std::max(laidOut.answers[i].area.y, designTops[i]);
+    }
     return laidOut;
 }
 

@@ -7,8 +7,9 @@
 // given logical size.
 //
 // - The question shrinks from its design size to the floor; when it still does
-//   not fit its box, its area grows down into the room the answer lines do not
-//   need (they move down and close up), and what does not fit then scrolls.
+//   not fit its box, its area grows down, at the floor size, into the room the
+//   answer lines do not need (they move down and close up), and what does not
+//   fit then scrolls.
 // - The answers share one size: the largest at which each fits its line, on one
 //   line or two, never below the floor.
 // - The wrong window's right answer, with its letter, grows the window within the

@@ -2,13 +2,12 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "TextLayout.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 namespace muhe::layout {
 
@@ -167,8 +166,8 @@ int LineHeight(const TextBox& box, int pixels)
     return static_cast<int>(std::ceil(box.lineHeightEm * pixels - kTolerance));
 }
 
-std::vector<std::size_t> BreakLines(const std::u32string& text, const WidthSource& widths, const Face& face,
-                                    int pixels, double width)
+std::vector<std::size_t> BreakLines(const std::u32string& text, const WidthSource& widths, const Face& face, int pixels,
+                                    double width)
 {
     return LineFiller(text, widths, face, pixels, width).fill(SegmentsOf(text));
 }
@@ -176,7 +175,9 @@ std::vector<std::size_t> BreakLines(const std::u32string& text, const WidthSourc
 LaidOutText LayOut(const std::u32string& text, const WidthSource& widths, const TextBox& box)
 {
     const std::vector<Segment> segments = SegmentsOf(text);
-    const auto linesAt = [&](int pixels) { return LineFiller(text, widths, box.face, pixels, box.width).fill(segments); };
+    const auto linesAt = [&](int pixels) {
+        return LineFiller(text, widths, box.face, pixels, box.width).fill(segments);
+    };
     const int floor = std::max(1, box.floorPixels);
     const int design = std::max(floor, box.designPixels);
 

@@ -49,7 +49,7 @@ struct LaidOutText
     // The first code point of each line; a line ends where the next starts (blanks
     // at its end are not drawn). Empty for an empty text.
     std::vector<std::size_t> lineStarts;
-    bool fits = true; // false: drawn at the floor size, and it scrolls
+    bool fits = true;  // false: drawn at the floor size, and it scrolls
     double height = 0; // of all its lines
 
     std::size_t lineCount() const { return lineStarts.size(); }
@@ -59,8 +59,8 @@ struct LaidOutText
 // places Unicode's line-breaking rules allow (no line starts with "，" or "）",
 // none ends with "（", numbers and Latin words stay whole), and between
 // characters only when one word is wider than the line.
-std::vector<std::size_t> BreakLines(const std::u32string& text, const WidthSource& widths, const Face& face,
-                                    int pixels, double width);
+std::vector<std::size_t> BreakLines(const std::u32string& text, const WidthSource& widths, const Face& face, int pixels,
+                                    double width);
 
 // The largest size from the design size down to the floor at which the text
 // fits the box; failing that, the floor size with every line it needs.

@@ -30,11 +30,11 @@ ScreenSize LogicalScreen(int width, int height)
 // Material of an exam question, as long as asked, then the question it leads to.
 std::u32string MaterialQuestion(std::size_t length)
 {
-    const std::u32string material = CodePoints(
-        "材料一：1840年鸦片战争后，中国逐步沦为半殖民地半封建社会。据统计，1894年至1913年间，"
-        "外国在华投资由约3亿美元增至16亿美元，增长了4.3倍；同期民族资本工业的年均增长率约为15%。"
-        "材料二：“实业救国”的主张在清末民初盛行，张謇在南通创办大生纱厂（1899年投产），"
-        "并兴办学校、博物苑与图书馆。Some historians call it a \"golden age\" of national industry. ");
+    const std::u32string material =
+        CodePoints("材料一：1840年鸦片战争后，中国逐步沦为半殖民地半封建社会。据统计，1894年至1913年间，"
+                   "外国在华投资由约3亿美元增至16亿美元，增长了4.3倍；同期民族资本工业的年均增长率约为15%。"
+                   "材料二：“实业救国”的主张在清末民初盛行，张謇在南通创办大生纱厂（1899年投产），"
+                   "并兴办学校、博物苑与图书馆。Some historians call it a \"golden age\" of national industry. ");
     const std::u32string question = CodePoints("根据材料，下列对这一时期民族工业发展的理解正确的是（　　）");
     std::u32string text;
     while (text.size() + question.size() < length)
@@ -80,8 +80,7 @@ struct QuestionCase
 };
 
 class QuestionScreenLayout : public testing::TestWithParam<QuestionCase>
-{
-};
+{};
 
 TEST_P(QuestionScreenLayout, QuestionGetsTheRoomTheAnswersLeave)
 {
@@ -102,6 +101,15 @@ TEST_P(QuestionScreenLayout, QuestionGetsTheRoomTheAnswersLeave)
         EXPECT_EQ(laidOut.question.area.height, design::kQuestionBox.height);
         for (std::size_t i = 0; i < answers.size(); ++i)
             EXPECT_EQ(laidOut.answers[i].area.y, design::kAnswerBoxes[i].y) << i;
+    } else {
+        // Grown at the floor size, as far as its lines need when they fit; the answers only move down.
+        EXPECT_EQ(laidOut.question.text.pixels, design::kFloorPixels);
+        if (c.fits)
+            EXPECT_EQ(laidOut.question.area.height, static_cast<int>(laidOut.question.text.height));
+        else
+            EXPECT_LT(laidOut.question.area.height, static_cast<int>(laidOut.question.text.height));
+        for (std::size_t i = 0; i < answers.size(); ++i)
+            EXPECT_GE(laidOut.answers[i].area.y, design::kAnswerBoxes[i].y) << i;
     }
 
     // One size for the four answers, the largest at which the longest fits.
@@ -131,19 +139,46 @@ TEST_P(QuestionScreenLayout, QuestionGetsTheRoomTheAnswersLeave)
 // The material fills a 1024 x 720 question box at 16 px (55 characters a line,
 // six lines) near 300 characters, the grown area near 380; 1280 logical pixels
 // wide take 71 a line.
-INSTANTIATE_TEST_SUITE_P(Cases, QuestionScreenLayout,
-                         testing::Values(QuestionCase{60, {1024, 720}, false, true},
-                                         QuestionCase{60, {1280, 800}, false, true},
-                                         QuestionCase{60, {3840, 2160}, false, true},
-                                         QuestionCase{250, {1024, 720}, false, true},
-                                         QuestionCase{250, {1280, 800}, false, true},
-                                         QuestionCase{250, {3840, 2160}, false, true},
-                                         QuestionCase{600, {1024, 720}, true, false},
-                                         QuestionCase{600, {1280, 800}, true, true},
-                                         QuestionCase{600, {3840, 2160}, true, false},
-                                         QuestionCase{1300, {1024, 720}, true, false},
-                                         QuestionCase{1300, {1280, 800}, true, false},
-                                         QuestionCase{1300, {3840, 2160}, true, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuestionScreenLayout,
+    testing::Values(QuestionCase{60, {1024, 720}, false, true}, QuestionCase{60, {1280, 800}, false, true},
+                    QuestionCase{60, {3840, 2160}, false, true}, QuestionCase{250, {1024, 720}, false, true},
+                    QuestionCase{250, {1280, 800}, false, true}, QuestionCase{250, {3840, 2160}, false, true},
+                    QuestionCase{600, {1024, 720}, true, false}, QuestionCase{600, {1280, 800}, true, true},
+                    QuestionCase{600, {3840, 2160}, true, false}, QuestionCase{1300, {1024, 720}, true, false},
+                    QuestionCase{1300, {1280, 800}, true, false}, QuestionCase{1300, {3840, 2160}, true, false}));
+
+TEST(QuestionScreenLayout, GrowsByWhatItNeedsAndTheAnswersFollow)
+{
+    // 55 one-em characters a line at 16 px in 883 px, six lines of 20 px in the 128 px box.
+    const std::vector<std::u32string> answers(4, U"答");
+    const ScreenSize screen{1024, 720};
+    const QuestionScreen fits =
+        muhe::layout::LayOutQuestionScreen(std::u32string(330, U'问'), answers, FixedWidths(), screen);
+    EXPECT_FALSE(fits.questionGrown);
+    EXPECT_EQ(fits.question.text.pixels, 16);
+
+    // One character more takes a seventh line: 140 px, and the answer lines, closed
+    // up (76 px apart), start 9 px below it, never above their designed places.
+    const QuestionScreen grown =
+        muhe::layout::LayOutQuestionScreen(std::u32string(331, U'问'), answers, FixedWidths(), screen);
+    EXPECT_TRUE(grown.questionGrown);
+    EXPECT_TRUE(grown.question.text.fits);
+    EXPECT_EQ(grown.question.area.height, 140);
+    std::vector<int> tops;
+    for (const PlacedText& answer : grown.answers)
+        tops.push_back(answer.area.y);
+    EXPECT_EQ(tops, (std::vector<int>{326, 402, 478, 554}));
+
+    // The most it takes on this screen: the answers closed up above the bottom panels
+    // (647 - 5 - 4 x 70 - 3 x 6 = 344), 9 px above them: 158 px, seven lines; an eighth scrolls.
+    const QuestionScreen scrolls =
+        muhe::layout::LayOutQuestionScreen(std::u32string(386, U'问'), answers, FixedWidths(), screen);
+    EXPECT_FALSE(scrolls.question.text.fits);
+    EXPECT_EQ(scrolls.question.area.height, 158);
+    EXPECT_EQ(scrolls.question.text.lineCount(), 8u);
+    EXPECT_EQ(scrolls.answers.back().area.bottom(), 642);
+}
 
 TEST(QuestionScreenLayout, AnswersShareTheSizeOfTheLongest)
 {
@@ -174,8 +209,8 @@ TEST(QuestionScreenLayout, AnswersShareTheSizeOfTheLongest)
 TEST(QuestionScreenLayout, AnswerTooLongForTwoLinesTakesMoreAtTheFloor)
 {
     // 47 characters a line at 16 px: 95 need a third line, which still fits the 70 px line.
-    const QuestionScreen laidOut = muhe::layout::LayOutQuestionScreen(
-        U"问", {std::u32string(95, U'答'), U"短"}, FixedWidths(), ScreenSize{1024, 720});
+    const QuestionScreen laidOut = muhe::layout::LayOutQuestionScreen(U"问", {std::u32string(95, U'答'), U"短"},
+                                                                      FixedWidths(), ScreenSize{1024, 720});
     EXPECT_EQ(laidOut.answerPixels, design::kFloorPixels);
     EXPECT_FALSE(laidOut.answerFits[0]);
     EXPECT_TRUE(laidOut.answerFits[1]);
