@@ -24,18 +24,26 @@ struct Segment
     bool hardBreakAfter; // a line break in the text itself
 };
 
+icu::BreakIterator* MadeLineBreaker()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::BreakIterator* made = icu::BreakIterator::createLineInstance(icu::Locale::getSimplifiedChinese(), status);
+    if (U_SUCCESS(status) && made)
+        return made;
+    delete made;
+    throw std::runtime_error(std::string("ICU's line breaker is not available: ") + u_errorName(status));
+}
+
 // ICU's line breaker is costly to make; each thread keeps one.
+struct ThreadLineBreaker
+{
+    std::unique_ptr<icu::BreakIterator> breaker{MadeLineBreaker()};
+};
+
 icu::BreakIterator& LineBreaker()
 {
-    thread_local std::unique_ptr<icu::BreakIterator> breaker = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(
-            icu::BreakIterator::createLineInstance(icu::Locale::getSimplifiedChinese(), status));
-        if (U_FAILURE(status) || !made)
-            throw std::runtime_error(std::string("ICU's line breaker is not available: ") + u_errorName(status));
-        return made;
-    }();
-    return *breaker;
+    thread_local ThreadLineBreaker kept;
+    return *kept.breaker;
 }
 
 std::vector<Segment> SegmentsOf(const std::u32string& text)

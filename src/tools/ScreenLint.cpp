@@ -92,17 +92,18 @@ std::vector<Finding> LintScreenLines(const std::vector<std::string>& lines, cons
                                            std::to_string(question.area.height / lineHeight) + " in view");
         }
         for (std::size_t i = 0; i < shown; ++i) {
-            const std::string which = "answer " + std::to_string(i + 1);
-            if (!laidOut.answerFits[i])
-                report("answer below design size",
-                       which + " does not fit its line in two lines" + on + " even at " + Pixels(design::kFloorPixels) +
-                           ": it takes " + std::to_string(laidOut.answers[i].text.lineCount()) + " lines",
-                       i);
-            else if (laidOut.answerOwnPixels[i] < design::kAnswerPixels)
-                report("answer below design size",
-                       which + " is drawn at " + Pixels(laidOut.answerOwnPixels[i]) + on + ", below the design's " +
-                           Pixels(design::kAnswerPixels) + "; the four answers share the smallest size",
-                       i);
+            std::string text = "answer " + std::to_string(i + 1);
+            if (!laidOut.answerFits[i]) {
+                text += " does not fit its line in two lines" + on + " even at " + Pixels(design::kFloorPixels);
+                text += ": it takes " + std::to_string(laidOut.answers[i].text.lineCount()) + " lines";
+            } else if (laidOut.answerOwnPixels[i] < design::kAnswerPixels) {
+                text += " is drawn at " + Pixels(laidOut.answerOwnPixels[i]) + on;
+                text += ", below the design's " + Pixels(design::kAnswerPixels) +
+                        "; the four answers share the smallest size";
+            } else {
+                continue;
+            }
+            report("answer below design size", std::move(text), i);
         }
 
         for (std::size_t i = 0; i < shown; ++i) {

@@ -44,10 +44,12 @@ TEST_P(FontFileWidthsTest, GivesTheAdvancesTheQuizDrawsWith)
         int pixels;
         double advance;
     } cases[] = {
-        {U'下', 37, 37.0},     {U'，', 37, 37.0},  {U'（', 16, 16.0},     {U'镕', 37, 37.0}, // in GBK, not in GB2312:
-                                                                                             // the same face holds it
-        {U'1', 37, 25.734375}, {U'1', 16, 11.125}, {U'W', 37, 40.796875}, {U'%', 37, 37.0625}, {U' ', 37, 12.875},
-        {U'a', 37, 24.953125},
+        {0x4E0B, 37, 37.0}, // 下
+        {0xFF0C, 37, 37.0}, // ，
+        {0xFF08, 16, 16.0}, // （
+        {0x9555, 37, 37.0}, // 镕, in GBK, not in GB2312: the same face holds it
+        {U'1', 37, 25.734375}, {U'1', 16, 11.125}, {U'W', 37, 40.796875},
+        {U'%', 37, 37.0625},   {U' ', 37, 12.875}, {U'a', 37, 24.953125},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(m_widths.advance(face, c.codePoint, c.pixels), c.advance, 1.0 / 32)
