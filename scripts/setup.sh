@@ -16,6 +16,8 @@ packages=(
   # the bank tool's import: zip and XML of xlsx workbooks, Unicode normalisation,
   # traditional to simplified Chinese, and the equivalent-ideograph table read at build time
   libzip-dev libexpat1-dev libicu-dev libopencc-dev libopencc-data unicode-data
+  # the bank tool's layout check: glyph advances from the quiz's font files
+  libfreetype-dev libfontconfig-dev
   # Qt Multimedia's playback backend
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # the faces behind the window's font names

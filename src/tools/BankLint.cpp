@@ -6,7 +6,6 @@
 #include "common/Text.h"
 #include "quiz/Judging.h"
 #include "quiz/QuestionRecord.h"
-#include "quiz/ShownWhole.h"
 
 #include <algorithm>
 #include <array>
@@ -21,11 +20,6 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kPrefixes = {"\xA3\xC1.", "\xA3\xC2.", "\xA3\xC3.", "\xA3\xC4."};
 constexpr std::string_view kFullWidthSpace = "\xA1\xA1";
-// The quiz shrinks long text to half its size, then cuts it with "…".
-constexpr const char* kTooLongQuestion =
-    "the question is too long to be shown whole on a 1024 x 720 screen: its end is cut with \xE2\x80\xA6";
-constexpr const char* kTooLongAnswer =
-    " is too long to be shown whole on a 1024 x 720 screen: its end is cut with \xE2\x80\xA6";
 
 std::string quoted(const std::string& gb)
 {
@@ -144,8 +138,6 @@ std::vector<Finding> LintBankLines(const std::vector<std::string>& lines, const 
         if (!isNew)
             report(Severity::Warning, "same question",
                    "asks the same question with the same answers as " + named(earlier->second));
-        if (!FitsWholeAtFloor(record.question, kQuestionBox))
-            report(Severity::Warning, "too long to show whole", kTooLongQuestion);
 
         if (record.status == RecordStatus::TooFewAnswers) {
             report(Severity::Error, "cannot be shown",
@@ -178,9 +170,6 @@ std::vector<Finding> LintBankLines(const std::vector<std::string>& lines, const 
                        i);
                 continue;
             }
-            if (!FitsWholeAtFloor(record.answers[i], kAnswerBox))
-                report(Severity::Warning, "too long to show whole", "answer " + std::to_string(i + 1) + kTooLongAnswer,
-                       i);
             canBeRight = canBeRight || IsRightAnswer(record.answers[i], record.rightAnswer);
             for (std::size_t j = 0; j < i; ++j) {
                 if (texts[j] == texts[i]) {

@@ -128,11 +128,15 @@ constexpr char kCheckHelp[] = "Usage: muhe-bank check INPUT...|DIR [OPTIONS]\n"
                               "           field holding \xE2\x96\xA0 or ||, two equal answers, a right answer that\n"
                               "           matches no answer, a question that cannot be shown\n"
                               "  warning  more than four answers, an empty answer, a question asked twice with\n"
-                              "           the same answers\n"
+                              "           the same answers; laid out with the quiz's fonts as the screen shows\n"
+                              "           them: a question that scrolls, an answer drawn below its design size,\n"
+                              "           a right answer that makes the wrong-answer window grow\n"
                               "  fixed    what --fix or --simplify changed\n"
                               "  note     columns, rows and questions that were left out on purpose\n"
                               "Exits with 1 when there is an error.\n"
                               "\n"
+                              "  --screen WxH     judge the layout on a screen of that size, with the zoom\n"
+                              "                   zoom=auto gives it (else 1024x720, the smallest the quiz takes)\n"
                               "  --encoding ENC   " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
 
 constexpr char kHashPasswordHelp[] =
@@ -219,6 +223,13 @@ InputOptions inputOptionsOf(const Arguments& args, const char* encodingOption)
     }
     if (const std::string* sheet = args.option("--sheet"))
         options.sheet = *sheet;
+    if (const std::string* screen = args.option("--screen")) {
+        try {
+            options.screen = ParseScreen(*screen);
+        } catch (const std::invalid_argument& error) {
+            throw UsageError(error.what());
+        }
+    }
     options.fixes.fix = args.flag("--fix");
     options.fixes.simplify = args.flag("--simplify");
     return options;
@@ -559,7 +570,8 @@ const std::map<std::string, Command>& commands()
           {"--fix", "--simplify"}}},
         {"unpack", {kUnpackHelp, {"--out", "--encoding", "--to"}, runUnpack}},
         {"decrypt", {kDecryptHelp, {"--out", "--key"}, runDecrypt}},
-        {"check", {kCheckHelp, {"--encoding", "--from", "--sheet", "--report"}, runCheck, {"--fix", "--simplify"}}},
+        {"check",
+         {kCheckHelp, {"--encoding", "--from", "--sheet", "--report", "--screen"}, runCheck, {"--fix", "--simplify"}}},
         {"hash-password", {kHashPasswordHelp, {}, runHashPassword}},
     };
     return table;

@@ -6,6 +6,7 @@
 #include "BankLint.h"
 #include "CsvReader.h"
 #include "FileContent.h"
+#include "FontFileWidths.h"
 #include "GiftReader.h"
 #include "TextDecoding.h"
 #include "XlsxReader.h"
@@ -219,7 +220,16 @@ void ImportSession::Check()
         const import::ImportedLine& line = m_lines[origin[index]];
         return m_log.Files().size() == 1 ? "line " + std::to_string(line.place.line) : NameOf(line);
     };
-    for (const Finding& finding : LintBankLines(bankLines, namer)) {
+    std::vector<Finding> findings = LintBankLines(bankLines, namer);
+    try {
+        const layout::FontFileWidths widths;
+        std::vector<Finding> onScreen = LintScreenLines(bankLines, widths, m_options.screen);
+        findings.insert(findings.end(), onScreen.begin(), onScreen.end());
+    } catch (const std::runtime_error& error) {
+        m_log.Add({}, import::Level::Note, "not laid out",
+                  std::string("no question was laid out as the screen shows it: ") + error.what());
+    }
+    for (const Finding& finding : findings) {
         import::ImportedLine& line = m_lines[origin[finding.line - 1]];
         // A right answer that names no answer was reported where it was read.
         if (line.rightAnswerReported && std::string_view(finding.kind) == "never judged right")

@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "RecordBuilder.h"
 #include "bank/BankLoader.h"
+#include "ScreenLint.h"
 
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@ struct InputOptions
     std::optional<std::string> encoding; // forced input encoding
     std::optional<std::string> sheet;    // --sheet
     import::FixOptions fixes;
+    ScreenToCheck screen; // the smallest screen the quiz takes, unless --screen names one
 };
 
 // "csv" -> InputFormat::Csv; throws std::invalid_argument for an unknown name.

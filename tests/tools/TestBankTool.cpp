@@ -422,13 +422,25 @@ INSTANTIATE_TEST_SUITE_P(
                   {bankLine("q", "$-2|A^T||B|$||c||d||e", "c")},
                   kExitOk,
                   {"1: warning: an answer cannot hold ||"}},
-        // At half size on a 1024 x 720 screen the question box holds four lines of 49 characters and an
-        // answer line two lines of 42 (its prefix counts); the longest that fit pass, one character more is reported.
-        CheckCase{"tooLongToShowWhole",
-                  {bankLine(Repeat("\xE9\x97\xAE", 196), kA + Repeat("\xE7\xAD\x94", 82) + "||" + kB + "y", "y"),
-                   bankLine(Repeat("\xE9\x97\xAE", 197), kA + "x||" + kB + Repeat("\xE7\xAD\x94", 83) + "xyz", "x")},
+        // Laid out with the quiz's fonts on a 1024 x 720 screen (a Chinese character is one em): the question
+        // box holds six lines of 55 characters at 16 px, seven when four answer lines close up under it; an
+        // answer line holds 20 characters at 37 px, two lines of 26 at 29 px, and 47 a line at 16 px; the
+        // right answer, with its letter, fits two lines of 17 at 16 px beside its label.
+        CheckCase{"laidOutAsTheScreenShowsIt",
+                  {bankLine(Repeat("\xE9\x97\xAE", 385), kA + "x||" + kB + "y||c||d", "x"),
+                   bankLine(Repeat("\xE9\x97\xAE", 386), kA + "x||" + kB + "y||c||d", "x"),
+                   bankLine("q", kA + Repeat("\xE7\xAD\x94", 18) + "||" + kB + Repeat("\xE7\xAD\x94", 25),
+                            Repeat("\xE7\xAD\x94", 18)),
+                   bankLine("q", kA + "x||" + kB + Repeat("\xE7\xAD\x94", 100), "x"),
+                   bankLine("q", "x||" + Repeat("\xE7\xAD\x94", 32), Repeat("\xE7\xAD\x94", 32)),
+                   bankLine("q", "x||" + Repeat("\xE7\xAD\x94", 33), Repeat("\xE7\xAD\x94", 33))},
                   kExitOk,
-                  {"2: warning: the question is too long to be shown whole", "2: warning: answer 2 is too long"}}),
+                  {"2: warning: the question scrolls on a 1024 x 720 screen: 8 lines at 16 px, 7 in view",
+                   "3: warning: answer 2 is drawn at 29 px on a 1024 x 720 screen, below the design's 37 px",
+                   "4: warning: answer 2 does not fit its line in two lines on a 1024 x 720 screen even at 16 px: "
+                   "it takes 3 lines",
+                   "5: warning: answer 2 is drawn at 29 px", "6: warning: answer 2 is drawn at 29 px",
+                   "6: warning: the right answer, answer 2, makes the wrong-answer window grow to 473 x 344"}}),
     [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
 TEST(DisplayText, ShowsBytesThatAreNotTextAsHex)
@@ -849,8 +861,8 @@ TEST_F(BankTool, EveryBadCharacterIsReportedInOneRun)
         << checked.out.substr(0, 2000);
     EXPECT_NE(checked.out.find(bank + ":300:251: error:"), std::string::npos);
     EXPECT_NE(checked.out.find("  error: 300 not in GBK\n"), std::string::npos);
-    // 250 characters are more than the smallest screen shows whole, which is told as well.
-    EXPECT_NE(checked.out.find(bank + ": 300 lines, 300 errors, 300 warnings\n"), std::string::npos);
+    // 250 characters fit the smallest screen's question box at a smaller size: nothing else to tell.
+    EXPECT_NE(checked.out.find(bank + ": 300 lines, 300 errors, 0 warnings\n"), std::string::npos);
 }
 
 // Answers that differ only in characters the bank cannot hold (radicals, as PDF
@@ -967,11 +979,47 @@ TEST_F(BankTool, TheSameQuestionInTwoFilesIsNamedByFileAndLine)
         << checked.out;
 }
 
+TEST_F(BankTool, ChecksTheLayoutOnTheScreenItIsGiven)
+{
+    // 600 characters: 55 a line at 16 px on 1024 x 720, 71 on 1280 logical pixels; seven lines in view
+    // when the answer lines close up under the question, ten on a screen 768 high, eleven on one 800 high.
+    const std::string bank =
+        write("bank.txt", bankLine(Repeat("\xE9\x97\xAE", 600), kA + "x||" + kB + "y||c||d", "x") + "\n");
+    const struct
+    {
+        std::vector<std::string> screen;
+        std::string told; // empty: nothing to tell
+    } cases[] = {
+        {{}, ":1:1: warning: the question scrolls on a 1024 x 720 screen: 11 lines at 16 px, 7 in view\n"},
+        {{"--screen", "1024x768"},
+         ":1:1: warning: the question scrolls on a 1024 x 768 screen: 11 lines at 16 px, 10 in view\n"},
+        // zoom=auto scales this one by 3, to 1280 x 720 logical pixels.
+        {{"--screen", "3840x2160"},
+         ":1:1: warning: the question scrolls on a 3840 x 2160 (zoom 300 %) screen: 9 lines at 16 px, 7 in view\n"},
+        {{"--screen", "1280x800"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"check", bank};
+        args.insert(args.end(), c.screen.begin(), c.screen.end());
+        const ToolRun checked = run(args);
+        EXPECT_EQ(checked.status, kExitOk) << checked.err;
+        if (c.told.empty())
+            EXPECT_NE(checked.out.find(bank + ": 1 lines, 0 errors, 0 warnings\n"), std::string::npos) << checked.out;
+        else
+            EXPECT_NE(checked.out.find(bank + c.told), std::string::npos) << checked.out;
+    }
+    for (const char* refused : {"800x600", "1920", "1920x1080x2", "wide"}) {
+        const ToolRun checked = run({"check", bank, "--screen", refused});
+        EXPECT_EQ(checked.status, kExitUsage) << refused;
+        EXPECT_NE(checked.err.find(refused), std::string::npos) << checked.err;
+    }
+}
+
 TEST_F(BankTool, FiftyThousandQuestionsFromACsv)
 {
-    // Excel's way: GB18030, CR LF, questions of more than 200 characters.
+    // Excel's way: GB18030, CR LF, questions of more than 400 characters.
     std::string stem;
-    for (int i = 0; i < 42; ++i)
+    for (int i = 0; i < 70; ++i)
         stem += "根据材料回答";
     std::string text = "序号,题目,选项A,选项B,选项C,选项D,答案\r\n";
     for (int i = 1; i <= 50000; ++i) {
@@ -982,10 +1030,10 @@ TEST_F(BankTool, FiftyThousandQuestionsFromACsv)
     const std::string csv = write("big.csv", muhe::Utf8ToGb2312(text));
     const ToolRun converted = run({"convert", csv, "--out", path("bank.txt")});
     ASSERT_EQ(converted.status, kExitOk) << converted.err.substr(0, 2000);
-    // Every question is longer than the smallest screen shows whole: a warning each, and all are written.
-    EXPECT_NE(converted.err.find("\n  warning: 50000 too long to show whole\n" + csv +
-                                 ": 50000 lines, 0 errors, 50000 warnings\n"),
-              std::string::npos)
+    // Every question scrolls on the smallest screen: a warning each, and all are written.
+    EXPECT_NE(
+        converted.err.find("\n  warning: 50000 question scrolls\n" + csv + ": 50000 lines, 0 errors, 50000 warnings\n"),
+        std::string::npos)
         << converted.err.substr(converted.err.size() - 500);
     const std::vector<std::string> bank = linesOf(read(path("bank.txt")));
     ASSERT_EQ(bank.size(), 50000u);

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+// The boxes and type of the quiz's screens as designed, in logical pixels: the one
+// place that says where the question, the answers and the right answer go and
+// at which sizes they are drawn.
+
+#include <array>
+
+namespace muhe::layout::design {
+
+struct Rect
+{
+    int x;
+    int y;
+    int width;
+    int height;
+
+    constexpr int bottom() const { return y + height; }
+};
+
+// The main window is laid out for this client size; controls anchored to the
+// right or the bottom follow the screen's edges from there.
+inline constexpr int kClientWidth = 1024;
+inline constexpr int kClientHeight = 690;
+
+// No text is drawn smaller, at zoom 100 (the zoom scales everything up).
+inline constexpr int kFloorPixels = 16;
+// A line of the faces below at any size: ceil(1.2 em), as the drawing fonts round it.
+inline constexpr double kLineHeightEm = 1.2;
+
+inline constexpr const char* kQuestionFamily = "黑体";
+inline constexpr const char* kAnswerFamily = "仿宋_GB2312";
+
+// The question: wrapped, anchored left, top and right.
+inline constexpr Rect kQuestionBox{120, 177, 883, 128};
+inline constexpr int kQuestionPixels = 37;
+
+// The four answer lines, anchored left, top and right; an answer takes one line
+// or two of its box.
+inline constexpr std::array<Rect, 4> kAnswerBoxes{
+    {{216, 314, 763, 70}, {216, 395, 763, 70}, {214, 472, 765, 70}, {214, 552, 765, 70}}};
+inline constexpr int kAnswerPixels = 37;
+inline constexpr int kAnswerMaxLines = 2;
+
+// Where the panels anchored to the bottom begin (the restart button, the
+// progress panel): the answer lines stay above it.
+inline constexpr int kBottomPanelsTop = 617;
+// Between the question and the first answer line, as designed.
+inline constexpr int kQuestionToAnswers = kAnswerBoxes[0].y - kQuestionBox.bottom();
+// Between answer lines closed up under a question that took more room.
+inline constexpr int kClosedAnswerGap = 6;
+// Above the bottom panels when the answer lines moved down.
+inline constexpr int kAnswersToBottomPanels = 5;
+
+// The wrong-answer window: its label and the right answer beside it, which
+// begins with the answer's letter ("Ｃ．").
+inline constexpr int kFeedbackWidth = 473;
+inline constexpr int kFeedbackHeight = 290;
+inline constexpr Rect kRightAnswerLabel{16, 232, 161, 44};
+inline constexpr Rect kRightAnswerBox{184, 232, 281, 44};
+inline constexpr const char* kRightAnswerFamily = "黑体";
+inline constexpr int kRightAnswerPixels = 21;
+inline constexpr int kRightAnswerMaxLines = 2;
+// A grown window puts the right answer under its label, this far from the
+// window's edges, and keeps this far from the screen's edges.
+inline constexpr int kFeedbackMargin = 16;
+inline constexpr int kScreenMargin = 20;
+
+} // namespace muhe::layout::design

@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "FixedWidths.h"
+#include "ScreenLayout.h"
+#include "settings/Zoom.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using muhe::layout::CodePoints;
+using muhe::layout::FeedbackScreen;
+using muhe::layout::LayOut;
+using muhe::layout::PlacedText;
+using muhe::layout::QuestionScreen;
+using muhe::layout::ScreenSize;
+using muhe::test::FixedWidths;
+namespace design = muhe::layout::design;
+
+// The logical screen the quiz lays out on a device of that size under zoom=auto.
+ScreenSize LogicalScreen(int width, int height)
+{
+    const double zoom = muhe::ChooseZoomFactor(muhe::ZoomSetting{}, width, height);
+    return {static_cast<int>(std::floor(width / zoom)), static_cast<int>(std::floor(height / zoom))};
+}
+
+// Material of an exam question, as long as asked, then the question it leads to.
+std::u32string MaterialQuestion(std::size_t length)
+{
+    const std::u32string material =
+        CodePoints("材料一：1840年鸦片战争后，中国逐步沦为半殖民地半封建社会。据统计，1894年至1913年间，"
+                   "外国在华投资由约3亿美元增至16亿美元，增长了4.3倍；同期民族资本工业的年均增长率约为15%。"
+                   "材料二：“实业救国”的主张在清末民初盛行，张謇在南通创办大生纱厂（1899年投产），"
+                   "并兴办学校、博物苑与图书馆。Some historians call it a \"golden age\" of national industry. ");
+    const std::u32string question = CodePoints("根据材料，下列对这一时期民族工业发展的理解正确的是（　　）");
+    std::u32string text;
+    while (text.size() + question.size() < length)
+        text += material;
+    text.resize(length - question.size());
+    return text + question;
+}
+
+std::u32string Answer(std::size_t length)
+{
+    const std::u32string phrase = CodePoints("民族资本主义在外资压迫下艰难发展，2023年GDP增长5.2%，");
+    std::u32string text;
+    while (text.size() < length)
+        text += phrase;
+    text.resize(length);
+    return text;
+}
+
+// No line starts with a closing mark or ends with an opening one.
+void ExpectBreaksKeepPunctuation(const std::u32string& text, const PlacedText& placed)
+{
+    const std::vector<std::size_t>& starts = placed.text.lineStarts;
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        EXPECT_EQ(std::u32string(U"，。）、；：”").find(text[starts[i]]), std::u32string::npos)
+            << "line " << i << " starts with a closing mark";
+        EXPECT_EQ(std::u32string(U"（“").find(text[starts[i] - 1]), std::u32string::npos)
+            << "line " << i - 1 << " ends with an opening mark";
+    }
+}
+
+struct Screen
+{
+    int width;
+    int height;
+};
+
+struct QuestionCase
+{
+    std::size_t questionLength;
+    Screen screen;
+    bool grown;
+    bool fits;
+};
+
+class QuestionScreenLayout : public testing::TestWithParam<QuestionCase>
+{};
+
+TEST_P(QuestionScreenLayout, QuestionGetsTheRoomTheAnswersLeave)
+{
+    const QuestionCase& c = GetParam();
+    const ScreenSize screen = LogicalScreen(c.screen.width, c.screen.height);
+    const std::u32string question = MaterialQuestion(c.questionLength);
+    const std::vector<std::u32string> answers = {Answer(10), Answer(30), Answer(55), Answer(80)};
+    const QuestionScreen laidOut = muhe::layout::LayOutQuestionScreen(question, answers, FixedWidths(), screen);
+
+    EXPECT_EQ(laidOut.questionGrown, c.grown);
+    EXPECT_EQ(laidOut.question.text.fits, c.fits);
+    EXPECT_GE(laidOut.question.text.pixels, design::kFloorPixels);
+    ExpectBreaksKeepPunctuation(question, laidOut.question);
+    // The end of the question is on its last line, in view or by scrolling.
+    ASSERT_FALSE(laidOut.question.text.lineStarts.empty());
+    EXPECT_LT(laidOut.question.text.lineStarts.back(), question.size());
+    if (!c.grown) {
+        EXPECT_EQ(laidOut.question.area.height, design::kQuestionBox.height);
+        for (std::size_t i = 0; i < answers.size(); ++i)
+            EXPECT_EQ(laidOut.answers[i].area.y, design::kAnswerBoxes[i].y) << i;
+    } else {
+        // Grown at the floor size, as far as its lines need when they fit; the answers only move down.
+        EXPECT_EQ(laidOut.question.text.pixels, design::kFloorPixels);
+        if (c.fits)
+            EXPECT_EQ(laidOut.question.area.height, static_cast<int>(laidOut.question.text.height));
+        else
+            EXPECT_LT(laidOut.question.area.height, static_cast<int>(laidOut.question.text.height));
+        for (std::size_t i = 0; i < answers.size(); ++i)
+            EXPECT_GE(laidOut.answers[i].area.y, design::kAnswerBoxes[i].y) << i;
+    }
+
+    // One size for the four answers, the largest at which the longest fits.
+    ASSERT_EQ(laidOut.answers.size(), answers.size());
+    EXPECT_GE(laidOut.answerPixels, design::kFloorPixels);
+    int ownSmallest = design::kAnswerPixels;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const PlacedText& answer = laidOut.answers[i];
+        EXPECT_EQ(answer.text.pixels, laidOut.answerPixels) << i;
+        EXPECT_LE(answer.text.lineCount(), 2u) << i;
+        EXPECT_TRUE(answer.text.fits) << i;
+        ExpectBreaksKeepPunctuation(answers[i], answer);
+        ownSmallest = std::min(ownSmallest, laidOut.answerOwnPixels[i]);
+    }
+    EXPECT_EQ(laidOut.answerPixels, ownSmallest);
+
+    // In order, apart, under the question and above the bottom panels.
+    int above = laidOut.question.area.bottom();
+    for (const PlacedText& answer : laidOut.answers) {
+        EXPECT_GT(answer.area.y, above);
+        above = answer.area.bottom();
+    }
+    EXPECT_LE(above, std::max(design::kAnswerBoxes[3].bottom(),
+                              design::kBottomPanelsTop + screen.height - design::kClientHeight));
+}
+
+// The material fills a 1024 x 720 question box at 16 px (55 characters a line,
+// six lines) near 300 characters, the grown area near 380; 1280 logical pixels
+// wide take 71 a line.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuestionScreenLayout,
+    testing::Values(QuestionCase{60, {1024, 720}, false, true}, QuestionCase{60, {1280, 800}, false, true},
+                    QuestionCase{60, {3840, 2160}, false, true}, QuestionCase{250, {1024, 720}, false, true},
+                    QuestionCase{250, {1280, 800}, false, true}, QuestionCase{250, {3840, 2160}, false, true},
+                    QuestionCase{600, {1024, 720}, true, false}, QuestionCase{600, {1280, 800}, true, true},
+                    QuestionCase{600, {3840, 2160}, true, false}, QuestionCase{1300, {1024, 720}, true, false},
+                    QuestionCase{1300, {1280, 800}, true, false}, QuestionCase{1300, {3840, 2160}, true, false}));
+
+TEST(QuestionScreenLayout, GrowsByWhatItNeedsAndTheAnswersFollow)
+{
+    // 55 one-em characters a line at 16 px in 883 px, six lines of 20 px in the 128 px box.
+    const std::vector<std::u32string> answers(4, U"答");
+    const ScreenSize screen{1024, 720};
+    const QuestionScreen fits =
+        muhe::layout::LayOutQuestionScreen(std::u32string(330, U'问'), answers, FixedWidths(), screen);
+    EXPECT_FALSE(fits.questionGrown);
+    EXPECT_EQ(fits.question.text.pixels, 16);
+
+    // One character more takes a seventh line: 140 px, and the answer lines, closed
+    // up (76 px apart), start 9 px below it, never above their designed places.
+    const QuestionScreen grown =
+        muhe::layout::LayOutQuestionScreen(std::u32string(331, U'问'), answers, FixedWidths(), screen);
+    EXPECT_TRUE(grown.questionGrown);
+    EXPECT_TRUE(grown.question.text.fits);
+    EXPECT_EQ(grown.question.area.height, 140);
+    std::vector<int> tops;
+    for (const PlacedText& answer : grown.answers)
+        tops.push_back(answer.area.y);
+    EXPECT_EQ(tops, (std::vector<int>{326, 402, 478, 554}));
+
+    // The most it takes on this screen: the answers closed up above the bottom panels
+    // (647 - 5 - 4 x 70 - 3 x 6 = 344), 9 px above them: 158 px, seven lines; an eighth scrolls.
+    const QuestionScreen scrolls =
+        muhe::layout::LayOutQuestionScreen(std::u32string(386, U'问'), answers, FixedWidths(), screen);
+    EXPECT_FALSE(scrolls.question.text.fits);
+    EXPECT_EQ(scrolls.question.area.height, 158);
+    EXPECT_EQ(scrolls.question.text.lineCount(), 8u);
+    EXPECT_EQ(scrolls.answers.back().area.bottom(), 642);
+}
+
+TEST(QuestionScreenLayout, AnswersShareTheSizeOfTheLongest)
+{
+    const ScreenSize screen{1024, 720};
+    // 763 px hold 20 one-em characters a line at 37 px: 20 fit as designed; 30 need
+    // two lines, which the 70 px line holds from 29 px (35 px a line), 26 a line.
+    struct
+    {
+        std::vector<std::size_t> lengths;
+        int pixels;
+    } cases[] = {
+        {{10, 20, 5, 1}, 37},
+        {{10, 52, 5}, 29},
+        {{10, 53, 5, 1}, 28},
+        {{94, 1}, 16},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::u32string> answers;
+        for (const std::size_t length : c.lengths)
+            answers.emplace_back(length, U'答');
+        const QuestionScreen laidOut = muhe::layout::LayOutQuestionScreen(U"问", answers, FixedWidths(), screen);
+        EXPECT_EQ(laidOut.answerPixels, c.pixels) << c.lengths[1];
+        for (const PlacedText& answer : laidOut.answers)
+            EXPECT_EQ(answer.text.pixels, c.pixels);
+    }
+}
+
+TEST(QuestionScreenLayout, AnswerTooLongForTwoLinesTakesMoreAtTheFloor)
+{
+    // 47 characters a line at 16 px: 95 need a third line, which still fits the 70 px line.
+    const QuestionScreen laidOut = muhe::layout::LayOutQuestionScreen(U"问", {std::u32string(95, U'答'), U"短"},
+                                                                      FixedWidths(), ScreenSize{1024, 720});
+    EXPECT_EQ(laidOut.answerPixels, design::kFloorPixels);
+    EXPECT_FALSE(laidOut.answerFits[0]);
+    EXPECT_TRUE(laidOut.answerFits[1]);
+    EXPECT_EQ(laidOut.answers[0].text.lineCount(), 3u);
+}
+
+TEST(RightAnswerWindow, GrowsOnlyForWhatDoesNotFitBesideItsLabel)
+{
+    const ScreenSize smallest{1024, 720};
+    struct
+    {
+        std::size_t length;
+        bool grown;
+        int windowWidth;
+        int windowHeight;
+    } cases[] = {
+        // Beside the label, 281 px: 13 one-em characters at 21 px, two lines of 17 at 16 px.
+        {13, false, design::kFeedbackWidth, design::kFeedbackHeight},
+        {34, false, design::kFeedbackWidth, design::kFeedbackHeight},
+        // Under the label, 441 px wide: 21 characters a line at 21 px, 26 px a line.
+        {35, true, design::kFeedbackWidth, 276 + 2 * 26 + 16},
+        {21 * 10, true, design::kFeedbackWidth, 276 + 10 * 26 + 16},
+        // Taller than the screen (680 px) even at 16 px: as wide as the screen allows
+        // (952 px of text), at 18 px (52 a line, 17 lines of 22 px).
+        {840, true, 1024 - 40, 276 + 17 * 22 + 16},
+    };
+    for (const auto& c : cases) {
+        const std::u32string lettered = muhe::layout::LetteredAnswer(2, std::u32string(c.length - 2, U'答'));
+        ASSERT_EQ(lettered.substr(0, 2), U"Ｃ．");
+        const FeedbackScreen feedback = muhe::layout::LayOutRightAnswer(lettered, FixedWidths(), smallest);
+        EXPECT_EQ(feedback.grown, c.grown) << c.length;
+        EXPECT_EQ(feedback.windowHeight, c.windowHeight) << c.length;
+        EXPECT_TRUE(feedback.rightAnswer.text.fits) << c.length;
+        EXPECT_GE(feedback.rightAnswer.text.pixels, design::kFloorPixels) << c.length;
+        EXPECT_EQ(feedback.windowWidth, c.windowWidth) << c.length;
+    }
+}
+
+} // namespace
