@@ -9,8 +9,6 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/TextCodec.h"
 #include "platform/Utilities.h"
-#include "quiz/Judging.h"
-#include "quiz/QuestionDraw.h"
 #include "quiz/QuestionRecord.h"
 #include "quiz/Scoring.h"
 #include "settings/IniFile.h"
@@ -37,6 +35,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <exception>
 #include <initializer_list>
 #include <utility>
 
@@ -48,11 +47,6 @@ namespace {
 std::string Gb(const char* utf8)
 {
     return ToGb(QString::fromUtf8(utf8));
-}
-
-int32_t Counter(const ByteLabel* label)
-{
-    return ToInt32(label->caption(), 0);
 }
 
 void SetCounter(ByteLabel* label, int64_t value)
@@ -82,6 +76,14 @@ public:
 private:
     bool& m_flag;
 };
+
+int64_t CountAnswerable(const muhe::QuestionList& bank)
+{
+    int64_t count = 0;
+    for (std::size_t i = 0; i < bank.size(); ++i)
+        count += CanBeAnswered(bank.at(i)) ? 1 : 0;
+    return count;
+}
 
 template <typename T, typename... Args> T* Make(QWidget* parent, const char* name, Args&&... args)
 {
@@ -113,6 +115,12 @@ TfrmMAIN::TfrmMAIN(const Platform& platform, QWidget* parent)
             [this](int seconds) { guarded([&] { lblCountdown->showSecondsLeft(seconds); }); });
     connect(idleWatcher, &IdleWatcher::countdownCancelled, this, [this] { guarded([&] { lblCountdown->hide(); }); });
     connect(idleWatcher, &IdleWatcher::expired, this, [this] { guarded([&] { idleExpired(); }); });
+}
+
+void TfrmMAIN::setStartupSettings(muhe::LoadedSettings settings, muhe::ZoomChoice zoom)
+{
+    m_startupSettings = std::move(settings);
+    m_zoom = zoom;
 }
 
 void TfrmMAIN::setPeers(const MainWindowPeers& peers)
@@ -309,7 +317,7 @@ bool TfrmMAIN::FormCreate()
     if (const QScreen* primary = QGuiApplication::primaryScreen())
         setGeometry(primary->geometry());
     setWindowState(Qt::WindowFullScreen);
-    TestList.clear();
+    m_session.forget();
     for (ByteLabel* answer : {spbtnAnswer1, spbtnAnswer2, spbtnAnswer3, spbtnAnswer4})
         connect(answer, &ByteLabel::clicked, this,
                 [this](ByteLabel* clicked) { guarded([&] { AnswerClick(clicked); }); });
@@ -330,18 +338,13 @@ void TfrmMAIN::FormShow()
         " to answer, dict.dat " + std::to_string(m_dictBytes) + " bytes, in " + std::to_string(m_loadMilliseconds) +
         " ms");
     ClearQuestion(true);
-    TestCount = 10;
-    EnterPassOn = false;
-    QuitPassOn = false;
-    SysPass.clear();
-    IdleSeconds = kDefaultIdleSeconds;
     loadini();
     lblTotalQuestionCount->setCaption(Gb("（题库数量：") + std::to_string(QuestionList.size()) + Gb("）"));
-    const std::string idle = IdleSeconds > 0 ? std::to_string(IdleSeconds) + " s" : std::string("off");
-    log("settings" +
-        (m_settingsFileFound ? " from " + SettingsFilePath(GetWindowsDir(m_platform)) : std::string(" by default")) +
-        ": " + std::to_string(TestCount) + " questions a test, idle return " + idle + ", quit lock " +
-        (QuitPassOn ? "on" : "off") + ", Ctrl+S lock " + (EnterPassOn ? "on" : "off"));
+    const OperatorSettings& values = m_settings.values;
+    const std::string idle = values.idleSeconds > 0 ? std::to_string(values.idleSeconds) + " s" : std::string("off");
+    log("settings" + (m_settings.fileFound ? " from " + m_settings.path : std::string(" by default")) + ": " +
+        std::to_string(values.testCount) + " questions a test, idle return " + idle + ", quit lock " +
+        (values.quitPassOn ? "on" : "off") + ", Ctrl+S lock " + (values.enterPassOn ? "on" : "off"));
 }
 
 void TfrmMAIN::FormResize()
@@ -353,8 +356,7 @@ void TfrmMAIN::FormResize()
 void TfrmMAIN::FormDestroy()
 {
     QuestionList.clear();
-    TestList.clear();
-    TestList.shrink_to_fit();
+    m_session.forget();
 }
 
 void TfrmMAIN::btnQuitClick()
@@ -450,7 +452,7 @@ void TfrmMAIN::ShowQuizScreen()
         control->show();
     shpSelectAQuestion->hide();
     m_onQuizScreen = true;
-    idleWatcher->setIdleSeconds(IdleSeconds);
+    idleWatcher->setIdleSeconds(m_settings.values.idleSeconds);
     idleWatcher->setArmed(true);
 }
 
@@ -459,8 +461,8 @@ void TfrmMAIN::ShowQuizScreen()
 void TfrmMAIN::idleExpired()
 {
     lblCountdown->hide();
-    log("idle return after " + std::to_string(IdleSeconds) + " s, at question " + lblCurrentPos->caption() + " of " +
-        lblTestCount->caption());
+    log("idle return after " + std::to_string(m_settings.values.idleSeconds) + " s, at question " +
+        lblCurrentPos->caption() + " of " + lblTestCount->caption());
     returnToStartScreen(ReturnReason::Idle);
 }
 
@@ -505,12 +507,8 @@ void TfrmMAIN::returnToStartScreen(ReturnReason reason)
 
 int64_t TfrmMAIN::answerableCount()
 {
-    if (!m_answerable) {
-        int64_t count = 0;
-        for (std::size_t i = 0; i < QuestionList.size(); ++i)
-            count += CanBeAnswered(QuestionList.at(i)) ? 1 : 0;
-        m_answerable = count;
-    }
+    if (!m_answerable)
+        m_answerable = CountAnswerable(QuestionList);
     return *m_answerable;
 }
 
@@ -518,18 +516,19 @@ void TfrmMAIN::btnStartClick()
 {
     if (m_judging)
         return;
-    if (TestCount > 0 && answerableCount() == 0) {
+    if (m_session.testCount() > 0 && answerableCount() == 0) {
         ShowInfo(m_platform, QString::fromUtf8("题库中没有可以作答的题目。"), QString::fromUtf8("系统提示"));
         return;
     }
     ShowQuizScreen();
     try {
         PickQuestions();
-    } catch (...) {
+    } catch (const std::exception& error) {
         // A failed draw leaves an empty test; the player can go back with restart.
+        log(std::string("question draw failed: ") + error.what());
     }
     ClearQuestion(true);
-    log("test started: " + std::to_string(TestList.size()) + " questions");
+    log("test started: " + std::to_string(m_session.length()) + " questions");
     NextQuestion();
 }
 
@@ -542,9 +541,8 @@ void TfrmMAIN::btnRestartClick()
 
 void TfrmMAIN::PickQuestions()
 {
-    const ByteList previous = std::move(TestList);
-    TestList.clear();
-    TestList = PickQuestionNumbers(m_random, QuestionList, TestCount, previous);
+    // The length is fixed here: a count the panel sets meanwhile waits for the next test.
+    m_session.start(m_random, QuestionList);
 }
 
 void TfrmMAIN::ClearQuestion(bool reset)
@@ -554,9 +552,11 @@ void TfrmMAIN::ClearQuestion(bool reset)
     lblRightAnswer->setCaption("0");
     shpSelectAQuestion->hide();
     if (reset) {
-        for (ByteLabel* label : {lblRightCount, lblErrorCount, lblPoint, lblCurrentPos})
-            label->setCaption("0");
-        SetCounter(lblTestCount, static_cast<int64_t>(TestList.size()));
+        SetCounter(lblRightCount, m_session.rightCount());
+        SetCounter(lblErrorCount, m_session.wrongCount());
+        SetCounter(lblPoint, m_session.score());
+        SetCounter(lblCurrentPos, m_session.position());
+        SetCounter(lblTestCount, m_session.length());
     }
     for (int32_t answer = 1; answer <= kShownAnswers; ++answer)
         pointerPlace(answer)->clearPicture();
@@ -564,27 +564,23 @@ void TfrmMAIN::ClearQuestion(bool reset)
 
 bool TfrmMAIN::NextQuestion()
 {
-    const int32_t position = Counter(lblCurrentPos);
-    if (position >= Counter(lblTestCount))
+    if (!m_session.advance(QuestionList))
         return false;
-    SetCounter(lblCurrentPos, int64_t{position} + 1);
-    ShowQuestion(position + 1);
+    SetCounter(lblCurrentPos, m_session.position());
+    ShowQuestion(m_session.position());
     return true;
 }
 
 bool TfrmMAIN::ShowQuestion(int32_t position)
 {
     ClearQuestion(false);
-    if (position < 1 || position > TestCount)
+    // Against the length of the test under way, never the count for the next one.
+    if (position < 1 || position > m_session.length())
         return false;
     SetCounter(lblCurrentPos, position);
-    if (static_cast<std::size_t>(position) > TestList.size())
+    if (position != m_session.position())
         return false;
-    // Number k names the k-th line of the bank, counting from one.
-    const int32_t number = ToInt32(TestList[static_cast<std::size_t>(position) - 1], 0);
-    if (number < 1 || static_cast<std::size_t>(number) > QuestionList.size())
-        return false;
-    const QuestionRecord record = ParseQuestionRecord(QuestionList.at(static_cast<std::size_t>(number) - 1));
+    const QuestionRecord& record = m_session.question();
     if (record.status == RecordStatus::TooFewFields)
         return false;
     lblQuestion->setCaption(record.question);
@@ -642,19 +638,15 @@ void TfrmMAIN::ShowHand(int32_t answer)
 
 bool TfrmMAIN::CheckAnswer(int32_t answer)
 {
-    if (answer < 1 || answer > kShownAnswers)
-        return false;
-    const auto* label = findChild<ByteLabel*>(QStringLiteral("spbtnAnswer%1").arg(answer));
-    if (!label)
-        return false;
-    return IsRightAnswer(label->caption(), lblRightAnswer->caption());
+    return m_session.isRight(answer);
 }
 
 void TfrmMAIN::AddScore(bool right)
 {
-    ByteLabel* counter = right ? lblRightCount : lblErrorCount;
-    SetCounter(counter, int64_t{Counter(counter)} + 1);
-    SetCounter(lblPoint, PointsFor(Counter(lblRightCount), Counter(lblTestCount)));
+    m_session.addScore(right);
+    SetCounter(lblRightCount, m_session.rightCount());
+    SetCounter(lblErrorCount, m_session.wrongCount());
+    SetCounter(lblPoint, m_session.score());
 }
 
 void TfrmMAIN::ShowTotalMark()
@@ -665,7 +657,7 @@ void TfrmMAIN::ShowTotalMark()
         totalMark.lblErrorItemCount->setCaption(lblErrorCount->caption());
         totalMark.lblTotalMark1->setCaption(lblPoint->caption());
         totalMark.lblTotalMark2->setCaption(lblPoint->caption());
-        totalMark.lblDescription->setCaption(GetDescription(Counter(lblPoint)));
+        totalMark.lblDescription->setCaption(GetDescription(m_session.score()));
         log("test finished: " + lblRightCount->caption() + " right, " + lblErrorCount->caption() + " wrong, " +
             lblPoint->caption() + " points");
         totalMark.exec();
@@ -752,7 +744,7 @@ void TfrmMAIN::reloadBank()
     }
     lblTotalQuestionCount->setCaption(Gb("（题库数量：") + std::to_string(QuestionList.size()) + Gb("）"));
     // The numbers of a test under way and of the last one name lines of the old bank.
-    TestList.clear();
+    m_session.forget();
     if (m_onQuizScreen)
         ShowStartScreen();
     log("bank reloaded: " + std::to_string(QuestionList.size()) + " lines, " + std::to_string(answerableCount()) +
@@ -767,12 +759,16 @@ void TfrmMAIN::reloadBank()
 
 void TfrmMAIN::setSessionTestCount(int32_t count)
 {
-    // For this run only: the settings file is never written.
-    TestCount = count;
+    // For this run only: the settings file is never written. A test under way keeps
+    // its length; the count applies from the next one.
+    m_session.setTestCount(count);
     log("test length for this run: " + std::to_string(count));
     if (m_peers.manage) {
         m_peers.manage->showFacts(runFacts());
-        m_peers.manage->showMessage(QString::fromUtf8("本次运行每次测试 %1 题。").arg(count), false);
+        QString message = QString::fromUtf8("本次运行每次测试 %1 题。").arg(count);
+        if (m_onQuizScreen)
+            message += QString::fromUtf8("正在进行的测试仍为 %1 题。").arg(m_session.length());
+        m_peers.manage->showMessage(message, false);
     }
 }
 
@@ -786,35 +782,31 @@ RunFacts TfrmMAIN::runFacts()
     facts.loadedAt = QString::fromStdString(m_loadedAt);
     facts.loadMilliseconds = m_loadMilliseconds;
     facts.settingsFile = QString::fromStdString(SettingsFilePath(GetWindowsDir(m_platform)));
-    facts.settingsFileFound = m_settingsFileFound;
-    facts.testCount = TestCount;
-    facts.settingsTestCount = m_settingsTestCount;
-    facts.enterPassOn = EnterPassOn;
-    facts.quitPassOn = QuitPassOn;
-    facts.passwordEmpty = SysPass.empty();
-    facts.idleSeconds = IdleSeconds;
-    facts.zoom = m_zoomSetting;
+    facts.settingsFileFound = m_settings.fileFound;
+    facts.testCount = m_session.testCount();
+    facts.settingsTestCount = m_settings.values.testCount;
+    facts.enterPassOn = m_settings.values.enterPassOn;
+    facts.quitPassOn = m_settings.values.quitPassOn;
+    facts.passwordEmpty = m_settings.values.sysPass.empty();
+    facts.idleSeconds = m_settings.values.idleSeconds;
+    facts.zoom = m_settings.values.zoom;
     facts.zoomInForce = devicePixelRatioF();
+    facts.zoomLowered = m_zoom.lowered;
     return facts;
 }
 
 void TfrmMAIN::loadini()
 {
-    // A missing or unreadable file leaves the settings as they are.
-    const std::optional<IniFile> file = IniFile::Load(SettingsFilePath(GetWindowsDir(m_platform)));
-    m_settingsFileFound = file.has_value();
-    m_settingsTestCount = TestCount;
-    if (!file)
-        return;
-    OperatorSettings settings{TestCount, EnterPassOn, QuitPassOn, SysPass, IdleSeconds};
-    ReadOperatorSettings(*file, settings);
-    TestCount = settings.testCount;
-    EnterPassOn = settings.enterPassOn;
-    QuitPassOn = settings.quitPassOn;
-    SysPass = settings.sysPass;
-    IdleSeconds = settings.idleSeconds;
-    m_zoomSetting = settings.zoom;
-    m_settingsTestCount = TestCount;
+    // The entry read the file already, for the zoom; a missing or unreadable file
+    // gives the defaults.
+    if (m_startupSettings)
+        m_settings = std::move(*m_startupSettings);
+    else
+        m_settings = LoadOperatorSettings(SettingsFilePath(GetWindowsDir(m_platform)));
+    m_startupSettings.reset();
+    for (const RejectedSetting& rejected : m_settings.rejected)
+        log(DescribeRejection(rejected));
+    m_session.setTestCount(m_settings.values.testCount);
 }
 
 bool TfrmMAIN::passwordConfirmed()
@@ -824,19 +816,19 @@ bool TfrmMAIN::passwordConfirmed()
     // However the dialog was closed, what the field holds is the answer, unless
     // the idle return closed it.
     m_peers.passDialog->exec();
-    return !m_peers.passDialog->refused() && PasswordMatches(m_peers.passDialog->password(), SysPass);
+    return !m_peers.passDialog->refused() && PasswordMatches(m_peers.passDialog->password(), m_settings.values.sysPass);
 }
 
 bool TfrmMAIN::FormCloseQuery()
 {
-    if (!QuitPassOn)
+    if (!m_settings.values.quitPassOn)
         return true;
     return passwordConfirmed();
 }
 
 void TfrmMAIN::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (!modifiers.testFlag(Qt::ControlModifier) || key != Qt::Key_S || !EnterPassOn)
+    if (!modifiers.testFlag(Qt::ControlModifier) || key != Qt::Key_S || !m_settings.values.enterPassOn)
         return;
     // An answer being judged finishes first, as with every other click.
     if (m_judging)

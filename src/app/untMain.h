@@ -6,7 +6,9 @@
 #include "common/Random.h"
 #include "common/Text.h"
 #include "platform/Platform.h"
+#include "quiz/QuizSession.h"
 #include "settings/OperatorSettings.h"
+#include "settings/Zoom.h"
 #include "widgets/Anchoring.h"
 
 #include <QWidget>
@@ -45,8 +47,9 @@ struct MainWindowPeers
 struct RunFacts;
 
 // The borderless full-screen main window: a start screen with a big start button,
-// and a quiz screen with the question, four answer lines and the counters. A test's
-// counters are the decimal captions of their labels, read back at every update.
+// and a quiz screen with the question, four answer lines and the counters. The
+// test itself is the core's QuizSession: the window drives it and writes what it
+// holds into the labels' captions.
 // On the quiz screen an idle watcher takes the kiosk back to the start screen when
 // nobody touches it; Ctrl+S leads the operator to the panel.
 class TfrmMAIN final : public QWidget
@@ -61,6 +64,10 @@ public:
     ~TfrmMAIN() override;
 
     void setPeers(const MainWindowPeers& peers);
+    // What the entry settled before the first window existed: the settings file, read
+    // once, and the zoom chosen from it. FormShow takes the settings from here rather
+    // than reading the file again.
+    void setStartupSettings(muhe::LoadedSettings settings, muhe::ZoomChoice zoom);
 
     // False when the screen is too small; the program must then end at once.
     bool FormCreate();
@@ -110,12 +117,11 @@ public:
     bool isOnQuizScreen() const { return m_onQuizScreen; }
 
     muhe::QuestionList QuestionList;
-    muhe::ByteList TestList;
-    int32_t TestCount = 10;
-    bool EnterPassOn = false;
-    bool QuitPassOn = false;
-    std::string SysPass;
-    int32_t IdleSeconds = kDefaultIdleSeconds;
+    // The numbers of the last test drawn, and the questions the next test asks for.
+    const muhe::ByteList& TestList() const { return m_session.numbers(); }
+    int32_t TestCount() const { return m_session.testCount(); }
+    // The operator's settings as read at start-up.
+    const muhe::OperatorSettings& settings() const { return m_settings.values; }
 
     // Controls, back to front.
     PictureBox* imgBack = nullptr;
@@ -195,9 +201,12 @@ private:
     int64_t m_dictBytes = 0;
     std::string m_loadedAt;
     uint32_t m_loadMilliseconds = 0;
-    int32_t m_settingsTestCount = 10;
-    bool m_settingsFileFound = false;
-    muhe::ZoomSetting m_zoomSetting; // shown in the panel; the zoom in force was settled at start
+    muhe::QuizSession m_session;
+    muhe::LoadedSettings m_settings;
+    // The entry's reading, until FormShow takes it.
+    std::optional<muhe::LoadedSettings> m_startupSettings;
+    // The zoom the entry chose; shown in the panel.
+    muhe::ZoomChoice m_zoom;
 };
 
 } // namespace muhe::app

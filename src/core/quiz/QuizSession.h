@@ -6,13 +6,11 @@
 #include "common/Random.h"
 #include "common/Text.h"
 #include "quiz/QuestionRecord.h"
+#include "settings/OperatorSettings.h"
 
 #include <cstdint>
 
 namespace muhe {
-
-// The questions of a test when the operator sets nothing else.
-inline constexpr int32_t kDefaultTestCount = 10;
 
 // One test at a time: the numbers drawn, the question on screen, the counts and
 // the score. The window renders what the session holds and asks it what comes
