@@ -117,6 +117,13 @@ TfrmMAIN::TfrmMAIN(const Platform& platform, QWidget* parent)
     connect(idleWatcher, &IdleWatcher::expired, this, [this] { guarded([&] { idleExpired(); }); });
 }
 
+struct TfrmMAIN::LoadedBank
+{
+    muhe::QuestionList lines;
+    int64_t dictBytes = 0;
+    uint32_t milliseconds = 0;
+};
+
 void TfrmMAIN::setStartupSettings(muhe::LoadedSettings settings, muhe::ZoomChoice zoom)
 {
     m_startupSettings = std::move(settings);
@@ -334,9 +341,7 @@ void TfrmMAIN::FormShow()
         Q_EMIT exitRequested(1);
         return;
     }
-    log("bank loaded: " + std::to_string(QuestionList.size()) + " lines, " + std::to_string(answerableCount()) +
-        " to answer, dict.dat " + std::to_string(m_dictBytes) + " bytes, in " + std::to_string(m_loadMilliseconds) +
-        " ms");
+    log(bankLogLine("bank loaded"));
     ClearQuestion(true);
     loadini();
     lblTotalQuestionCount->setCaption(Gb("（题库数量：") + std::to_string(QuestionList.size()) + Gb("）"));
@@ -595,7 +600,7 @@ bool TfrmMAIN::ShowQuestion(int32_t position)
 void TfrmMAIN::AnswerClick(ByteLabel* clicked)
 {
     if (m_judging || !clicked || !spbtnAnswer1->isVisible() || clicked->caption().empty() ||
-        spbtnAnswer1->caption().empty())
+        spbtnAnswer1->caption().empty() || inFeedbackQuiet())
         return;
     {
         // Clicks that arrive while the answer is judged (the repaint, the pause and
@@ -611,11 +616,17 @@ void TfrmMAIN::AnswerClick(ByteLabel* clicked)
         const bool right = CheckAnswer(answer);
         // A return asked for during the pause skips the feedback not yet shown.
         const bool showFeedback = !m_returnWhenJudged;
+        FeedbackWindow* feedback = nullptr;
         if (showFeedback && right && m_peers.rightWindow) {
-            m_peers.rightWindow->exec();
+            feedback = m_peers.rightWindow;
         } else if (showFeedback && !right && m_peers.errorWindow) {
             m_peers.errorWindow->lblRightAnswer->setCaption(lblRightAnswer->caption());
-            m_peers.errorWindow->exec();
+            feedback = m_peers.errorWindow;
+        }
+        if (feedback) {
+            feedback->exec();
+            if (feedback->closedByTimer())
+                m_feedbackClosedAt = m_platform.ticks.tickCount();
         }
         AddScore(right);
         shpSelectAQuestion->hide();
@@ -634,6 +645,17 @@ void TfrmMAIN::ShowHand(int32_t answer)
         pointerPlace(place)->clearPicture();
     if (answer >= 1 && answer <= kShownAnswers)
         pointerPlace(answer)->setPicture(imgHand->picture());
+}
+
+bool TfrmMAIN::inFeedbackQuiet()
+{
+    if (!m_feedbackClosedAt)
+        return false;
+    // Unsigned: the difference stays right when the tick counter wraps.
+    if (m_platform.ticks.tickCount() - *m_feedbackClosedAt < m_feedbackQuietMilliseconds)
+        return true;
+    m_feedbackClosedAt.reset();
+    return false;
 }
 
 bool TfrmMAIN::CheckAnswer(int32_t answer)
@@ -710,23 +732,44 @@ std::string TfrmMAIN::ReadBankKey() const
     return m_peers.dataModule ? muhe::ReadBankKey(m_peers.dataModule->Dict2FileName) : std::string();
 }
 
-bool TfrmMAIN::LoadQuestionBank(std::string& message)
+bool TfrmMAIN::readBank(LoadedBank& bank, std::string& message)
 {
     BankPaths paths;
     if (m_peers.dataModule) {
         paths.dictFileName = m_peers.dataModule->DictFileName;
         paths.dict2FileName = m_peers.dataModule->Dict2FileName;
     }
-    // A list of its own, so that a bank that fails leaves the one in use untouched.
-    muhe::QuestionList loaded;
     const uint32_t start = m_platform.ticks.tickCount();
-    if (!muhe::LoadQuestionBank(paths, loaded, message))
+    if (!muhe::LoadQuestionBank(paths, bank.lines, message))
         return false;
-    m_loadMilliseconds = m_platform.ticks.tickCount() - start;
-    QuestionList = std::move(loaded);
+    bank.milliseconds = m_platform.ticks.tickCount() - start;
+    bank.dictBytes = QFileInfo(QString::fromStdString(paths.dictFileName)).size();
+    return true;
+}
+
+void TfrmMAIN::adoptBank(LoadedBank&& bank)
+{
+    QuestionList = std::move(bank.lines);
     m_answerable.reset();
-    m_dictBytes = QFileInfo(QString::fromStdString(paths.dictFileName)).size();
+    m_dictBytes = bank.dictBytes;
+    m_loadMilliseconds = bank.milliseconds;
     m_loadedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+}
+
+std::string TfrmMAIN::bankLogLine(const char* event)
+{
+    return std::string(event) + ": " + std::to_string(QuestionList.size()) + " lines, " +
+           std::to_string(answerableCount()) + " to answer, dict.dat " + std::to_string(m_dictBytes) + " bytes, in " +
+           std::to_string(m_loadMilliseconds) + " ms";
+}
+
+bool TfrmMAIN::LoadQuestionBank(std::string& message)
+{
+    // A list of its own, so that a bank that fails leaves the one in use untouched.
+    LoadedBank bank;
+    if (!readBank(bank, message))
+        return false;
+    adoptBank(std::move(bank));
     return true;
 }
 
@@ -735,21 +778,34 @@ void TfrmMAIN::reloadBank()
     if (m_peers.dataModule)
         m_peers.dataModule->DataModuleCreate(); // a bank copied in under another case is found too
     std::string message;
-    if (!LoadQuestionBank(message)) {
+    LoadedBank bank;
+    const QString keeps = QString::fromUtf8("题库没有载入，仍使用原来的题库：");
+    if (!readBank(bank, message)) {
         const QString text = FromGb(message);
         log("bank reload failed, the old bank stays: " + text.toStdString());
         if (m_peers.manage)
-            m_peers.manage->showMessage(QString::fromUtf8("题库没有载入，仍使用原来的题库：") + text, true);
+            m_peers.manage->showMessage(keeps + text, true);
         return;
     }
+    // A pair that decrypts to text but holds no question to answer (the two files of
+    // different packs, or lines not in the bank's form) must not replace one that does.
+    if (CountAnswerable(bank.lines) == 0) {
+        log("bank reload refused, the old bank stays: the new one has " + std::to_string(bank.lines.size()) +
+            " lines and none to answer (dict.dat and dict2.dat of two different packs, or lines not in the bank's "
+            "form)");
+        if (m_peers.manage)
+            m_peers.manage->showMessage(keeps + QString::fromUtf8("新题库 %1 行，没有可以作答的题目。")
+                                                    .arg(static_cast<qulonglong>(bank.lines.size())),
+                                        true);
+        return;
+    }
+    adoptBank(std::move(bank));
     lblTotalQuestionCount->setCaption(Gb("（题库数量：") + std::to_string(QuestionList.size()) + Gb("）"));
     // The numbers of a test under way and of the last one name lines of the old bank.
     m_session.forget();
     if (m_onQuizScreen)
         ShowStartScreen();
-    log("bank reloaded: " + std::to_string(QuestionList.size()) + " lines, " + std::to_string(answerableCount()) +
-        " to answer, dict.dat " + std::to_string(m_dictBytes) + " bytes, in " + std::to_string(m_loadMilliseconds) +
-        " ms");
+    log(bankLogLine("bank reloaded"));
     if (m_peers.manage) {
         m_peers.manage->showFacts(runFacts());
         m_peers.manage->showMessage(

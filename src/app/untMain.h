@@ -59,6 +59,9 @@ class TfrmMAIN final : public QWidget
 public:
     static constexpr QSize kDesignClientSize{1024, 690};
     static constexpr QSize kMinimumScreen{1024, 720};
+    // After a feedback window closed by itself, answers are ignored this long: a tap
+    // meant to close it would otherwise answer the next question.
+    static constexpr uint32_t kFeedbackQuietMilliseconds = 400;
 
     explicit TfrmMAIN(const Platform& platform, QWidget* parent = nullptr);
     ~TfrmMAIN() override;
@@ -68,6 +71,7 @@ public:
     // once, and the zoom chosen from it. FormShow takes the settings from here rather
     // than reading the file again.
     void setStartupSettings(muhe::LoadedSettings settings, muhe::ZoomChoice zoom);
+    void setFeedbackQuietMilliseconds(uint32_t milliseconds) { m_feedbackQuietMilliseconds = milliseconds; }
 
     // False when the screen is too small; the program must then end at once.
     bool FormCreate();
@@ -175,6 +179,12 @@ private:
     PictureBox* pointerPlace(int32_t answer) const;
     bool passwordConfirmed();
     int64_t answerableCount();
+    // Loads the bank into a list of its own; the facts of the load go with it.
+    struct LoadedBank;
+    bool readBank(LoadedBank& bank, std::string& message);
+    void adoptBank(LoadedBank&& bank);
+    std::string bankLogLine(const char* event);
+    bool inFeedbackQuiet();
     // Keys of the player: Enter or Space starts, 1-4 and A-D answer.
     void playerKey(int key, Qt::KeyboardModifiers modifiers);
     void openOperatorPanel();
@@ -207,6 +217,8 @@ private:
     std::optional<muhe::LoadedSettings> m_startupSettings;
     // The zoom the entry chose; shown in the panel.
     muhe::ZoomChoice m_zoom;
+    uint32_t m_feedbackQuietMilliseconds = kFeedbackQuietMilliseconds;
+    std::optional<uint32_t> m_feedbackClosedAt;
 };
 
 } // namespace muhe::app

@@ -24,6 +24,9 @@ using namespace muhe::app::test;
 
 namespace {
 
+// What happens to the bank's files before the panel reloads them.
+enum class BankChange { Good, Damaged, TwoPacks, NothingToAnswer };
+
 // The last line of the boundary: what GuardedApplication::notify catches.
 RecordingLog* g_lastResortLog = nullptr;
 
@@ -527,14 +530,19 @@ private Q_SLOTS:
 
     void reloadsTheBank_data()
     {
-        QTest::addColumn<bool>("damaged");
-        QTest::newRow("good bank") << false;
-        QTest::newRow("damaged bank") << true;
+        QTest::addColumn<int>("changeNumber");
+        QTest::newRow("good bank") << int(BankChange::Good);
+        QTest::newRow("damaged bank") << int(BankChange::Damaged);
+        // dict.dat of another pack beside the old dict2.dat: its text decrypts with the
+        // wrong key into lines that are no questions.
+        QTest::newRow("files of two packs") << int(BankChange::TwoPacks);
+        QTest::newRow("nothing to answer") << int(BankChange::NothingToAnswer);
     }
 
     void reloadsTheBank()
     {
-        QFETCH(bool, damaged);
+        QFETCH(int, changeNumber);
+        const auto change = static_cast<BankChange>(changeNumber);
         MainWindowFixture fixture;
         fixture.writeBank(Bank(20));
         fixture.writeSettings("[system]\nEnterNeedPass=1\npass=x\n");
@@ -542,14 +550,30 @@ private Q_SLOTS:
         TfrmMAIN& window = *fixture.main;
         window.btnStart->click();
         const std::string firstLine(window.QuestionList.at(0));
-        if (damaged) {
-            QFile dict(fixture.appPath(QStringLiteral("data/dict.dat")));
-            QVERIFY(dict.open(QIODevice::ReadWrite));
-            dict.resize(dict.size() - 7); // no longer whole AES blocks
-        } else {
+        switch (change) {
+        case BankChange::Good: {
             std::vector<std::string> bank = Bank(50);
             bank.front() = LongRecord();
             fixture.writeBank(bank);
+            break;
+        }
+        case BankChange::Damaged: {
+            QFile dict(fixture.appPath(QStringLiteral("data/dict.dat")));
+            QVERIFY(dict.open(QIODevice::ReadWrite));
+            dict.resize(dict.size() - 7); // no longer whole AES blocks
+            break;
+        }
+        case BankChange::TwoPacks: {
+            const muhe::BankFiles other = muhe::BuildBankFiles(muhe::JoinBankLines(Bank(50)), "another-pack-key-4567");
+            fixture.writeFile(QStringLiteral("data/dict.dat"), QByteArray::fromStdString(other.dict));
+            break;
+        }
+        case BankChange::NothingToAnswer:
+            // Lines in the bank's form that still cannot be answered: one answer, an
+            // empty first answer, no separators at all.
+            fixture.writeBank(
+                {Gb("只有一个答案■Ａ.甲■甲"), Gb("第一个答案是空的■||Ｂ.乙■乙"), Gb("没有分隔符的一行说明文字")});
+            break;
         }
         QString message;
         bool messageShown = false;
@@ -558,17 +582,31 @@ private Q_SLOTS:
             fixture.manage->btnReload->click();
             messageShown = fixture.manage->lblMessage->isVisible();
             message = fixture.manage->lblMessage->text();
+            if (change == BankChange::TwoPacks)
+                QVERIFY(
+                    fixture.manage->grab().save(ScreenshotPath(QStringLiteral("operator-panel-reload-refused.png"))));
             fixture.manage->btnClose->click();
         });
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(messageShown);
-        if (damaged) {
-            QCOMPARE(message, QString::fromUtf8("题库没有载入，仍使用原来的题库：") +
-                                  FromGb(muhe::bankmessages::kBankUnreadable));
+        const QString keeps = QString::fromUtf8("题库没有载入，仍使用原来的题库：");
+        if (change != BankChange::Good) {
+            if (change == BankChange::Damaged) {
+                QCOMPARE(message, keeps + FromGb(muhe::bankmessages::kBankUnreadable));
+                QVERIFY(fixture.fakes.log.has("bank reload failed, the old bank stays: "));
+            } else {
+                const QString why = change == BankChange::NothingToAnswer ? QString::fromUtf8("新题库 3 行，")
+                                                                          : QString::fromUtf8("新题库 ");
+                QVERIFY2(message.startsWith(keeps + why), qPrintable(message));
+                QVERIFY2(message.endsWith(QString::fromUtf8(" 行，没有可以作答的题目。")), qPrintable(message));
+                QVERIFY(fixture.fakes.log.has("bank reload refused, the old bank stays: the new one has "));
+            }
             QCOMPARE(window.QuestionList.size(), std::size_t{20});
             QCOMPARE(std::string(window.QuestionList.at(0)), firstLine);
             QVERIFY(window.isOnQuizScreen()); // the test goes on on the old bank
-            QVERIFY(fixture.fakes.log.has("bank reload failed, the old bank stays: "));
+            QCOMPARE(window.lblTotalQuestionCount->caption(), Gb("（题库数量：20）"));
+            QTest::mouseClick(Choose(window, true), Qt::LeftButton);
+            QCOMPARE(window.lblRightCount->caption(), std::string("1"));
         } else {
             QCOMPARE(message, QString::fromUtf8("题库已重新载入：50 行。"));
             QCOMPARE(window.QuestionList.size(), std::size_t{50});

@@ -496,6 +496,59 @@ private Q_SLOTS:
         QCOMPARE(window.lblPoint->caption(), std::string("100"));
     }
 
+    void ignoresAnswersJustAfterFeedbackClosedByItself_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("tap") << false;
+        QTest::newRow("key") << true;
+    }
+
+    // A tap meant for the feedback window that lands just after it closed itself
+    // must not answer the next question.
+    void ignoresAnswersJustAfterFeedbackClosedByItself()
+    {
+        QFETCH(bool, byKey);
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(30));
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.setFeedbackQuietMilliseconds(TfrmMAIN::kFeedbackQuietMilliseconds);
+        window.btnStart->click();
+        const auto answer = [&](bool right) {
+            ByteLabel* choice = Choose(window, right);
+            QVERIFY(choice);
+            if (byKey)
+                QTest::keyClick(&window, static_cast<Qt::Key>(Qt::Key_0 + choice->tag()));
+            else
+                QTest::mouseClick(choice, Qt::LeftButton);
+        };
+        answer(true); // its window closes by its timer
+        QCOMPARE(window.lblCurrentPos->caption(), std::string("2"));
+
+        answer(false);
+        fixture.fakes.ticks.now += TfrmMAIN::kFeedbackQuietMilliseconds - 1;
+        answer(false);
+        QCOMPARE(window.lblCurrentPos->caption(), std::string("2"));
+        QCOMPARE(window.lblErrorCount->caption(), std::string("0"));
+
+        fixture.fakes.ticks.now += 1;
+        answer(false);
+        QCOMPARE(window.lblCurrentPos->caption(), std::string("3"));
+        QCOMPARE(window.lblErrorCount->caption(), std::string("1"));
+
+        // Closed by a tap on it, the window took that tap: the next one answers at once.
+        fixture.fakes.ticks.now += TfrmMAIN::kFeedbackQuietMilliseconds;
+        fixture.errorWindow->Timer1->setInterval(60000);
+        fixture.whileModal(fixture.errorWindow.get(), [&] { fixture.errorWindow->Image1Click(); });
+        answer(false);
+        QCOMPARE(window.lblCurrentPos->caption(), std::string("4"));
+        answer(true);
+        QCOMPARE(window.lblCurrentPos->caption(), std::string("5"));
+        QCOMPARE(window.lblRightCount->caption(), std::string("2"));
+        QCOMPARE(window.lblErrorCount->caption(), std::string("2"));
+        window.hide();
+    }
+
     void readsTheOperatorSettings_data()
     {
         QTest::addColumn<QByteArray>("settings");
