@@ -6,15 +6,16 @@
 # zoom=auto (laid out as 1280 x 720 at 1.5, the 2x pictures) against zoom=100:
 # from launch until the main window is mapped (xdotool search --sync).
 #   [ZOOM=150] bench/startup-zoom.sh [BUILD_DIR] [RUNS]
-# The settings file goes into the folder the build was configured with
-# (MUHE_SETTINGS_DIR, default /etc); a file already there is put back afterwards.
+# The settings file goes into a folder of its own (MUHE_SETTINGS_DIR), so the
+# machine's settings are never touched.
 # Needs Xvfb and xdotool (Debian: xvfb xdotool).
 set -euo pipefail
 build="${1:-build}"
 runs="${2:-9}"
 quiz="$build/bin/muhe-quiz"
-settings_dir="$(sed -n 's/^MUHE_SETTINGS_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")"
-settings="${settings_dir:-/etc}/ThSysOption.dat"
+settings_dir="$(mktemp -d)"
+export MUHE_SETTINGS_DIR="$settings_dir"
+settings="$settings_dir/ThSysOption.dat"
 
 # A display number of its own, well above the ones desktops and other test runs take.
 number=$((200 + RANDOM % 500))
@@ -22,14 +23,9 @@ while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
 display=":$number"
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"${XVFB_LOG:-/dev/null}" 2>&1 &
 xvfb=$!
-backup=""
-if [ -e "$settings" ]; then
-  backup="$(mktemp)"
-  cp -p "$settings" "$backup"
-fi
 cleanup() {
   kill "$xvfb" 2>/dev/null || true
-  if [ -n "$backup" ]; then mv "$backup" "$settings"; else rm -f "$settings"; fi
+  rm -rf "$settings_dir"
 }
 trap cleanup EXIT
 for _ in $(seq 300); do DISPLAY="$display" xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
@@ -55,7 +51,7 @@ start_once() {
 
 median() { sort -n | sed -n "$(((runs + 1) / 2))p"; }
 
-# ZOOM=150 gives the 2x pictures without asking the display for its size.
+# ZOOM=150 gives the 2x pictures at a fixed zoom.
 zoom="${ZOOM:-auto}"
 start_once 100 >/dev/null || exit 1 # warm the file cache
 # Taken in turns, so that a busy moment of the machine weighs on both alike.

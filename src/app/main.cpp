@@ -19,14 +19,24 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <string>
+#include <utility>
 
 using namespace muhe::app;
 
 int main(int argc, char* argv[])
 {
-    // The zoom must be settled before the application object exists.
-    SetZoomFactor(ZoomFactorForThisRun(argc, argv, muhe::SettingsFilePath(SystemDirectories().windowsDir())));
     StandardErrorLog log;
+    SystemDirectories directories;
+    // The settings are read once, here: the zoom must be settled before the
+    // application object exists.
+    muhe::LoadedSettings settings = muhe::LoadOperatorSettings(muhe::SettingsFilePath(directories.windowsDir()));
+    const muhe::ZoomChoice zoom = ZoomForThisRun(argc, argv, settings.values.zoom);
+    SetZoomFactor(zoom.factor);
+    if (zoom.lowered)
+        log.write("zoom " + std::to_string(settings.values.zoom.percent) +
+                  "% leaves less than 1024x720 on this screen: " + std::to_string(qRound(zoom.factor * 100)) +
+                  "% used");
     ErrorBoundary errors(log);
     GuardedApplication application(argc, argv, errors);
     QApplication::setApplicationName(QStringLiteral("muhe-quiz"));
@@ -45,7 +55,6 @@ int main(int argc, char* argv[])
     heartbeat.start();
 
     SystemMessageBoxes messageBoxes;
-    SystemDirectories directories;
     PrimaryScreen screen;
     SteadyTickCounter ticks;
     MultimediaSoundPlayer sound;
@@ -53,6 +62,7 @@ int main(int argc, char* argv[])
     const Platform platform{messageBoxes, directories, screen, ticks, sound, clock, log, errors};
 
     TfrmMAIN frmMAIN(platform);
+    frmMAIN.setStartupSettings(std::move(settings), zoom);
     messageBoxes.setParentWindow(&frmMAIN);
     frmMAIN.setKioskSession(IsKioskSession());
     if (!frmMAIN.FormCreate())

@@ -10,8 +10,6 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/TextCodec.h"
 #include "platform/Utilities.h"
-#include "quiz/Judging.h"
-#include "quiz/QuestionDraw.h"
 #include "quiz/QuestionRecord.h"
 #include "quiz/Scoring.h"
 #include "settings/IniFile.h"
@@ -38,6 +36,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <exception>
 #include <initializer_list>
 #include <utility>
 
@@ -49,11 +48,6 @@ namespace {
 std::string Gb(const char* utf8)
 {
     return ToGb(QString::fromUtf8(utf8));
-}
-
-int32_t Counter(const ByteLabel* label)
-{
-    return ToInt32(label->caption(), 0);
 }
 
 void SetCounter(ByteLabel* label, int64_t value)
@@ -83,6 +77,14 @@ public:
 private:
     bool& m_flag;
 };
+
+int64_t CountAnswerable(const muhe::QuestionList& bank)
+{
+    int64_t count = 0;
+    for (std::size_t i = 0; i < bank.size(); ++i)
+        count += CanBeAnswered(bank.at(i)) ? 1 : 0;
+    return count;
+}
 
 template <typename T, typename... Args> T* Make(QWidget* parent, const char* name, Args&&... args)
 {
@@ -114,6 +116,19 @@ TfrmMAIN::TfrmMAIN(const Platform& platform, QWidget* parent)
             [this](int seconds) { guarded([&] { lblCountdown->showSecondsLeft(seconds); }); });
     connect(idleWatcher, &IdleWatcher::countdownCancelled, this, [this] { guarded([&] { lblCountdown->hide(); }); });
     connect(idleWatcher, &IdleWatcher::expired, this, [this] { guarded([&] { idleExpired(); }); });
+}
+
+struct TfrmMAIN::LoadedBank
+{
+    muhe::QuestionList lines;
+    int64_t dictBytes = 0;
+    uint32_t milliseconds = 0;
+};
+
+void TfrmMAIN::setStartupSettings(muhe::LoadedSettings settings, muhe::ZoomChoice zoom)
+{
+    m_startupSettings = std::move(settings);
+    m_zoom = zoom;
 }
 
 void TfrmMAIN::setPeers(const MainWindowPeers& peers)
@@ -310,7 +325,7 @@ bool TfrmMAIN::FormCreate()
     if (const QScreen* primary = QGuiApplication::primaryScreen())
         setGeometry(primary->geometry());
     setWindowState(Qt::WindowFullScreen);
-    TestList.clear();
+    m_session.forget();
     for (ByteLabel* answer : {spbtnAnswer1, spbtnAnswer2, spbtnAnswer3, spbtnAnswer4})
         connect(answer, &ByteLabel::clicked, this,
                 [this](ByteLabel* clicked) { guarded([&] { AnswerClick(clicked); }); });
@@ -331,22 +346,15 @@ void TfrmMAIN::FormShow()
         Q_EMIT exitRequested(kExitRefused);
         return;
     }
-    log("bank loaded: " + std::to_string(QuestionList.size()) + " lines, " + std::to_string(answerableCount()) +
-        " to answer, dict.dat " + std::to_string(m_dictBytes) + " bytes, in " + std::to_string(m_loadMilliseconds) +
-        " ms");
+    log(bankLogLine("bank loaded"));
     ClearQuestion(true);
-    TestCount = 10;
-    EnterPassOn = false;
-    QuitPassOn = false;
-    SysPass.clear();
-    IdleSeconds = kDefaultIdleSeconds;
     loadini();
     lblTotalQuestionCount->setCaption(Gb("（题库数量：") + std::to_string(QuestionList.size()) + Gb("）"));
-    const std::string idle = IdleSeconds > 0 ? std::to_string(IdleSeconds) + " s" : std::string("off");
-    log("settings" +
-        (m_settingsFileFound ? " from " + SettingsFilePath(GetWindowsDir(m_platform)) : std::string(" by default")) +
-        ": " + std::to_string(TestCount) + " questions a test, idle return " + idle + ", " +
-        DescribeQuitLock(m_kioskSession, QuitPassOn, SysPass) + ", Ctrl+S lock " + (EnterPassOn ? "on" : "off"));
+    const OperatorSettings& values = m_settings.values;
+    const std::string idle = values.idleSeconds > 0 ? std::to_string(values.idleSeconds) + " s" : std::string("off");
+    log("settings" + (m_settings.fileFound ? " from " + m_settings.path : std::string(" by default")) + ": " +
+        std::to_string(values.testCount) + " questions a test, idle return " + idle + ", " +
+        DescribeQuitLock(m_kioskSession, values.quitPassOn, values.sysPass) + ", Ctrl+S lock " + (values.enterPassOn ? "on" : "off"));
 }
 
 void TfrmMAIN::FormResize()
@@ -358,8 +366,7 @@ void TfrmMAIN::FormResize()
 void TfrmMAIN::FormDestroy()
 {
     QuestionList.clear();
-    TestList.clear();
-    TestList.shrink_to_fit();
+    m_session.forget();
 }
 
 void TfrmMAIN::btnQuitClick()
@@ -455,7 +462,7 @@ void TfrmMAIN::ShowQuizScreen()
         control->show();
     shpSelectAQuestion->hide();
     m_onQuizScreen = true;
-    idleWatcher->setIdleSeconds(IdleSeconds);
+    idleWatcher->setIdleSeconds(m_settings.values.idleSeconds);
     idleWatcher->setArmed(true);
 }
 
@@ -464,8 +471,8 @@ void TfrmMAIN::ShowQuizScreen()
 void TfrmMAIN::idleExpired()
 {
     lblCountdown->hide();
-    log("idle return after " + std::to_string(IdleSeconds) + " s, at question " + lblCurrentPos->caption() + " of " +
-        lblTestCount->caption());
+    log("idle return after " + std::to_string(m_settings.values.idleSeconds) + " s, at question " +
+        lblCurrentPos->caption() + " of " + lblTestCount->caption());
     returnToStartScreen(ReturnReason::Idle);
 }
 
@@ -510,12 +517,8 @@ void TfrmMAIN::returnToStartScreen(ReturnReason reason)
 
 int64_t TfrmMAIN::answerableCount()
 {
-    if (!m_answerable) {
-        int64_t count = 0;
-        for (std::size_t i = 0; i < QuestionList.size(); ++i)
-            count += CanBeAnswered(QuestionList.at(i)) ? 1 : 0;
-        m_answerable = count;
-    }
+    if (!m_answerable)
+        m_answerable = CountAnswerable(QuestionList);
     return *m_answerable;
 }
 
@@ -523,18 +526,19 @@ void TfrmMAIN::btnStartClick()
 {
     if (m_judging)
         return;
-    if (TestCount > 0 && answerableCount() == 0) {
+    if (m_session.testCount() > 0 && answerableCount() == 0) {
         ShowInfo(m_platform, QString::fromUtf8("题库中没有可以作答的题目。"), QString::fromUtf8("系统提示"));
         return;
     }
     ShowQuizScreen();
     try {
         PickQuestions();
-    } catch (...) {
+    } catch (const std::exception& error) {
         // A failed draw leaves an empty test; the player can go back with restart.
+        log(std::string("question draw failed: ") + error.what());
     }
     ClearQuestion(true);
-    log("test started: " + std::to_string(TestList.size()) + " questions");
+    log("test started: " + std::to_string(m_session.length()) + " questions");
     NextQuestion();
 }
 
@@ -547,9 +551,8 @@ void TfrmMAIN::btnRestartClick()
 
 void TfrmMAIN::PickQuestions()
 {
-    const ByteList previous = std::move(TestList);
-    TestList.clear();
-    TestList = PickQuestionNumbers(m_random, QuestionList, TestCount, previous);
+    // The length is fixed here: a count the panel sets meanwhile waits for the next test.
+    m_session.start(m_random, QuestionList);
 }
 
 void TfrmMAIN::ClearQuestion(bool reset)
@@ -559,9 +562,11 @@ void TfrmMAIN::ClearQuestion(bool reset)
     lblRightAnswer->setCaption("0");
     shpSelectAQuestion->hide();
     if (reset) {
-        for (ByteLabel* label : {lblRightCount, lblErrorCount, lblPoint, lblCurrentPos})
-            label->setCaption("0");
-        SetCounter(lblTestCount, static_cast<int64_t>(TestList.size()));
+        SetCounter(lblRightCount, m_session.rightCount());
+        SetCounter(lblErrorCount, m_session.wrongCount());
+        SetCounter(lblPoint, m_session.score());
+        SetCounter(lblCurrentPos, m_session.position());
+        SetCounter(lblTestCount, m_session.length());
     }
     for (int32_t answer = 1; answer <= kShownAnswers; ++answer)
         pointerPlace(answer)->clearPicture();
@@ -569,27 +574,23 @@ void TfrmMAIN::ClearQuestion(bool reset)
 
 bool TfrmMAIN::NextQuestion()
 {
-    const int32_t position = Counter(lblCurrentPos);
-    if (position >= Counter(lblTestCount))
+    if (!m_session.advance(QuestionList))
         return false;
-    SetCounter(lblCurrentPos, int64_t{position} + 1);
-    ShowQuestion(position + 1);
+    SetCounter(lblCurrentPos, m_session.position());
+    ShowQuestion(m_session.position());
     return true;
 }
 
 bool TfrmMAIN::ShowQuestion(int32_t position)
 {
     ClearQuestion(false);
-    if (position < 1 || position > TestCount)
+    // Against the length of the test under way, never the count for the next one.
+    if (position < 1 || position > m_session.length())
         return false;
     SetCounter(lblCurrentPos, position);
-    if (static_cast<std::size_t>(position) > TestList.size())
+    if (position != m_session.position())
         return false;
-    // Number k names the k-th line of the bank, counting from one.
-    const int32_t number = ToInt32(TestList[static_cast<std::size_t>(position) - 1], 0);
-    if (number < 1 || static_cast<std::size_t>(number) > QuestionList.size())
-        return false;
-    const QuestionRecord record = ParseQuestionRecord(QuestionList.at(static_cast<std::size_t>(number) - 1));
+    const QuestionRecord& record = m_session.question();
     if (record.status == RecordStatus::TooFewFields)
         return false;
     lblQuestion->setCaption(record.question);
@@ -604,7 +605,7 @@ bool TfrmMAIN::ShowQuestion(int32_t position)
 void TfrmMAIN::AnswerClick(ByteLabel* clicked)
 {
     if (m_judging || !clicked || !spbtnAnswer1->isVisible() || clicked->caption().empty() ||
-        spbtnAnswer1->caption().empty())
+        spbtnAnswer1->caption().empty() || inFeedbackQuiet())
         return;
     {
         // Clicks that arrive while the answer is judged (the repaint, the pause and
@@ -620,11 +621,17 @@ void TfrmMAIN::AnswerClick(ByteLabel* clicked)
         const bool right = CheckAnswer(answer);
         // A return asked for during the pause skips the feedback not yet shown.
         const bool showFeedback = !m_returnWhenJudged;
+        FeedbackWindow* feedback = nullptr;
         if (showFeedback && right && m_peers.rightWindow) {
-            m_peers.rightWindow->exec();
+            feedback = m_peers.rightWindow;
         } else if (showFeedback && !right && m_peers.errorWindow) {
             m_peers.errorWindow->lblRightAnswer->setCaption(lblRightAnswer->caption());
-            m_peers.errorWindow->exec();
+            feedback = m_peers.errorWindow;
+        }
+        if (feedback) {
+            feedback->exec();
+            if (feedback->closedByTimer())
+                m_feedbackClosedAt = m_platform.ticks.tickCount();
         }
         AddScore(right);
         shpSelectAQuestion->hide();
@@ -645,21 +652,28 @@ void TfrmMAIN::ShowHand(int32_t answer)
         pointerPlace(answer)->setPicture(imgHand->picture());
 }
 
+bool TfrmMAIN::inFeedbackQuiet()
+{
+    if (!m_feedbackClosedAt)
+        return false;
+    // Unsigned: the difference stays right when the tick counter wraps.
+    if (m_platform.ticks.tickCount() - *m_feedbackClosedAt < m_feedbackQuietMilliseconds)
+        return true;
+    m_feedbackClosedAt.reset();
+    return false;
+}
+
 bool TfrmMAIN::CheckAnswer(int32_t answer)
 {
-    if (answer < 1 || answer > kShownAnswers)
-        return false;
-    const auto* label = findChild<ByteLabel*>(QStringLiteral("spbtnAnswer%1").arg(answer));
-    if (!label)
-        return false;
-    return IsRightAnswer(label->caption(), lblRightAnswer->caption());
+    return m_session.isRight(answer);
 }
 
 void TfrmMAIN::AddScore(bool right)
 {
-    ByteLabel* counter = right ? lblRightCount : lblErrorCount;
-    SetCounter(counter, int64_t{Counter(counter)} + 1);
-    SetCounter(lblPoint, PointsFor(Counter(lblRightCount), Counter(lblTestCount)));
+    m_session.addScore(right);
+    SetCounter(lblRightCount, m_session.rightCount());
+    SetCounter(lblErrorCount, m_session.wrongCount());
+    SetCounter(lblPoint, m_session.score());
 }
 
 void TfrmMAIN::ShowTotalMark()
@@ -670,7 +684,7 @@ void TfrmMAIN::ShowTotalMark()
         totalMark.lblErrorItemCount->setCaption(lblErrorCount->caption());
         totalMark.lblTotalMark1->setCaption(lblPoint->caption());
         totalMark.lblTotalMark2->setCaption(lblPoint->caption());
-        totalMark.lblDescription->setCaption(GetDescription(Counter(lblPoint)));
+        totalMark.lblDescription->setCaption(GetDescription(m_session.score()));
         log("test finished: " + lblRightCount->caption() + " right, " + lblErrorCount->caption() + " wrong, " +
             lblPoint->caption() + " points");
         totalMark.exec();
@@ -723,23 +737,44 @@ std::string TfrmMAIN::ReadBankKey() const
     return m_peers.dataModule ? muhe::ReadBankKey(m_peers.dataModule->Dict2FileName) : std::string();
 }
 
-bool TfrmMAIN::LoadQuestionBank(std::string& message)
+bool TfrmMAIN::readBank(LoadedBank& bank, std::string& message)
 {
     BankPaths paths;
     if (m_peers.dataModule) {
         paths.dictFileName = m_peers.dataModule->DictFileName;
         paths.dict2FileName = m_peers.dataModule->Dict2FileName;
     }
-    // A list of its own, so that a bank that fails leaves the one in use untouched.
-    muhe::QuestionList loaded;
     const uint32_t start = m_platform.ticks.tickCount();
-    if (!muhe::LoadQuestionBank(paths, loaded, message))
+    if (!muhe::LoadQuestionBank(paths, bank.lines, message))
         return false;
-    m_loadMilliseconds = m_platform.ticks.tickCount() - start;
-    QuestionList = std::move(loaded);
+    bank.milliseconds = m_platform.ticks.tickCount() - start;
+    bank.dictBytes = QFileInfo(QString::fromStdString(paths.dictFileName)).size();
+    return true;
+}
+
+void TfrmMAIN::adoptBank(LoadedBank&& bank)
+{
+    QuestionList = std::move(bank.lines);
     m_answerable.reset();
-    m_dictBytes = QFileInfo(QString::fromStdString(paths.dictFileName)).size();
+    m_dictBytes = bank.dictBytes;
+    m_loadMilliseconds = bank.milliseconds;
     m_loadedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+}
+
+std::string TfrmMAIN::bankLogLine(const char* event)
+{
+    return std::string(event) + ": " + std::to_string(QuestionList.size()) + " lines, " +
+           std::to_string(answerableCount()) + " to answer, dict.dat " + std::to_string(m_dictBytes) + " bytes, in " +
+           std::to_string(m_loadMilliseconds) + " ms";
+}
+
+bool TfrmMAIN::LoadQuestionBank(std::string& message)
+{
+    // A list of its own, so that a bank that fails leaves the one in use untouched.
+    LoadedBank bank;
+    if (!readBank(bank, message))
+        return false;
+    adoptBank(std::move(bank));
     return true;
 }
 
@@ -748,21 +783,34 @@ void TfrmMAIN::reloadBank()
     if (m_peers.dataModule)
         m_peers.dataModule->DataModuleCreate(); // a bank copied in under another case is found too
     std::string message;
-    if (!LoadQuestionBank(message)) {
+    LoadedBank bank;
+    const QString keeps = QString::fromUtf8("题库没有载入，仍使用原来的题库：");
+    if (!readBank(bank, message)) {
         const QString text = FromGb(message);
         log("bank reload failed, the old bank stays: " + text.toStdString());
         if (m_peers.manage)
-            m_peers.manage->showMessage(QString::fromUtf8("题库没有载入，仍使用原来的题库：") + text, true);
+            m_peers.manage->showMessage(keeps + text, true);
         return;
     }
+    // A pair that decrypts to text but holds no question to answer (the two files of
+    // different packs, or lines not in the bank's form) must not replace one that does.
+    if (CountAnswerable(bank.lines) == 0) {
+        log("bank reload refused, the old bank stays: the new one has " + std::to_string(bank.lines.size()) +
+            " lines and none to answer (dict.dat and dict2.dat of two different packs, or lines not in the bank's "
+            "form)");
+        if (m_peers.manage)
+            m_peers.manage->showMessage(keeps + QString::fromUtf8("新题库 %1 行，没有可以作答的题目。")
+                                                    .arg(static_cast<qulonglong>(bank.lines.size())),
+                                        true);
+        return;
+    }
+    adoptBank(std::move(bank));
     lblTotalQuestionCount->setCaption(Gb("（题库数量：") + std::to_string(QuestionList.size()) + Gb("）"));
     // The numbers of a test under way and of the last one name lines of the old bank.
-    TestList.clear();
+    m_session.forget();
     if (m_onQuizScreen)
         ShowStartScreen();
-    log("bank reloaded: " + std::to_string(QuestionList.size()) + " lines, " + std::to_string(answerableCount()) +
-        " to answer, dict.dat " + std::to_string(m_dictBytes) + " bytes, in " + std::to_string(m_loadMilliseconds) +
-        " ms");
+    log(bankLogLine("bank reloaded"));
     if (m_peers.manage) {
         m_peers.manage->showFacts(runFacts());
         m_peers.manage->showMessage(
@@ -772,12 +820,16 @@ void TfrmMAIN::reloadBank()
 
 void TfrmMAIN::setSessionTestCount(int32_t count)
 {
-    // For this run only: the settings file is never written.
-    TestCount = count;
+    // For this run only: the settings file is never written. A test under way keeps
+    // its length; the count applies from the next one.
+    m_session.setTestCount(count);
     log("test length for this run: " + std::to_string(count));
     if (m_peers.manage) {
         m_peers.manage->showFacts(runFacts());
-        m_peers.manage->showMessage(QString::fromUtf8("本次运行每次测试 %1 题。").arg(count), false);
+        QString message = QString::fromUtf8("本次运行每次测试 %1 题。").arg(count);
+        if (m_onQuizScreen)
+            message += QString::fromUtf8("正在进行的测试仍为 %1 题。").arg(m_session.length());
+        m_peers.manage->showMessage(message, false);
     }
 }
 
@@ -791,45 +843,41 @@ RunFacts TfrmMAIN::runFacts()
     facts.loadedAt = QString::fromStdString(m_loadedAt);
     facts.loadMilliseconds = m_loadMilliseconds;
     facts.settingsFile = QString::fromStdString(SettingsFilePath(GetWindowsDir(m_platform)));
-    facts.settingsFileFound = m_settingsFileFound;
-    facts.testCount = TestCount;
-    facts.settingsTestCount = m_settingsTestCount;
-    facts.enterPassOn = EnterPassOn;
-    facts.quitPassOn = QuitPassOn;
-    facts.passwordEmpty = SysPass.empty();
-    facts.idleSeconds = IdleSeconds;
-    facts.zoom = m_zoomSetting;
+    facts.settingsFileFound = m_settings.fileFound;
+    facts.testCount = m_session.testCount();
+    facts.settingsTestCount = m_settings.values.testCount;
+    facts.enterPassOn = m_settings.values.enterPassOn;
+    facts.quitPassOn = m_settings.values.quitPassOn;
+    facts.passwordEmpty = m_settings.values.sysPass.empty();
+    facts.idleSeconds = m_settings.values.idleSeconds;
+    facts.zoom = m_settings.values.zoom;
     facts.zoomInForce = devicePixelRatioF();
+    facts.zoomLowered = m_zoom.lowered;
     return facts;
 }
 
 void TfrmMAIN::loadini()
 {
-    // A missing or unreadable file leaves the settings as they are.
-    const std::optional<IniFile> file = IniFile::Load(SettingsFilePath(GetWindowsDir(m_platform)));
-    m_settingsFileFound = file.has_value();
-    m_settingsTestCount = TestCount;
-    if (!file)
-        return;
-    OperatorSettings settings{TestCount, EnterPassOn, QuitPassOn, SysPass, IdleSeconds};
-    ReadOperatorSettings(*file, settings);
-    TestCount = settings.testCount;
-    EnterPassOn = settings.enterPassOn;
-    QuitPassOn = settings.quitPassOn;
-    SysPass = settings.sysPass;
-    IdleSeconds = settings.idleSeconds;
-    m_zoomSetting = settings.zoom;
-    m_settingsTestCount = TestCount;
+    // The entry read the file already, for the zoom; a missing or unreadable file
+    // gives the defaults.
+    if (m_startupSettings)
+        m_settings = std::move(*m_startupSettings);
+    else
+        m_settings = LoadOperatorSettings(SettingsFilePath(GetWindowsDir(m_platform)));
+    m_startupSettings.reset();
+    for (const RejectedSetting& rejected : m_settings.rejected)
+        log(DescribeRejection(rejected));
+    m_session.setTestCount(m_settings.values.testCount);
 }
 
 bool TfrmMAIN::passwordConfirmed(const std::string& lock)
 {
-    return m_peers.passDialog && m_passwordGate.confirm(*m_peers.passDialog, SysPass, lock);
+    return m_peers.passDialog && m_passwordGate.confirm(*m_peers.passDialog, m_settings.values.sysPass, lock);
 }
 
 bool TfrmMAIN::FormCloseQuery()
 {
-    switch (QuitLockFor(m_kioskSession, QuitPassOn, SysPass)) {
+    switch (QuitLockFor(m_kioskSession, m_settings.values.quitPassOn, m_settings.values.sysPass)) {
     case QuitLock::Open:
         return true;
     case QuitLock::Password:
@@ -850,7 +898,7 @@ void TfrmMAIN::showQuitBarred()
 
 void TfrmMAIN::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (!modifiers.testFlag(Qt::ControlModifier) || key != Qt::Key_S || !EnterPassOn)
+    if (!modifiers.testFlag(Qt::ControlModifier) || key != Qt::Key_S || !m_settings.values.enterPassOn)
         return;
     // An answer being judged finishes first, as with every other click.
     if (m_judging)
@@ -873,7 +921,7 @@ void TfrmMAIN::openOperatorPanel()
         break;
     case TfrmManage::QuitProgram:
         // A kiosk's panel opened with an empty password is open to any visitor.
-        if (!PanelMayQuit(m_kioskSession, SysPass)) {
+        if (!PanelMayQuit(m_kioskSession, m_settings.values.sysPass)) {
             showQuitBarred();
             break;
         }

@@ -7,7 +7,9 @@
 #include "common/Random.h"
 #include "common/Text.h"
 #include "platform/Platform.h"
+#include "quiz/QuizSession.h"
 #include "settings/OperatorSettings.h"
+#include "settings/Zoom.h"
 #include "widgets/Anchoring.h"
 
 #include <QWidget>
@@ -46,8 +48,9 @@ struct MainWindowPeers
 struct RunFacts;
 
 // The borderless full-screen main window: a start screen with a big start button,
-// and a quiz screen with the question, four answer lines and the counters. A test's
-// counters are the decimal captions of their labels, read back at every update.
+// and a quiz screen with the question, four answer lines and the counters. The
+// test itself is the core's QuizSession: the window drives it and writes what it
+// holds into the labels' captions.
 // On the quiz screen an idle watcher takes the kiosk back to the start screen when
 // nobody touches it; Ctrl+S leads the operator to the panel.
 class TfrmMAIN final : public QWidget
@@ -63,6 +66,9 @@ public:
     // X connection, which is restarted at once.
     static constexpr int kExitOperatorQuit = 0;
     static constexpr int kExitRefused = 3;
+    // After a feedback window closed by itself, answers are ignored this long: a tap
+    // meant to close it would otherwise answer the next question.
+    static constexpr uint32_t kFeedbackQuietMilliseconds = 400;
 
     explicit TfrmMAIN(const Platform& platform, QWidget* parent = nullptr);
     ~TfrmMAIN() override;
@@ -71,6 +77,11 @@ public:
     // In the kiosk session only a set quit password ends the program, and the
     // bank's message closes by itself (KioskSession.h).
     void setKioskSession(bool kiosk) { m_kioskSession = kiosk; }
+    // What the entry settled before the first window existed: the settings file, read
+    // once, and the zoom chosen from it. FormShow takes the settings from here rather
+    // than reading the file again.
+    void setStartupSettings(muhe::LoadedSettings settings, muhe::ZoomChoice zoom);
+    void setFeedbackQuietMilliseconds(uint32_t milliseconds) { m_feedbackQuietMilliseconds = milliseconds; }
 
     // False when the screen is too small; the program must then end at once.
     bool FormCreate();
@@ -120,12 +131,11 @@ public:
     bool isOnQuizScreen() const { return m_onQuizScreen; }
 
     muhe::QuestionList QuestionList;
-    muhe::ByteList TestList;
-    int32_t TestCount = 10;
-    bool EnterPassOn = false;
-    bool QuitPassOn = false;
-    std::string SysPass;
-    int32_t IdleSeconds = kDefaultIdleSeconds;
+    // The numbers of the last test drawn, and the questions the next test asks for.
+    const muhe::ByteList& TestList() const { return m_session.numbers(); }
+    int32_t TestCount() const { return m_session.testCount(); }
+    // The operator's settings as read at start-up.
+    const muhe::OperatorSettings& settings() const { return m_settings.values; }
 
     // Controls, back to front.
     PictureBox* imgBack = nullptr;
@@ -181,6 +191,12 @@ private:
     bool passwordConfirmed(const std::string& lock);
     void showQuitBarred();
     int64_t answerableCount();
+    // Loads the bank into a list of its own; the facts of the load go with it.
+    struct LoadedBank;
+    bool readBank(LoadedBank& bank, std::string& message);
+    void adoptBank(LoadedBank&& bank);
+    std::string bankLogLine(const char* event);
+    bool inFeedbackQuiet();
     // Keys of the player: Enter or Space starts, 1-4 and A-D answer.
     void playerKey(int key, Qt::KeyboardModifiers modifiers);
     void openOperatorPanel();
@@ -209,9 +225,14 @@ private:
     int64_t m_dictBytes = 0;
     std::string m_loadedAt;
     uint32_t m_loadMilliseconds = 0;
-    int32_t m_settingsTestCount = 10;
-    bool m_settingsFileFound = false;
-    muhe::ZoomSetting m_zoomSetting; // shown in the panel; the zoom in force was settled at start
+    muhe::QuizSession m_session;
+    muhe::LoadedSettings m_settings;
+    // The entry's reading, until FormShow takes it.
+    std::optional<muhe::LoadedSettings> m_startupSettings;
+    // The zoom the entry chose; shown in the panel.
+    muhe::ZoomChoice m_zoom;
+    uint32_t m_feedbackQuietMilliseconds = kFeedbackQuietMilliseconds;
+    std::optional<uint32_t> m_feedbackClosedAt;
 };
 
 } // namespace muhe::app

@@ -157,9 +157,11 @@ public:
         totalMark = std::make_unique<TfrmTotalMark>(*platform, main.get());
         pass = std::make_unique<TfrmPass>(*platform, main.get());
         manage = std::make_unique<TfrmManage>(*platform, main.get());
-        // Feedback windows close at once instead of after two seconds.
+        // Feedback windows close at once instead of after two seconds, and the next
+        // click is not held back after them; the test of that quiet turns it on.
         rightWindow->Timer1->setInterval(0);
         errorWindow->Timer1->setInterval(0);
+        main->setFeedbackQuietMilliseconds(0);
         main->setPeers(
             {dataModule.get(), rightWindow.get(), errorWindow.get(), totalMark.get(), pass.get(), manage.get()});
         fakes.errors.setRecovery([this] { main->recoverFromError(); });

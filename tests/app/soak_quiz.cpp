@@ -58,14 +58,14 @@ void PlayOne(MainWindowFixture& fixture, int number)
 {
     TfrmMAIN& window = *fixture.main;
     QTest::mouseClick(window.btnStart, Qt::LeftButton);
-    const int length = static_cast<int>(window.TestList.size());
+    const int length = static_cast<int>(window.TestList().size());
     for (int position = 1; position <= length; ++position) {
         if (number % 10 == 3 && position == 4) {
             QTest::mouseClick(window.btnRestart, Qt::LeftButton);
             return;
         }
         if (number % 10 == 7 && position == 6) {
-            fixture.passTime(static_cast<uint32_t>(window.IdleSeconds) * 1000u);
+            fixture.passTime(static_cast<uint32_t>(window.settings().idleSeconds) * 1000u);
             return;
         }
         if (position == length)

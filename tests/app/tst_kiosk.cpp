@@ -29,6 +29,9 @@ using namespace muhe::app::test;
 
 namespace {
 
+// What happens to the bank's files before the panel reloads them.
+enum class BankChange { Good, Damaged, TwoPacks, NothingToAnswer };
+
 // The last line of the boundary: what GuardedApplication::notify catches.
 RecordingLog* g_lastResortLog = nullptr;
 
@@ -110,7 +113,7 @@ private Q_SLOTS:
         fixture.writeSettings("[system]\n" + line + "\n");
         fixture.start();
         TfrmMAIN& window = *fixture.main;
-        QCOMPARE(window.IdleSeconds, seconds);
+        QCOMPARE(window.settings().idleSeconds, seconds);
         window.btnStart->click();
         if (seconds == 0) {
             fixture.passTime(24u * 3600u * 1000u);
@@ -239,7 +242,7 @@ private Q_SLOTS:
         TfrmMAIN& window = *fixture.main;
         window.btnStart->click();
         QTest::mouseClick(Choose(window, true), Qt::LeftButton);
-        const muhe::ByteList numbers = window.TestList;
+        const muhe::ByteList numbers = window.TestList();
         fixture.passTime(115000);
         QVERIFY(!window.lblCountdown->isHidden());
         // Somewhere on the background, away from every control.
@@ -258,7 +261,7 @@ private Q_SLOTS:
         // The test goes on where it was, with the whole idle time again.
         QCOMPARE(window.lblCurrentPos->caption(), std::string("2"));
         QCOMPARE(window.lblRightCount->caption(), std::string("1"));
-        QCOMPARE(window.TestList, numbers);
+        QCOMPARE(window.TestList(), numbers);
         fixture.passTime(119999);
         QVERIFY(window.isOnQuizScreen());
         fixture.passTime(1);
@@ -273,12 +276,12 @@ private Q_SLOTS:
         fixture.start();
         TfrmMAIN& window = *fixture.main;
         window.btnStart->click();
-        const std::set<std::string> abandoned = AsSet(window.TestList);
+        const std::set<std::string> abandoned = AsSet(window.TestList());
         QCOMPARE(abandoned.size(), std::size_t{10});
         fixture.passTime(120000);
         QVERIFY(!window.isOnQuizScreen());
         window.btnStart->click();
-        const std::set<std::string> next = AsSet(window.TestList);
+        const std::set<std::string> next = AsSet(window.TestList());
         QCOMPARE(next.size(), std::size_t{10});
         for (const std::string& number : next)
             QVERIFY(abandoned.count(number) == 0);
@@ -532,14 +535,19 @@ private Q_SLOTS:
 
     void reloadsTheBank_data()
     {
-        QTest::addColumn<bool>("damaged");
-        QTest::newRow("good bank") << false;
-        QTest::newRow("damaged bank") << true;
+        QTest::addColumn<int>("changeNumber");
+        QTest::newRow("good bank") << int(BankChange::Good);
+        QTest::newRow("damaged bank") << int(BankChange::Damaged);
+        // dict.dat of another pack beside the old dict2.dat: its text decrypts with the
+        // wrong key into lines that are no questions.
+        QTest::newRow("files of two packs") << int(BankChange::TwoPacks);
+        QTest::newRow("nothing to answer") << int(BankChange::NothingToAnswer);
     }
 
     void reloadsTheBank()
     {
-        QFETCH(bool, damaged);
+        QFETCH(int, changeNumber);
+        const auto change = static_cast<BankChange>(changeNumber);
         MainWindowFixture fixture;
         fixture.writeBank(Bank(20));
         fixture.writeSettings("[system]\nEnterNeedPass=1\npass=x\n");
@@ -547,14 +555,30 @@ private Q_SLOTS:
         TfrmMAIN& window = *fixture.main;
         window.btnStart->click();
         const std::string firstLine(window.QuestionList.at(0));
-        if (damaged) {
-            QFile dict(fixture.appPath(QStringLiteral("data/dict.dat")));
-            QVERIFY(dict.open(QIODevice::ReadWrite));
-            dict.resize(dict.size() - 7); // no longer whole AES blocks
-        } else {
+        switch (change) {
+        case BankChange::Good: {
             std::vector<std::string> bank = Bank(50);
             bank.front() = LongRecord();
             fixture.writeBank(bank);
+            break;
+        }
+        case BankChange::Damaged: {
+            QFile dict(fixture.appPath(QStringLiteral("data/dict.dat")));
+            QVERIFY(dict.open(QIODevice::ReadWrite));
+            dict.resize(dict.size() - 7); // no longer whole AES blocks
+            break;
+        }
+        case BankChange::TwoPacks: {
+            const muhe::BankFiles other = muhe::BuildBankFiles(muhe::JoinBankLines(Bank(50)), "another-pack-key-4567");
+            fixture.writeFile(QStringLiteral("data/dict.dat"), QByteArray::fromStdString(other.dict));
+            break;
+        }
+        case BankChange::NothingToAnswer:
+            // Lines in the bank's form that still cannot be answered: one answer, an
+            // empty first answer, no separators at all.
+            fixture.writeBank(
+                {Gb("只有一个答案■Ａ.甲■甲"), Gb("第一个答案是空的■||Ｂ.乙■乙"), Gb("没有分隔符的一行说明文字")});
+            break;
         }
         QString message;
         bool messageShown = false;
@@ -563,17 +587,31 @@ private Q_SLOTS:
             fixture.manage->btnReload->click();
             messageShown = fixture.manage->lblMessage->isVisible();
             message = fixture.manage->lblMessage->text();
+            if (change == BankChange::TwoPacks)
+                QVERIFY(
+                    fixture.manage->grab().save(ScreenshotPath(QStringLiteral("operator-panel-reload-refused.png"))));
             fixture.manage->btnClose->click();
         });
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(messageShown);
-        if (damaged) {
-            QCOMPARE(message, QString::fromUtf8("题库没有载入，仍使用原来的题库：") +
-                                  FromGb(muhe::bankmessages::kBankUnreadable));
+        const QString keeps = QString::fromUtf8("题库没有载入，仍使用原来的题库：");
+        if (change != BankChange::Good) {
+            if (change == BankChange::Damaged) {
+                QCOMPARE(message, keeps + FromGb(muhe::bankmessages::kBankUnreadable));
+                QVERIFY(fixture.fakes.log.has("bank reload failed, the old bank stays: "));
+            } else {
+                const QString why = change == BankChange::NothingToAnswer ? QString::fromUtf8("新题库 3 行，")
+                                                                          : QString::fromUtf8("新题库 ");
+                QVERIFY2(message.startsWith(keeps + why), qPrintable(message));
+                QVERIFY2(message.endsWith(QString::fromUtf8(" 行，没有可以作答的题目。")), qPrintable(message));
+                QVERIFY(fixture.fakes.log.has("bank reload refused, the old bank stays: the new one has "));
+            }
             QCOMPARE(window.QuestionList.size(), std::size_t{20});
             QCOMPARE(std::string(window.QuestionList.at(0)), firstLine);
             QVERIFY(window.isOnQuizScreen()); // the test goes on on the old bank
-            QVERIFY(fixture.fakes.log.has("bank reload failed, the old bank stays: "));
+            QCOMPARE(window.lblTotalQuestionCount->caption(), Gb("（题库数量：20）"));
+            QTest::mouseClick(Choose(window, true), Qt::LeftButton);
+            QCOMPARE(window.lblRightCount->caption(), std::string("1"));
         } else {
             QCOMPARE(message, QString::fromUtf8("题库已重新载入：50 行。"));
             QCOMPARE(window.QuestionList.size(), std::size_t{50});
@@ -612,6 +650,74 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), settings); // never written
         window.hide();
+    }
+
+    // Shortened in the middle of a test, the count waits for the next one: the test
+    // under way ends with its own last question and its own score.
+    void changesOnlyTheNextTestsLength()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(30));
+        fixture.writeSettings("[system]\nEnterNeedPass=1\npass=x\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.btnStart->click();
+        for (int position = 1; position <= 4; ++position)
+            QTest::mouseClick(Choose(window, true), Qt::LeftButton);
+        QCOMPARE(window.lblCurrentPos->caption(), std::string("5"));
+        QString message;
+        fixture.typePasswordNext(QStringLiteral("x"));
+        fixture.whileModal(fixture.manage.get(), [&] {
+            fixture.manage->edtTestCount->setValue(3);
+            fixture.manage->btnTestCount->click();
+            message = fixture.manage->lblMessage->text();
+            fixture.manage->btnClose->click();
+        });
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(message, QString::fromUtf8("本次运行每次测试 3 题。正在进行的测试仍为 10 题。"));
+        std::string points;
+        fixture.whileModal(fixture.totalMark.get(), [&] {
+            points = fixture.totalMark->lblTotalMark2->caption();
+            fixture.totalMark->btnQuitClick();
+        });
+        for (int position = 5; position <= 10; ++position) {
+            QCOMPARE(window.lblCurrentPos->caption(), std::to_string(position));
+            QCOMPARE(window.lblTestCount->caption(), std::string("10"));
+            ByteLabel* choice = Choose(window, true);
+            QVERIFY2(choice, "a question with its answers is up");
+            QTest::mouseClick(choice, Qt::LeftButton);
+        }
+        QCOMPARE(points, std::string("100"));
+        QVERIFY(!window.isOnQuizScreen());
+        window.btnStart->click();
+        QCOMPARE(window.lblTestCount->caption(), std::string("3"));
+        window.hide();
+    }
+
+    // A zoom the entry had to lower for the screen is shown as such, not as one that
+    // waits for a restart.
+    void showsAZoomLoweredForTheScreen()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(20));
+        fixture.writeSettings("[system]\nEnterNeedPass=1\npass=x\nzoom=200\n");
+        QVERIFY(fixture.create());
+        const std::string settingsFile = fixture.fakes.directories.windows + "/ThSysOption.dat";
+        muhe::LoadedSettings settings = muhe::LoadOperatorSettings(settingsFile);
+        fixture.main->setStartupSettings(settings, muhe::ChooseZoom(settings.values.zoom, 1920, 1080));
+        fixture.show();
+        QString settingsText;
+        fixture.typePasswordNext(QStringLiteral("x"));
+        fixture.whileModal(fixture.manage.get(), [&] {
+            settingsText = fixture.manage->lblSettings->text();
+            QVERIFY(fixture.manage->grab().save(ScreenshotPath(QStringLiteral("operator-panel-zoom-lowered.png"))));
+            fixture.manage->btnClose->click();
+        });
+        QTest::keyClick(fixture.main.get(), Qt::Key_S, Qt::ControlModifier);
+        // This test runs at 100 %; the program itself runs at the lowered 150 %.
+        QVERIFY2(settingsText.contains(QString::fromUtf8("缩放：200%（屏幕放不下，当前 100%）")),
+                 qPrintable(settingsText));
+        fixture.main->hide();
     }
 
     void goesBackToTheStartScreen()
@@ -1033,10 +1139,28 @@ private Q_SLOTS:
         window.hide();
     }
 
+    void runsFromAFolderWithChineseAndBlanks_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QByteArray>("settings"); // empty: no settings file
+        QTest::addColumn<QByteArrayList>("logged");
+        QTest::newRow("no settings") << QSize(1280, 1024) << QByteArray()
+                                     << QByteArrayList{"settings by default: 10 questions a test"};
+        // A zoom typed for a bigger screen, and a count that is none: the kiosk starts.
+        QTest::newRow("zoom above the screen")
+            << QSize(1920, 1080) << QByteArray("[system]\nzoom=200\ntestcount=0\n")
+            << QByteArrayList{"zoom 200% leaves less than 1024x720 on this screen: 150% used",
+                              "setting testcount=0 not taken, 10 used", "/ThSysOption.dat: 10 questions a test"};
+    }
+
     void runsFromAFolderWithChineseAndBlanks()
     {
         // The real program, copied with its bank into such a folder: it must find
-        // the bank and say so in its log.
+        // the bank and say so in its log. Its settings come from a folder of the
+        // test's own, never from the machine's.
+        QFETCH(QSize, screen);
+        QFETCH(QByteArray, settings);
+        QFETCH(QByteArrayList, logged);
         QTemporaryDir scratch;
         const QString folder = QDir(scratch.path()).absoluteFilePath(QString::fromUtf8("知识 问答/沐禾 kiosk"));
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/data")));
@@ -1045,13 +1169,24 @@ private Q_SLOTS:
         for (const QString& name : {QStringLiteral("dict.dat"), QStringLiteral("dict2.dat")})
             QVERIFY(
                 QFile::copy(QStringLiteral(MUHE_SAMPLE_DATA_DIR "/") + name, folder + QStringLiteral("/data/") + name));
+        const QString settingsFolder = QDir(scratch.path()).absoluteFilePath(QStringLiteral("settings"));
+        QVERIFY(QDir().mkpath(settingsFolder));
+        if (!settings.isEmpty()) {
+            QFile file(settingsFolder + QStringLiteral("/ThSysOption.dat"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(settings);
+        }
         QProcess quiz;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MUHE_SETTINGS_DIR"), settingsFolder);
         // The offscreen platform's own screen is 800 x 800, below what the quiz accepts.
         const QString screens = QDir(scratch.path()).absoluteFilePath(QStringLiteral("screens.json"));
         QFile config(screens);
         QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write(R"({"screens": [{"name": "kiosk", "x": 0, "y": 0, "width": 1280, "height": 1024}]})");
+        config.write(QStringLiteral(R"({"screens": [{"name": "kiosk", "x": 0, "y": 0, "width": %1, "height": %2}]})")
+                         .arg(screen.width())
+                         .arg(screen.height())
+                         .toUtf8());
         config.close();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens);
         quiz.setProcessEnvironment(environment);
@@ -1059,11 +1194,14 @@ private Q_SLOTS:
         QVERIFY(quiz.waitForStarted());
         quiz.setReadChannel(QProcess::StandardError);
         QByteArray log;
-        while (!log.contains("settings ") && quiz.waitForReadyRead(30000))
+        // Up to the end of the settings line, the last of the start-up.
+        while (!(log.contains("Ctrl+S lock") && log.endsWith('\n')) && quiz.waitForReadyRead(30000))
             log += quiz.readAllStandardError();
         quiz.kill();
         quiz.waitForFinished();
         QVERIFY2(log.contains("bank loaded: 79 lines, 79 to answer"), log.constData());
+        for (const QByteArray& line : logged)
+            QVERIFY2(log.contains(line), log.constData());
     }
 };
 

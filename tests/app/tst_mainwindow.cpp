@@ -240,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(box.caption, QString::fromUtf8("错误"));
         QCOMPARE(box.closeAfter.count(), 0); // on a desktop it waits for OK
         QVERIFY(startScreenUp);
-        QCOMPARE(fixture.main->TestCount, 10); // the settings were never read
+        QCOMPARE(fixture.main->TestCount(), 10); // the settings were never read
         fixture.main->hide();
     }
 
@@ -312,6 +312,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("testCount");
         QTest::newRow("5 lines, 10 asked") << 5 << 10;
         QTest::newRow("150 lines, 150 asked") << 150 << 150;
+        QTest::newRow("30 lines, 3 asked") << 30 << 3;
+        QTest::newRow("30 lines, 7 asked") << 30 << 7;
     }
 
     // A perfect test scores 100 whatever its length: points follow the questions
@@ -434,7 +436,7 @@ private Q_SLOTS:
         fixture.start();
         TfrmMAIN& window = *fixture.main;
         window.btnStart->click();
-        const muhe::ByteList first = window.TestList;
+        const muhe::ByteList first = window.TestList();
         QCOMPARE(first.size(), std::size_t{10});
         if (abandon) {
             window.btnRestart->click();
@@ -445,7 +447,7 @@ private Q_SLOTS:
             QCOMPARE(window.lblPoint->caption(), std::string("100"));
         }
         window.btnStart->click();
-        const muhe::ByteList second = window.TestList;
+        const muhe::ByteList second = window.TestList();
         QCOMPARE(second.size(), std::size_t{10});
         const std::set<std::string> firstSet(first.begin(), first.end());
         const std::set<std::string> secondSet(second.begin(), second.end());
@@ -495,20 +497,81 @@ private Q_SLOTS:
         QCOMPARE(window.lblPoint->caption(), std::string("100"));
     }
 
+    void ignoresAnswersJustAfterFeedbackClosedByItself_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("tap") << false;
+        QTest::newRow("key") << true;
+    }
+
+    // A tap meant for the feedback window that lands just after it closed itself
+    // must not answer the next question.
+    void ignoresAnswersJustAfterFeedbackClosedByItself()
+    {
+        QFETCH(bool, byKey);
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(30));
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.setFeedbackQuietMilliseconds(TfrmMAIN::kFeedbackQuietMilliseconds);
+        window.btnStart->click();
+        const auto answer = [&](bool right) {
+            ByteLabel* choice = Choose(window, right);
+            QVERIFY(choice);
+            if (byKey)
+                QTest::keyClick(&window, static_cast<Qt::Key>(Qt::Key_0 + choice->tag()));
+            else
+                QTest::mouseClick(choice, Qt::LeftButton);
+        };
+        answer(true); // its window closes by its timer
+        QCOMPARE(window.lblCurrentPos->caption(), std::string("2"));
+
+        answer(false);
+        fixture.fakes.ticks.now += TfrmMAIN::kFeedbackQuietMilliseconds - 1;
+        answer(false);
+        QCOMPARE(window.lblCurrentPos->caption(), std::string("2"));
+        QCOMPARE(window.lblErrorCount->caption(), std::string("0"));
+
+        fixture.fakes.ticks.now += 1;
+        answer(false);
+        QCOMPARE(window.lblCurrentPos->caption(), std::string("3"));
+        QCOMPARE(window.lblErrorCount->caption(), std::string("1"));
+
+        // Closed by a tap on it, the window took that tap: the next one answers at once.
+        fixture.fakes.ticks.now += TfrmMAIN::kFeedbackQuietMilliseconds;
+        fixture.errorWindow->Timer1->setInterval(60000);
+        fixture.whileModal(fixture.errorWindow.get(), [&] { fixture.errorWindow->Image1Click(); });
+        answer(false);
+        QCOMPARE(window.lblCurrentPos->caption(), std::string("4"));
+        answer(true);
+        QCOMPARE(window.lblCurrentPos->caption(), std::string("5"));
+        QCOMPARE(window.lblRightCount->caption(), std::string("2"));
+        QCOMPARE(window.lblErrorCount->caption(), std::string("2"));
+        window.hide();
+    }
+
     void readsTheOperatorSettings_data()
     {
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<int>("testCount");
         QTest::addColumn<bool>("enterPass");
         QTest::addColumn<bool>("quitPass");
-        QTest::newRow("no file") << QByteArray() << 10 << false << false;
-        QTest::newRow("testcount 5") << QByteArray("[system]\ntestcount=5\n") << 5 << false << false;
-        QTest::newRow("testcount abc") << QByteArray("[System]\nTestCount=abc\n") << 10 << false << false;
+        QTest::addColumn<QByteArray>("logged"); // the first line about a value not taken, if any
+        QTest::newRow("no file") << QByteArray() << 10 << false << false << QByteArray();
+        QTest::newRow("testcount 5") << QByteArray("[system]\ntestcount=5\n") << 5 << false << false << QByteArray();
+        QTest::newRow("testcount abc") << QByteArray("[System]\nTestCount=abc\n") << 10 << false << false
+                                       << QByteArray("setting testcount=abc not taken, 10 used");
+        // A test of no questions would be an empty quiz screen that takes no answer.
+        QTest::newRow("testcount 0") << QByteArray("[system]\ntestcount=0\n") << 10 << false << false
+                                     << QByteArray("setting testcount=0 not taken, 10 used");
+        QTest::newRow("testcount -4") << QByteArray("[system]\ntestcount=-4\n") << 10 << false << false
+                                      << QByteArray("setting testcount=-4 not taken, 10 used");
         QTest::newRow("flags 1") << QByteArray("[system]\r\nEnterNeedPass=1\r\nQuitNeedPass=1\r\n") << 10 << true
-                                 << true;
-        QTest::newRow("flags 2") << QByteArray("[system]\nEnterNeedPass=2\nQuitNeedPass=2\n") << 10 << false << false;
+                                 << true << QByteArray();
+        QTest::newRow("flags 2") << QByteArray("[system]\nEnterNeedPass=2\nQuitNeedPass=2\n") << 10 << false << false
+                                 << QByteArray("setting EnterNeedPass=2 not taken, 0 used");
         QTest::newRow("flags word") << QByteArray("[system]\nEnterNeedPass=yes\nQuitNeedPass=on\n") << 10 << false
-                                    << false;
+                                    << false << QByteArray("setting EnterNeedPass=yes not taken, 0 used");
     }
 
     void readsTheOperatorSettings()
@@ -517,14 +580,19 @@ private Q_SLOTS:
         QFETCH(int, testCount);
         QFETCH(bool, enterPass);
         QFETCH(bool, quitPass);
+        QFETCH(QByteArray, logged);
         MainWindowFixture fixture;
         fixture.writeBank(Bank(20));
         if (!settings.isEmpty())
             fixture.writeSettings(settings);
         fixture.start();
-        QCOMPARE(fixture.main->TestCount, testCount);
-        QCOMPARE(fixture.main->EnterPassOn, enterPass);
-        QCOMPARE(fixture.main->QuitPassOn, quitPass);
+        const auto& lines = fixture.fakes.log.lines;
+        const auto firstRejection = std::find_if(
+            lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("setting ", 0) == 0; });
+        QCOMPARE(firstRejection == lines.end() ? QByteArray() : QByteArray::fromStdString(*firstRejection), logged);
+        QCOMPARE(fixture.main->TestCount(), testCount);
+        QCOMPARE(fixture.main->settings().enterPassOn, enterPass);
+        QCOMPARE(fixture.main->settings().quitPassOn, quitPass);
         fixture.main->btnStart->click();
         QCOMPARE(fixture.main->lblTestCount->caption(), std::to_string(testCount));
         if (quitPass)
@@ -632,16 +700,16 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         MainWindowFixture fixture;
         fixture.writeBank({Gb("中国的首都是哪里？■Ａ.北京||Ｂ.上海||Ｃ.广州||Ｄ.深圳■北京")});
-        fixture.writeSettings("[system]\ntestcount=0\n");
         fixture.start();
         TfrmMAIN& window = *fixture.main;
         window.resize(size);
         const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
         QVERIFY(window.grab().save(ScreenshotPath(QStringLiteral("start-screen") + suffix)));
+        window.setSessionTestCount(0);
         window.btnStart->click(); // a test of no questions: the empty quiz screen
         QVERIFY(window.grab().save(ScreenshotPath(QStringLiteral("quiz-screen-empty") + suffix)));
         window.btnRestart->click();
-        window.TestCount = 1;
+        window.setSessionTestCount(1);
         window.btnStart->click();
         QCOMPARE(window.lblQuestion->caption(), Gb("中国的首都是哪里？"));
         window.ShowHand(1);

@@ -9,6 +9,7 @@
 #include "platform/Fonts.h"
 #include "platform/Zoom.h"
 #include "quiz/Judging.h"
+#include "settings/OperatorSettings.h"
 #include "settings/Zoom.h"
 #include "widgets/ByteLabel.h"
 #include "widgets/PictureBox.h"
@@ -38,6 +39,7 @@ void ClickAt(QWidget& window, QPoint place)
 // Factors that the run before the application object found, for the record.
 double gProbedAutoFactor = 0;
 double gFixedFactor = 0;
+bool gFixedLowered = false;
 
 } // namespace
 
@@ -53,9 +55,12 @@ private Q_SLOTS:
 
     void readsTheSettingBeforeTheApplicationExists()
     {
-        // The offscreen display is 800 x 800 device pixels: auto asked it and chose 1.
+        // The offscreen display is 800 x 800 device pixels: auto asked it and chose 1,
+        // and 250 % was lowered to 1, since that screen holds no zoom at all (the
+        // window then refuses it).
         QCOMPARE(gProbedAutoFactor, 1.0);
-        QCOMPARE(gFixedFactor, 2.5);
+        QCOMPARE(gFixedFactor, 1.0);
+        QVERIFY(gFixedLowered);
         // The application object made after the question takes the factor set for it.
         QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), m_factor);
     }
@@ -176,11 +181,13 @@ int main(int argc, char** argv)
     if (!file.open(QIODevice::WriteOnly) || file.write("[system]\nzoom=auto\n") < 0)
         return 2;
     file.close();
-    gProbedAutoFactor = ZoomFactorForThisRun(argc, argv, settings);
+    gProbedAutoFactor = ZoomForThisRun(argc, argv, muhe::LoadOperatorSettings(settings).values.zoom).factor;
     if (!file.open(QIODevice::WriteOnly) || file.write("[system]\nzoom=250\n") < 0)
         return 2;
     file.close();
-    gFixedFactor = ZoomFactorForThisRun(argc, argv, settings);
+    const muhe::ZoomChoice fixed = ZoomForThisRun(argc, argv, muhe::LoadOperatorSettings(settings).values.zoom);
+    gFixedFactor = fixed.factor;
+    gFixedLowered = fixed.lowered;
 
     const double factor = muhe::ChooseZoomFactor(muhe::ParseZoom("auto"), width, height);
     SetZoomFactor(factor);

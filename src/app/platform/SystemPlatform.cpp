@@ -73,6 +73,10 @@ std::string SystemDirectories::appPath() const
 
 std::string SystemDirectories::windowsDir() const
 {
+    // A second copy with settings of its own, or a test, names its folder.
+    const QByteArray folder = qgetenv("MUHE_SETTINGS_DIR");
+    if (!folder.isEmpty())
+        return folder.toStdString();
 #ifdef Q_OS_WIN
     char buffer[MAX_PATH + 1] = {};
     const UINT length = GetWindowsDirectoryA(buffer, sizeof buffer);

@@ -2,14 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "platform/Zoom.h"
 
-#include "settings/IniFile.h"
-#include "settings/OperatorSettings.h"
-#include "settings/Zoom.h"
-
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QScreen>
-#include <optional>
 #include <vector>
 
 namespace muhe::app {
@@ -32,15 +27,11 @@ QSize ScreenSizeInDevicePixels(int argc, char** argv)
 
 } // namespace
 
-double ZoomFactorForThisRun(int argc, char** argv, const std::string& settingsFile)
+muhe::ZoomChoice ZoomForThisRun(int argc, char** argv, const muhe::ZoomSetting& setting)
 {
-    OperatorSettings settings;
-    if (const std::optional<IniFile> file = IniFile::Load(settingsFile))
-        ReadOperatorSettings(*file, settings);
-    if (!settings.zoom.automatic)
-        return ChooseZoomFactor(settings.zoom, 0, 0);
+    // A fixed zoom asks too: the screen may not hold it.
     const QSize screen = ScreenSizeInDevicePixels(argc, argv);
-    return ChooseZoomFactor(settings.zoom, screen.width(), screen.height());
+    return ChooseZoom(setting, screen.width(), screen.height());
 }
 
 void SetZoomFactor(double factor)

@@ -7,15 +7,14 @@
 // which Qt maps to the screen's pixels by one global factor. Qt reads that factor
 // once, when the application object is made, so it is settled before.
 
-#include <string>
+#include "settings/Zoom.h"
 
 namespace muhe::app {
 
-// The factor for this run, from the "zoom" key of the settings file (auto when the
-// file or the key is missing). Auto needs the screen's size in device pixels
-// first; a short-lived QGuiApplication asks the display for it. Must run before
-// the application object exists.
-double ZoomFactorForThisRun(int argc, char** argv, const std::string& settingsFile);
+// The zoom for this run from the operator's setting (ChooseZoom), on the primary
+// screen's size in device pixels, which a short-lived QGuiApplication asks the
+// display for. Must run before the application object exists.
+muhe::ZoomChoice ZoomForThisRun(int argc, char** argv, const muhe::ZoomSetting& setting);
 
 // Makes the application object created next lay itself out at `factor` device
 // pixels per logical pixel, ignoring the desktop's own scaling.

@@ -68,11 +68,13 @@ void FeedbackWindow::FormShow()
     const std::string sound = ResolveAppFile(GetAppPath(platform()), m_soundName);
     if (FileExists(sound))
         platform().sound.playAsync(sound);
+    m_closedByTimer = false;
     Timer1->start();
 }
 
 void FeedbackWindow::Timer1Timer()
 {
+    m_closedByTimer = true;
     closeByItself();
 }
 

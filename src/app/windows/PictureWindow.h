@@ -65,6 +65,8 @@ public:
     void FormShow();
     void Timer1Timer();
     void Image1Click();
+    // Whether the last showing ended with the timer rather than a click or a key.
+    bool closedByTimer() const { return m_closedByTimer; }
 
 protected:
     void closeByKey() override { Image1Click(); }
@@ -80,6 +82,7 @@ private:
     void closeByItself();
 
     std::string m_soundName;
+    bool m_closedByTimer = false;
 };
 
 } // namespace muhe::app

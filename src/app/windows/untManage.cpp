@@ -140,8 +140,9 @@ TfrmManage::TfrmManage(const Platform& platform, QWidget* parent)
 namespace {
 
 // The zoom is settled before the first window exists, so the one in force differs
-// from the file's when the file has changed since the start.
-QString zoomText(const muhe::ZoomSetting& setting, double inForce)
+// from the file's when the screen could not hold it, or when the file has changed
+// since the start.
+QString zoomText(const muhe::ZoomSetting& setting, double inForce, bool lowered)
 {
     const int percentInForce = qRound(inForce * 100);
     const QString current = QString::number(percentInForce) + QLatin1Char('%');
@@ -149,6 +150,8 @@ QString zoomText(const muhe::ZoomSetting& setting, double inForce)
         return QString::fromUtf8("自动（当前 %1）").arg(current);
     if (setting.percent == percentInForce)
         return current;
+    if (lowered)
+        return QString::fromUtf8("%1%（屏幕放不下，当前 %2）").arg(setting.percent).arg(current);
     return QString::fromUtf8("%1%（当前 %2，重新启动后生效）").arg(setting.percent).arg(current);
 }
 
@@ -171,7 +174,7 @@ void TfrmManage::showFacts(const RunFacts& facts)
         testCount += QString::fromUtf8("（本次运行；设置为 %1）").arg(facts.settingsTestCount);
     const QString idle =
         facts.idleSeconds > 0 ? QString::fromUtf8("%1 秒").arg(facts.idleSeconds) : QString::fromUtf8("关");
-    const QString zoom = zoomText(facts.zoom, facts.zoomInForce);
+    const QString zoom = zoomText(facts.zoom, facts.zoomInForce, facts.zoomLowered);
     lblSettings->setText(source + QString::fromUtf8("\n每次测试题数：%1\n退出需要口令：%2    Ctrl+S 需要口令：%3\n"
                                                     "无人操作返回首页：%4\n缩放：%5")
                                       .arg(testCount, OnOff(facts.quitPassOn), OnOff(facts.enterPassOn), idle, zoom));

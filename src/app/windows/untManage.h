@@ -28,14 +28,15 @@ struct RunFacts
 
     QString settingsFile;
     bool settingsFileFound = false;
-    int32_t testCount = 10;         // in force now
-    int32_t settingsTestCount = 10; // as the settings gave it
+    int32_t testCount = muhe::kDefaultTestCount;         // in force now
+    int32_t settingsTestCount = muhe::kDefaultTestCount; // as the settings gave it
     bool enterPassOn = false;
     bool quitPassOn = false;
     bool passwordEmpty = true;
     int32_t idleSeconds = muhe::kDefaultIdleSeconds;
     muhe::ZoomSetting zoom;   // as the settings give it
     double zoomInForce = 1.0; // device pixels per logical pixel in this run
+    bool zoomLowered = false; // the setting was more than the screen holds
 };
 
 // The operator panel "运行管理", opened by Ctrl+S after the right password: the

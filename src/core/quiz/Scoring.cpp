@@ -17,11 +17,8 @@ int32_t PointsFor(int32_t rightCount, int32_t testLength)
 {
     if (testLength <= 0)
         return 0;
-    int64_t points = 0;
-    if (testLength <= 100)
-        points = int64_t{100 / testLength} * rightCount;
-    else
-        points = int64_t{rightCount} * 100 / testLength;
+    // Multiplied first: 100 div 3 x 3 would make a perfect test of 3 score 99.
+    const int64_t points = int64_t{rightCount} * 100 / testLength;
     // Only counts far beyond the test's length could leave the 32-bit range.
     if (points > INT32_MAX)
         return INT32_MAX;

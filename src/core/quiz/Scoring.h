@@ -9,10 +9,10 @@ namespace muhe {
 
 class IniFile;
 
-// Points for rightCount right answers in a test of testLength questions.
-// Up to 100 questions each right answer is worth 100 div testLength, so a perfect
-// test of 3 scores 99 and one of 7 scores 98. Beyond 100 questions that worth
-// would be 0, so a longer test scores the rounded-down share of 100 instead.
+// Points for rightCount right answers in a test of testLength questions: the share
+// of 100, rounded down (100 x rightCount div testLength, multiplied first). A
+// perfect test scores 100 whatever its length; where testLength divides 100 every
+// right answer is worth the same 100 div testLength points.
 int32_t PointsFor(int32_t rightCount, int32_t testLength);
 
 // The score band that keys a comment: the score truncated toward zero to a

@@ -131,6 +131,11 @@ const IniFile::Section* IniFile::findSection(std::string_view name) const
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const
 {
+    return Read(section, key).value_or(std::string(fallback));
+}
+
+std::optional<std::string> IniFile::Read(std::string_view section, std::string_view key) const
+{
     const Section* found = findSection(stripBlanks(section));
     if (found != nullptr) {
         const std::string_view wanted = stripBlanks(key);
@@ -139,7 +144,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
                 return std::string(unquoted(value).substr(0, kMaxValueBytes));
         }
     }
-    return std::string(fallback);
+    return std::nullopt;
 }
 
 } // namespace muhe

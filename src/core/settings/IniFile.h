@@ -36,6 +36,8 @@ public:
 
     // The value of key in section, or fallback (as given) when either is missing.
     std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
+    // The same, with nullopt when either is missing.
+    std::optional<std::string> Read(std::string_view section, std::string_view key) const;
 
 private:
     struct Section

@@ -5,6 +5,9 @@
 #include "IniFile.h"
 #include "common/Text.h"
 
+#include <optional>
+#include <tuple>
+
 namespace muhe {
 
 namespace {
@@ -16,6 +19,96 @@ constexpr char kPathSeparator = '/';
 #endif
 
 constexpr std::string_view kSection = "system";
+
+// One key of the settings file: the member its value goes to (whose starting value
+// in OperatorSettings is the key's default), what text it takes with its range
+// (nullopt: a value it does not take), and how the log writes a value.
+template <typename T> struct SettingKey
+{
+    std::string_view name;
+    T OperatorSettings::*member;
+    std::optional<T> (*parse)(std::string_view text);
+    std::string (*show)(const T& value);
+};
+
+std::optional<int32_t> ParseTestCount(std::string_view text)
+{
+    // A test of no questions shows an empty quiz screen that takes no answer.
+    const std::optional<int32_t> count = ParseInt32(text);
+    if (!count || *count < 1)
+        return std::nullopt;
+    return count;
+}
+
+std::optional<bool> ParseFlag(std::string_view text)
+{
+    if (text == "1")
+        return true;
+    if (text == "0")
+        return false;
+    return std::nullopt;
+}
+
+std::optional<std::string> ParseAnyText(std::string_view text)
+{
+    return std::string(text);
+}
+
+std::optional<int32_t> ParseIdle(std::string_view text)
+{
+    // Below 5 s a visitor could not read a question before it went away; a value
+    // out of range is a typing error, not a wish for a different limit.
+    const std::optional<int32_t> seconds = ParseInt32(text);
+    if (!seconds || (*seconds != 0 && (*seconds < kMinIdleSeconds || *seconds > kMaxIdleSeconds)))
+        return std::nullopt;
+    return seconds;
+}
+
+std::string ShowNumber(const int32_t& value)
+{
+    return std::to_string(value);
+}
+
+std::string ShowFlag(const bool& value)
+{
+    return value ? "1" : "0";
+}
+
+std::string ShowText(const std::string&)
+{
+    // Never logged: "pass" takes every text, and the log is no place for it.
+    return {};
+}
+
+std::string ShowZoom(const ZoomSetting& zoom)
+{
+    return zoom.automatic ? "auto" : std::to_string(zoom.percent);
+}
+
+// The settings file's keys.
+constexpr auto kKeys =
+    std::make_tuple(SettingKey<int32_t>{"testcount", &OperatorSettings::testCount, ParseTestCount, ShowNumber},
+                    SettingKey<bool>{"EnterNeedPass", &OperatorSettings::enterPassOn, ParseFlag, ShowFlag},
+                    SettingKey<bool>{"QuitNeedPass", &OperatorSettings::quitPassOn, ParseFlag, ShowFlag},
+                    SettingKey<std::string>{"pass", &OperatorSettings::sysPass, ParseAnyText, ShowText},
+                    SettingKey<int32_t>{"idle", &OperatorSettings::idleSeconds, ParseIdle, ShowNumber},
+                    SettingKey<ZoomSetting>{"zoom", &OperatorSettings::zoom, ParseZoomValue, ShowZoom});
+
+template <typename T>
+void ReadKey(const IniFile& file, const SettingKey<T>& key, const OperatorSettings& defaults,
+             OperatorSettings& settings, std::vector<RejectedSetting>& rejected)
+{
+    T& value = settings.*key.member;
+    value = defaults.*key.member;
+    const std::optional<std::string> text = file.Read(kSection, key.name);
+    if (!text || text->empty())
+        return;
+    if (std::optional<T> parsed = key.parse(*text)) {
+        value = std::move(*parsed);
+        return;
+    }
+    rejected.push_back({std::string(key.name), *text, key.show(value)});
+}
 
 } // namespace
 
@@ -29,22 +122,31 @@ std::string SettingsFilePath(const std::string& windowsDir)
 
 int32_t ParseIdleSeconds(std::string_view text)
 {
-    // Below 5 s a visitor could not read a question before it went away; a value
-    // out of range is a typing error, not a wish for a different limit.
-    const int32_t seconds = ToInt32(text, kDefaultIdleSeconds);
-    if (seconds == 0 || (seconds >= kMinIdleSeconds && seconds <= kMaxIdleSeconds))
-        return seconds;
-    return kDefaultIdleSeconds;
+    return ParseIdle(text).value_or(kDefaultIdleSeconds);
 }
 
-void ReadOperatorSettings(const IniFile& file, OperatorSettings& settings)
+std::vector<RejectedSetting> ReadOperatorSettings(const IniFile& file, OperatorSettings& settings)
 {
-    settings.testCount = ToInt32(file.ReadString(kSection, "testcount", "10"), 10);
-    settings.enterPassOn = file.ReadString(kSection, "EnterNeedPass", "0") == "1";
-    settings.quitPassOn = file.ReadString(kSection, "QuitNeedPass", "0") == "1";
-    settings.sysPass = file.ReadString(kSection, "pass", "");
-    settings.idleSeconds = ParseIdleSeconds(file.ReadString(kSection, "idle", ""));
-    settings.zoom = ParseZoom(file.ReadString(kSection, "zoom", "auto"));
+    const OperatorSettings defaults;
+    std::vector<RejectedSetting> rejected;
+    std::apply([&](const auto&... key) { (ReadKey(file, key, defaults, settings, rejected), ...); }, kKeys);
+    return rejected;
+}
+
+LoadedSettings LoadOperatorSettings(const std::string& path)
+{
+    LoadedSettings loaded;
+    loaded.path = path;
+    if (const std::optional<IniFile> file = IniFile::Load(path)) {
+        loaded.fileFound = true;
+        loaded.rejected = ReadOperatorSettings(*file, loaded.values);
+    }
+    return loaded;
+}
+
+std::string DescribeRejection(const RejectedSetting& rejected)
+{
+    return "setting " + rejected.key + "=" + rejected.text + " not taken, " + rejected.used + " used";
 }
 
 } // namespace muhe

@@ -7,25 +7,47 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace muhe {
 
 class IniFile;
 
-// The operator's choices from ThSysOption.dat; the members start at the values
-// that hold when the file or a key is missing.
+inline constexpr int32_t kDefaultTestCount = 10;
 inline constexpr int32_t kDefaultIdleSeconds = 120;
 inline constexpr int32_t kMinIdleSeconds = 5;
 inline constexpr int32_t kMaxIdleSeconds = 3600;
 
+// The operator's choices from ThSysOption.dat, section "system". The members start
+// at their defaults, the values that hold when the file or a key is missing; each
+// key's name, member, parse with its range and log form stand in one table
+// (OperatorSettings.cpp).
 struct OperatorSettings
 {
-    int32_t testCount = 10;                    // questions per test, used unchanged (no range)
-    bool enterPassOn = false;                  // Ctrl+S asks for the password
-    bool quitPassOn = false;                   // closing the main window asks for the password
-    std::string sysPass;                       // plain text, or an Argon2id hash string
-    int32_t idleSeconds = kDefaultIdleSeconds; // back to the start screen after this long untouched; 0 is off
-    ZoomSetting zoom{};                        // read before the first window exists; see Zoom.h
+    int32_t testCount = kDefaultTestCount;     // "testcount": questions per test, at least 1
+    bool enterPassOn = false;                  // "EnterNeedPass": Ctrl+S asks for the password
+    bool quitPassOn = false;                   // "QuitNeedPass": closing the main window asks for it
+    std::string sysPass;                       // "pass": plain text, or an Argon2id hash string
+    int32_t idleSeconds = kDefaultIdleSeconds; // "idle": back to the start screen after this long; 0 is off
+    ZoomSetting zoom{};                        // "zoom": read before the first window exists; see Zoom.h
+};
+
+// A value the settings did not take: the key, the text as the file has it and,
+// written as the file would write it, the value used instead.
+struct RejectedSetting
+{
+    std::string key;
+    std::string text;
+    std::string used;
+};
+
+// What start-up reads of the settings file, once.
+struct LoadedSettings
+{
+    std::string path;
+    bool fileFound = false;
+    OperatorSettings values;
+    std::vector<RejectedSetting> rejected;
 };
 
 // windowsDir, the platform's path separator unless it already ends in one, then
@@ -36,9 +58,17 @@ std::string SettingsFilePath(const std::string& windowsDir);
 // as written; anything else, a missing key included, gives kDefaultIdleSeconds.
 int32_t ParseIdleSeconds(std::string_view text);
 
-// Reads the section "system": "testcount" as a signed 32-bit number (10 when it is
-// not one), "EnterNeedPass" and "QuitNeedPass" (on exactly when "1"), "pass",
-// "idle" (ParseIdleSeconds) and "zoom" (ParseZoom).
-void ReadOperatorSettings(const IniFile& file, OperatorSettings& settings);
+// Reads every key of the table. A key that is missing or empty gets its default
+// silently; a value the key does not take gets the default too and is returned:
+// "testcount" a whole number from 1 up, "EnterNeedPass" and "QuitNeedPass" "1"
+// (on) or "0", "idle" as ParseIdleSeconds takes it, "zoom" as ParseZoom takes it;
+// "pass" takes any text.
+std::vector<RejectedSetting> ReadOperatorSettings(const IniFile& file, OperatorSettings& settings);
+
+// The settings file at path, read once: the defaults when it is missing or unreadable.
+LoadedSettings LoadOperatorSettings(const std::string& path);
+
+// One line for the log: "setting testcount=0 not taken, 10 used".
+std::string DescribeRejection(const RejectedSetting& rejected);
 
 } // namespace muhe

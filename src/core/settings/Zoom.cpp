@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <optional>
 
 namespace muhe {
@@ -28,26 +29,43 @@ bool IsAuto(std::string_view text)
 
 } // namespace
 
-ZoomSetting ParseZoom(std::string_view text)
+std::optional<ZoomSetting> ParseZoomValue(std::string_view text)
 {
     const std::string_view value = TrimView(text);
     if (IsAuto(value))
-        return {};
+        return ZoomSetting{};
     const std::optional<int32_t> percent = ParseInt32(value);
     if (!percent || *percent < kLowestPercent || *percent > kHighestPercent)
-        return {};
-    return {false, *percent};
+        return std::nullopt;
+    return ZoomSetting{false, *percent};
+}
+
+ZoomSetting ParseZoom(std::string_view text)
+{
+    return ParseZoomValue(text).value_or(ZoomSetting{});
+}
+
+ZoomChoice ChooseZoom(const ZoomSetting& setting, int screenWidth, int screenHeight)
+{
+    // In 64 bits: the products of a screen's size and the steps stay exact.
+    const int64_t width = std::max(screenWidth, 0);
+    const int64_t height = std::max(screenHeight, 0);
+    if (!setting.automatic) {
+        // p percent fits when width * 100 / p >= 1024, compared exactly in integers.
+        const int64_t fits = std::min(width * 100 / kLogicalMinimumWidth, height * 100 / kLogicalMinimumHeight);
+        const int64_t percent = std::max<int64_t>(kLowestPercent, std::min<int64_t>(setting.percent, fits));
+        return {static_cast<double>(percent) / 100.0, percent < setting.percent};
+    }
+    // Whole quarters: k = q / 4 fits when width >= 1024 * q / 4.
+    const int64_t byWidth = width * kQuarterSteps / kLogicalMinimumWidth;
+    const int64_t byHeight = height * kQuarterSteps / kLogicalMinimumHeight;
+    const int64_t quarters = std::max<int64_t>(kQuarterSteps, std::min(byWidth, byHeight));
+    return {static_cast<double>(quarters) / kQuarterSteps, false};
 }
 
 double ChooseZoomFactor(const ZoomSetting& setting, int screenWidth, int screenHeight)
 {
-    if (!setting.automatic)
-        return setting.percent / 100.0;
-    // Whole quarters: k = q / 4 fits when width >= 1024 * q / 4, compared exactly in integers.
-    const int byWidth = screenWidth * kQuarterSteps / kLogicalMinimumWidth;
-    const int byHeight = screenHeight * kQuarterSteps / kLogicalMinimumHeight;
-    const int quarters = std::max(kQuarterSteps, std::min(byWidth, byHeight));
-    return static_cast<double>(quarters) / kQuarterSteps;
+    return ChooseZoom(setting, screenWidth, screenHeight).factor;
 }
 
 } // namespace muhe

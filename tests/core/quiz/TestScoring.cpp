@@ -17,20 +17,31 @@ struct PointsCase
 
 TEST(PointsFor, ByTestLength)
 {
-    // Up to 100 questions each right answer is worth 100 div length; longer tests
-    // share 100 points, rounded down.
+    // The rounded-down share of 100: a perfect test scores 100 at every length, and
+    // where the length divides 100 each right answer is worth 100 div length.
     const PointsCase cases[] = {
-        {0, 10, 0},      {1, 10, 10},     {5, 10, 50},     {10, 10, 100},  // 10 each
-        {0, 3, 0},       {2, 3, 66},      {3, 3, 99},                      // 33 each
-        {0, 7, 0},       {3, 7, 42},      {7, 7, 98},                      // 14 each
-        {0, 12, 0},      {6, 12, 48},     {12, 12, 96},                    // 8 each
-        {1, 1, 100},     {50, 100, 50},   {100, 100, 100},                 // 100 and 1 each
-        {0, 150, 0},     {1, 150, 0},     {75, 150, 50},   {149, 150, 99}, // shared
-        {150, 150, 100}, {101, 101, 100},                                  // shared
-        {0, 0, 0},       {3, 0, 0},       {3, -3, 0},                      // no questions, no points
+        {0, 10, 0},     {1, 10, 10},     {5, 10, 50},     {10, 10, 100}, // 10 each, as always
+        {0, 3, 0},      {1, 3, 33},      {2, 3, 66},      {3, 3, 100},   // thirds
+        {0, 7, 0},      {1, 7, 14},      {3, 7, 42},      {6, 7, 85},    // sevenths
+        {7, 7, 100},                                                     //
+        {0, 12, 0},     {6, 12, 50},     {11, 12, 91},    {12, 12, 100}, // twelfths
+        {1, 1, 100},    {50, 100, 50},   {100, 100, 100},                // 100 and 1 each
+        {1, 4, 25},     {3, 20, 15},     {7, 25, 28},     {13, 50, 26},  // divisors of 100
+        {0, 150, 0},    {1, 150, 0},     {2, 150, 1},     {75, 150, 50}, // longer than 100
+        {149, 150, 99}, {150, 150, 100}, {101, 101, 100},                //
+        {0, 0, 0},      {3, 0, 0},       {3, -3, 0},                     // no questions, no points
     };
     for (const PointsCase& c : cases)
         EXPECT_EQ(muhe::PointsFor(c.rightCount, c.testLength), c.points) << c.rightCount << " of " << c.testLength;
+}
+
+TEST(PointsFor, UnchangedWhereTheLengthDividesAHundred)
+{
+    // The worth of one answer times the answers, as scores were counted before.
+    for (int32_t length : {1, 2, 4, 5, 10, 20, 25, 50, 100}) {
+        for (int32_t right = 0; right <= length; ++right)
+            EXPECT_EQ(muhe::PointsFor(right, length), 100 / length * right) << right << " of " << length;
+    }
 }
 
 TEST(PointsFor, LargeCountsDoNotOverflow)

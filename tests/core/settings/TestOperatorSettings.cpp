@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "TestFolder.h"
 #include "settings/IniFile.h"
 #include "settings/OperatorSettings.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 using muhe::OperatorSettings;
@@ -43,8 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"namesWithoutCase", "[SYSTEM]\nTESTCOUNT=5\nenterneedpass=1\nquitneedpass=1\nPASS=x\n", 5, true,
                      true, "x"},
         SettingsCase{"countNotANumber", "[system]\ntestcount=abc\n", 10, false, false, ""},
-        SettingsCase{"countNegative", "[system]\ntestcount=-3\n", -3, false, false, ""},
-        SettingsCase{"countZero", "[system]\ntestcount=0\n", 0, false, false, ""},
+        SettingsCase{"countNegative", "[system]\ntestcount=-3\n", 10, false, false, ""},
+        SettingsCase{"countZero", "[system]\ntestcount=0\n", 10, false, false, ""},
+        SettingsCase{"countOne", "[system]\ntestcount=1\n", 1, false, false, ""},
         SettingsCase{"countTooLarge", "[system]\ntestcount=99999999999\n", 10, false, false, ""},
         SettingsCase{"countEmpty", "[system]\ntestcount=\n", 10, false, false, ""},
         SettingsCase{"countWithBlanks", "[system]\ntestcount = 7 \n", 7, false, false, ""},
@@ -70,6 +73,65 @@ TEST(ReadOperatorSettings, MissingKeysResetToTheirDefaults)
     EXPECT_FALSE(settings.enterPassOn);
     EXPECT_FALSE(settings.quitPassOn);
     EXPECT_EQ(settings.sysPass, "");
+}
+
+TEST(ReadOperatorSettings, NamesEveryValueItDoesNotTake)
+{
+    // Each value the file holds but the settings do not take, with the value used
+    // instead; a key left empty is as good as missing, and the password is never told.
+    const struct
+    {
+        const char* line;
+        const char* rejected; // DescribeRejection's line, or nullptr for none
+    } cases[] = {
+        {"testcount=0", "setting testcount=0 not taken, 10 used"},
+        {"testcount=-5", "setting testcount=-5 not taken, 10 used"},
+        {"testcount=ten", "setting testcount=ten not taken, 10 used"},
+        {"testcount=99999999999", "setting testcount=99999999999 not taken, 10 used"},
+        {"testcount=", nullptr},
+        {"testcount=250", nullptr},
+        {"EnterNeedPass=yes", "setting EnterNeedPass=yes not taken, 0 used"},
+        {"QuitNeedPass=2", "setting QuitNeedPass=2 not taken, 0 used"},
+        {"QuitNeedPass=0", nullptr},
+        {"idle=3", "setting idle=3 not taken, 120 used"},
+        {"idle=0", nullptr},
+        {"zoom=150%", "setting zoom=150% not taken, auto used"},
+        {"zoom=99", "setting zoom=99 not taken, auto used"},
+        {"zoom= Auto ", nullptr},
+        {"pass=\x01\xFF", nullptr},
+    };
+    for (const auto& c : cases) {
+        OperatorSettings settings;
+        const std::vector<muhe::RejectedSetting> rejected =
+            muhe::ReadOperatorSettings(muhe::IniFile::FromBytes(std::string("[system]\n") + c.line + "\n"), settings);
+        if (!c.rejected) {
+            EXPECT_TRUE(rejected.empty()) << c.line;
+            continue;
+        }
+        ASSERT_EQ(rejected.size(), 1u) << c.line;
+        EXPECT_EQ(muhe::DescribeRejection(rejected.front()), c.rejected);
+    }
+}
+
+TEST(LoadOperatorSettings, ReadsTheFileOrGivesTheDefaults)
+{
+    const muhe::test::TestFolder folder("settings");
+    const std::string path = muhe::SettingsFilePath(folder.path().string());
+    muhe::LoadedSettings missing = muhe::LoadOperatorSettings(path);
+    EXPECT_FALSE(missing.fileFound);
+    EXPECT_EQ(missing.path, path);
+    EXPECT_EQ(missing.values.testCount, muhe::kDefaultTestCount);
+    EXPECT_TRUE(missing.rejected.empty());
+
+    std::ofstream(path, std::ios::binary) << "[system]\r\ntestcount=0\r\nidle=30\r\nzoom=200\r\n";
+    const muhe::LoadedSettings loaded = muhe::LoadOperatorSettings(path);
+    EXPECT_TRUE(loaded.fileFound);
+    EXPECT_EQ(loaded.values.testCount, muhe::kDefaultTestCount);
+    EXPECT_EQ(loaded.values.idleSeconds, 30);
+    EXPECT_FALSE(loaded.values.zoom.automatic);
+    EXPECT_EQ(loaded.values.zoom.percent, 200);
+    ASSERT_EQ(loaded.rejected.size(), 1u);
+    EXPECT_EQ(loaded.rejected.front().key, "testcount");
 }
 
 #ifndef _WIN32

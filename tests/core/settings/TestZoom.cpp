@@ -60,12 +60,55 @@ INSTANTIATE_TEST_SUITE_P(Screens, ChooseZoomFactorTest,
 INSTANTIATE_TEST_SUITE_P(
     Values, ChooseZoomFactorTest,
     testing::Values(ZoomCase{"fixed100", "100", 3840, 2160, 1.0}, ZoomCase{"fixed150", "150", 3840, 2160, 1.5},
-                    ZoomCase{"fixed150SmallScreen", "150", 1024, 768, 1.5},
-                    ZoomCase{"fixed400", "400", 3840, 2160, 4.0}, ZoomCase{"fixed125", " 125 ", 1920, 1080, 1.25},
+                    ZoomCase{"fixed400", "400", 7680, 4320, 4.0}, ZoomCase{"fixed125", " 125 ", 1920, 1080, 1.25},
                     ZoomCase{"below50IsAuto", "50", 3840, 2160, 3.0},
                     ZoomCase{"above500IsAuto", "500", 3840, 2160, 3.0}, ZoomCase{"wordIsAuto", "abc", 1920, 1080, 1.5},
                     ZoomCase{"percentSignIsAuto", "150%", 1920, 1080, 1.5},
                     ZoomCase{"fractionIsAuto", "1.5", 2560, 1440, 2.0}, ZoomCase{"emptyIsAuto", "", 2560, 1440, 2.0}),
     [](const testing::TestParamInfo<ZoomCase>& info) { return info.param.name; });
+
+struct FallbackCase
+{
+    const char* name;
+    int percent;
+    int width;
+    int height;
+    double factor;
+    bool lowered;
+};
+
+class ZoomFallbackTest : public testing::TestWithParam<FallbackCase>
+{};
+
+// A fixed zoom that would leave less than 1024 x 720 logical pixels is lowered to
+// the largest whole percentage that leaves them, never below 100.
+TEST_P(ZoomFallbackTest, LowersToWhatTheScreenHolds)
+{
+    const FallbackCase& c = GetParam();
+    const muhe::ZoomChoice choice = muhe::ChooseZoom({false, c.percent}, c.width, c.height);
+    EXPECT_DOUBLE_EQ(choice.factor, c.factor);
+    EXPECT_EQ(choice.lowered, c.lowered);
+    if (c.width >= 1024 && c.height >= 720) {
+        EXPECT_GE(c.width / choice.factor, 1024.0);
+        EXPECT_GE(c.height / choice.factor, 720.0);
+        const double onePercentMore = choice.factor + 0.01;
+        EXPECT_TRUE(!c.lowered || c.width / onePercentMore < 1024.0 || c.height / onePercentMore < 720.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ZoomFallbackTest,
+                         testing::Values(FallbackCase{"zoom200FullHd", 200, 1920, 1080, 1.5, true},
+                                         FallbackCase{"zoom150On1024x768", 150, 1024, 768, 1.0, true},
+                                         FallbackCase{"zoom400On4k", 400, 3840, 2160, 3.0, true},
+                                         FallbackCase{"zoom250On2560x1440", 250, 2560, 1440, 2.0, true},
+                                         FallbackCase{"zoom150On1600x900ByHeight", 150, 1600, 900, 1.25, true},
+                                         FallbackCase{"zoom300On1366x768ByWidth", 300, 1366, 2160, 1.33, true},
+                                         FallbackCase{"zoom150Fits", 150, 1920, 1080, 1.5, false},
+                                         FallbackCase{"zoom100On1024x720", 100, 1024, 720, 1.0, false},
+                                         // Below the smallest screen: 1, and the window refuses the screen.
+                                         FallbackCase{"zoom100On800x600", 100, 800, 600, 1.0, false},
+                                         FallbackCase{"zoom200On800x600", 200, 800, 600, 1.0, true},
+                                         FallbackCase{"zoom200NoScreen", 200, 0, 0, 1.0, true}),
+                         [](const testing::TestParamInfo<FallbackCase>& info) { return info.param.name; });
 
 } // namespace

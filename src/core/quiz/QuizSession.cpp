@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "QuizSession.h"
+
+#include "Judging.h"
+#include "QuestionDraw.h"
+#include "Scoring.h"
+
+#include <utility>
+
+namespace muhe {
+
+void QuizSession::start(RandomSource& random, const QuestionList& bank)
+{
+    ByteList previous = std::move(m_numbers);
+    m_numbers.clear();
+    // Drawn before anything is reset, so that a draw that throws leaves an empty test.
+    forget();
+    m_numbers = PickQuestionNumbers(random, bank, m_testCount, previous);
+}
+
+void QuizSession::forget()
+{
+    m_numbers.clear();
+    m_position = 0;
+    m_question = {};
+    m_counted = false;
+    m_right = 0;
+    m_wrong = 0;
+}
+
+bool QuizSession::advance(const QuestionList& bank)
+{
+    m_question = {};
+    m_counted = false;
+    if (m_position >= length())
+        return false;
+    ++m_position;
+    // The draw gives only numbers of lines that can be answered; a number that names
+    // no line leaves the question empty, and the window takes no answer for it.
+    const int32_t number = ToInt32(m_numbers[static_cast<std::size_t>(m_position) - 1], 0);
+    if (number >= 1 && static_cast<std::size_t>(number) <= bank.size())
+        m_question = ParseQuestionRecord(bank.at(static_cast<std::size_t>(number) - 1));
+    return true;
+}
+
+bool QuizSession::isRight(int32_t answer) const
+{
+    if (m_question.status != RecordStatus::Shown || answer < 1 || answer > kShownAnswers ||
+        static_cast<std::size_t>(answer) > m_question.answers.size())
+        return false;
+    return IsRightAnswer(m_question.answers[static_cast<std::size_t>(answer) - 1], m_question.rightAnswer);
+}
+
+void QuizSession::addScore(bool right)
+{
+    if (m_counted || m_position == 0)
+        return;
+    m_counted = true;
+    ++(right ? m_right : m_wrong);
+}
+
+int32_t QuizSession::score() const
+{
+    return PointsFor(m_right, length());
+}
+
+} // namespace muhe

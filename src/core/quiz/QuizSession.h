@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+#include "bank/QuestionList.h"
+#include "common/Random.h"
+#include "common/Text.h"
+#include "quiz/QuestionRecord.h"
+#include "settings/OperatorSettings.h"
+
+#include <cstdint>
+
+namespace muhe {
+
+// One test at a time: the numbers drawn, the question on screen, the counts and
+// the score. The window renders what the session holds and asks it what comes
+// next; it keeps no count of its own.
+//
+// The length of a test is fixed when it starts: a test count set meanwhile (the
+// operator panel's) applies from the next start, so a test under way always ends
+// with its own last question.
+class QuizSession final
+{
+public:
+    // The questions the next test asks for; the draw may give fewer (QuestionDraw.h).
+    void setTestCount(int32_t count) { m_testCount = count; }
+    int32_t testCount() const { return m_testCount; }
+
+    // Draws a new test from the bank, leaving out the last test's numbers as long as
+    // enough others remain, and resets the counts. No question is up yet.
+    void start(RandomSource& random, const QuestionList& bank);
+
+    // Ends whatever test there is and forgets its numbers: they name lines of a bank
+    // that is no longer in use.
+    void forget();
+
+    // Puts up the next question of the test: false when none is left, and the
+    // result is due.
+    bool advance(const QuestionList& bank);
+
+    // The question numbers of the last test drawn, in asking order, as decimal text;
+    // number k names the bank's k-th line counting from one.
+    const ByteList& numbers() const { return m_numbers; }
+    // Questions in the test drawn.
+    int32_t length() const { return static_cast<int32_t>(m_numbers.size()); }
+    // 1-based position of the question up; 0 before the first.
+    int32_t position() const { return m_position; }
+    // The question up; a TooFewFields record with nothing in it when none is.
+    const QuestionRecord& question() const { return m_question; }
+
+    // Whether answer line `answer` (1..4) of the question up is the right one.
+    bool isRight(int32_t answer) const;
+    // Counts the judged answer of the question up, once.
+    void addScore(bool right);
+
+    int32_t rightCount() const { return m_right; }
+    int32_t wrongCount() const { return m_wrong; }
+    // Points out of 100 (PointsFor), from the counts and this test's own length.
+    int32_t score() const;
+
+private:
+    int32_t m_testCount = kDefaultTestCount;
+    ByteList m_numbers;
+    int32_t m_position = 0;
+    QuestionRecord m_question;
+    bool m_counted = false;
+    int32_t m_right = 0;
+    int32_t m_wrong = 0;
+};
+
+} // namespace muhe

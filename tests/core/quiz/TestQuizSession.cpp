@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "quiz/QuizSession.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+
+using muhe::QuizSession;
+
+namespace {
+
+class HeldClock final : public muhe::UtcClock
+{
+public:
+    muhe::ClockReading now() const override { return {}; }
+};
+
+const std::string kSeparator = "\xA1\xF6";                                            // ■
+const char* const kPrefixes[] = {"\xA3\xC1.", "\xA3\xC2.", "\xA3\xC3.", "\xA3\xC4."}; // Ａ. to Ｄ.
+
+// The answer line that is right for bank line k (counting from one).
+int RightAnswerOf(int line)
+{
+    return line % 3 + 1;
+}
+
+// Lines with three answers; each question's text runs past 200 characters, as
+// questions copied from a textbook do.
+muhe::QuestionList MakeBank(int lines)
+{
+    muhe::QuestionList bank;
+    for (int k = 1; k <= lines; ++k) {
+        std::string question = std::to_string(k) + ". ";
+        for (int i = 0; i < 210; ++i)
+            question += "\xCE\xCA"; // 问
+        std::string answers;
+        for (int a = 1; a <= 3; ++a)
+            answers += (a > 1 ? "||" : "") + std::string(kPrefixes[a - 1]) + "\xB4\xF0" + std::to_string(a);
+        bank.append(question + kSeparator + answers + kSeparator + "\xB4\xF0" + std::to_string(RightAnswerOf(k)));
+    }
+    return bank;
+}
+
+int NumberUp(const QuizSession& session)
+{
+    return std::stoi(session.numbers().at(static_cast<std::size_t>(session.position()) - 1));
+}
+
+struct AnswerSequence
+{
+    int bankLines;
+    int testCount;
+    const char* answers; // R right, W wrong, one per question in asking order
+    int length;
+    int right;
+    int wrong;
+    int score;
+};
+
+class QuizSessionPlays : public testing::TestWithParam<AnswerSequence>
+{};
+
+TEST_P(QuizSessionPlays, WholeTest)
+{
+    const AnswerSequence& c = GetParam();
+    const muhe::QuestionList bank = MakeBank(c.bankLines);
+    HeldClock clock;
+    muhe::RandomSource random(clock);
+    QuizSession session;
+    session.setTestCount(c.testCount);
+    session.start(random, bank);
+    ASSERT_EQ(session.length(), c.length);
+    EXPECT_EQ(session.position(), 0);
+    EXPECT_EQ(session.score(), 0);
+
+    int right = 0;
+    for (const char* answer = c.answers; *answer; ++answer) {
+        ASSERT_TRUE(session.advance(bank)) << "stopped before question " << right + 1;
+        const int position = static_cast<int>(answer - c.answers) + 1;
+        EXPECT_EQ(session.position(), position);
+        ASSERT_EQ(session.question().status, muhe::RecordStatus::Shown);
+        const int rightLine = RightAnswerOf(NumberUp(session));
+        const int chosen = *answer == 'R' ? rightLine : rightLine % 3 + 1;
+        EXPECT_EQ(session.isRight(chosen), *answer == 'R') << "question " << position;
+        session.addScore(session.isRight(chosen));
+        right += *answer == 'R' ? 1 : 0;
+        EXPECT_EQ(session.rightCount(), right);
+        EXPECT_EQ(session.wrongCount(), position - right);
+    }
+    EXPECT_FALSE(session.advance(bank)) << "the result is due after the last question";
+    EXPECT_EQ(session.position(), c.length) << "the last position stays for the result";
+    EXPECT_EQ(session.rightCount(), c.right);
+    EXPECT_EQ(session.wrongCount(), c.wrong);
+    EXPECT_EQ(session.score(), c.score);
+}
+
+std::string Repeat(char answer, int times)
+{
+    return std::string(static_cast<std::size_t>(times), answer);
+}
+
+const std::string k150Right = Repeat('R', 150);
+const std::string k150Mixed = Repeat('R', 75) + Repeat('W', 75);
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, QuizSessionPlays,
+    testing::Values(AnswerSequence{40, 10, "RRRRRRRRRR", 10, 10, 0, 100},
+                    AnswerSequence{40, 10, "RWRWRWRWRW", 10, 5, 5, 50},
+                    AnswerSequence{40, 10, "WWWWWWWWWW", 10, 0, 10, 0}, AnswerSequence{40, 3, "RRR", 3, 3, 0, 100},
+                    AnswerSequence{40, 3, "RRW", 3, 2, 1, 66}, AnswerSequence{40, 7, "RRRRRRR", 7, 7, 0, 100},
+                    AnswerSequence{40, 7, "RRRWWWW", 7, 3, 4, 42},
+                    AnswerSequence{200, 150, k150Right.c_str(), 150, 150, 0, 100},
+                    AnswerSequence{200, 150, k150Mixed.c_str(), 150, 75, 75, 50},
+                    // A bank smaller than the test gives a shorter test.
+                    AnswerSequence{4, 10, "RWRR", 4, 3, 1, 75}, AnswerSequence{40, 0, "", 0, 0, 0, 0},
+                    AnswerSequence{40, -3, "", 0, 0, 0, 0}));
+
+TEST(QuizSession, LengthIsFixedWhenTheTestStarts)
+{
+    const muhe::QuestionList bank = MakeBank(40);
+    HeldClock clock;
+    muhe::RandomSource random(clock);
+    QuizSession session;
+    session.setTestCount(10);
+    session.start(random, bank);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(session.advance(bank));
+        session.addScore(true);
+    }
+    // Shortened at question 5 of 10: the test under way keeps its ten questions.
+    session.setTestCount(3);
+    EXPECT_EQ(session.length(), 10);
+    int asked = 5;
+    while (session.advance(bank)) {
+        ++asked;
+        EXPECT_EQ(session.question().status, muhe::RecordStatus::Shown) << "question " << asked;
+        session.addScore(true);
+    }
+    EXPECT_EQ(asked, 10);
+    EXPECT_EQ(session.score(), 100);
+
+    session.start(random, bank);
+    EXPECT_EQ(session.length(), 3) << "the new count applies from the next test";
+    EXPECT_EQ(session.rightCount(), 0);
+    EXPECT_EQ(session.position(), 0);
+}
+
+TEST(QuizSession, NextTestLeavesOutTheLastOnesNumbersUntilForgotten)
+{
+    const muhe::QuestionList bank = MakeBank(20);
+    HeldClock clock;
+    muhe::RandomSource random(clock);
+    QuizSession session;
+    session.start(random, bank);
+    const std::set<std::string> first(session.numbers().begin(), session.numbers().end());
+    ASSERT_EQ(first.size(), 10u);
+    // Abandoned after one question: its numbers still stay out of the next test.
+    ASSERT_TRUE(session.advance(bank));
+    session.start(random, bank);
+    for (const std::string& number : session.numbers())
+        EXPECT_EQ(first.count(number), 0u) << number;
+
+    session.forget();
+    EXPECT_TRUE(session.numbers().empty());
+    EXPECT_FALSE(session.advance(bank));
+}
+
+TEST(QuizSession, CountsEachQuestionOnce)
+{
+    const muhe::QuestionList bank = MakeBank(10);
+    HeldClock clock;
+    muhe::RandomSource random(clock);
+    QuizSession session;
+    session.setTestCount(2);
+    session.start(random, bank);
+    session.addScore(true);
+    EXPECT_EQ(session.rightCount(), 0) << "no question is up yet";
+    ASSERT_TRUE(session.advance(bank));
+    session.addScore(true);
+    session.addScore(false);
+    EXPECT_EQ(session.rightCount(), 1);
+    EXPECT_EQ(session.wrongCount(), 0);
+    EXPECT_EQ(session.score(), 50);
+}
+
+TEST(QuizSession, JudgesOnlyTheAnswerLinesShown)
+{
+    const muhe::QuestionList bank = MakeBank(1);
+    HeldClock clock;
+    muhe::RandomSource random(clock);
+    QuizSession session;
+    session.setTestCount(1);
+    session.start(random, bank);
+    EXPECT_FALSE(session.isRight(RightAnswerOf(1))) << "before the question is up";
+    ASSERT_TRUE(session.advance(bank));
+    for (int answer : {-1, 0, 1, 2, 3, 4, 5})
+        EXPECT_EQ(session.isRight(answer), answer == RightAnswerOf(1)) << answer;
+}
+
+} // namespace
