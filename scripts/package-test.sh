@@ -62,6 +62,15 @@ check() { # description, command...
 }
 not() { ! "$@"; }
 elapsed() { echo $(($(date +%s) - $1)); }
+# Polls a condition, every tenth of a second, until it holds or the seconds run out.
+wait_until() { # seconds, command...
+  local deadline=$(($(date +%s%N) / 1000000 + $1 * 1000))
+  shift
+  until "$@"; do
+    if [ $(($(date +%s%N) / 1000000)) -ge "$deadline" ]; then return 1; fi
+    sleep 0.1
+  done
+}
 
 # ---- The Debian 12 root ----------------------------------------------------------------
 # What the test installs into the root besides the package: Xvfb in place of the X
@@ -325,9 +334,22 @@ check "enable without a quit password (no terminal to ask on) is refused" \
 check "... and enables nothing" bash -c '! [ -L "$1" ]' _ "$root/etc/systemd/system/graphical.target.wants/muhe-quiz-kiosk.service"
 check "... and installs no drop-in" no_dropins
 
-# On a terminal it offers to set one: muhe-bank asks twice without showing it.
-printf 'y\nkiosk-pass-1\nkiosk-pass-1\n' | in_root script -qec "muhe-quiz-kiosk enable" /dev/null \
-  >"$work/kiosk-enable.log" 2>&1 || true
+# On a terminal it offers to set one: muhe-bank asks twice without showing it. Each
+# answer goes once its question is on the screen, and a moment later: muhe-bank drops
+# what was typed ahead of its hidden prompt.
+enable_log="$work/kiosk-enable.log"
+rm -f "$work/kiosk-enable.input"
+mkfifo "$work/kiosk-enable.input"
+in_root script -qec "muhe-quiz-kiosk enable" /dev/null <"$work/kiosk-enable.input" >"$enable_log" 2>&1 &
+enabler=$!
+exec 7>"$work/kiosk-enable.input"
+for question_and_answer in "Set a quit password now?=y" "Password: =kiosk-pass-1" "Password again: =kiosk-pass-1"; do
+  wait_until 10 grep -qF "${question_and_answer%=*}" "$enable_log" && sleep 0.3
+  echo "${question_and_answer##*=}" >&7
+done
+exec 7>&-
+wait_until 20 not kill -0 "$enabler" || kill "$enabler" 2>/dev/null
+wait "$enabler" 2>/dev/null || true
 check "enable on a terminal sets the quit password and enables the session" \
   bash -c 'grep -qx "QuitNeedPass=1" "$1" && grep -qE "^pass=.{20,}" "$1" && ! grep -q kiosk-pass-1 "$1"' _ "$root$settings"
 check "... keeping every other line of the settings" [ "$(settings_rest)" = "$settings_before" ]
@@ -374,15 +396,6 @@ screenshot() { # fbdir inside the root, png
 # The number of colours on the screen: a black screen has one.
 screen_colours() { # fbdir inside the root
   xwdtopnm "$root$1/Xvfb_screen0" 2>/dev/null | ppmhist -noheader 2>/dev/null | wc -l
-}
-# Polls a condition, every tenth of a second, until it holds or the seconds run out.
-wait_until() { # seconds, command...
-  local deadline=$(($(date +%s%N) / 1000000 + $1 * 1000))
-  shift
-  until "$@"; do
-    if [ $(($(date +%s%N) / 1000000)) -ge "$deadline" ]; then return 1; fi
-    sleep 0.1
-  done
 }
 xdo() { # display, authority file, xdotool arguments...
   local display="$1" authority="$2"
@@ -440,7 +453,7 @@ start_session() { # log file, extra environment...
   mkdir -p "$root$run_dir" "$root/tmp/kiosk-fb"
   # The count of failed starts that systemd would have kept from the runs before.
   [ -z "${preset_faults:-}" ] || echo "$preset_faults" >"$root$run_dir/session-faults"
-  in_root chown muhe-kiosk:muhe-kiosk "$run_dir" /tmp/kiosk-fb
+  in_root chown -R muhe-kiosk:muhe-kiosk "$run_dir" /tmp/kiosk-fb
   chmod 700 "$root$run_dir"
   spawn_as_kiosk RUNTIME_DIRECTORY="$run_dir" "$@" /usr/lib/muhe-quiz/muhe-quiz-session \
     Xvfb -screen 0 1024x768x24 -fbdir /tmp/kiosk-fb >"$log" 2>&1 &
@@ -630,7 +643,10 @@ as_kiosk_in_boot() {
   in_boot setpriv --reuid=muhe-kiosk --regid=muhe-kiosk --clear-groups \
     env XDG_RUNTIME_DIR=/run/muhe-quiz-kiosk PULSE_COOKIE=/run/muhe-quiz-kiosk/config/pulse/cookie "$@"
 }
-boot_journal() { in_boot journalctl -u muhe-quiz-kiosk.service -o cat --no-pager 2>/dev/null; }
+boot_journal() {
+  in_boot journalctl UNIT=muhe-quiz-kiosk.service + _SYSTEMD_UNIT=muhe-quiz-kiosk.service \
+    + SYSLOG_IDENTIFIER=muhe-quiz-kiosk -o cat --no-pager 2>/dev/null
+}
 journal_says() { boot_journal | grep -qF -- "$1"; }
 boot_screenshot() { # png
   in_boot env DISPLAY="$display" XAUTHORITY="$authority" xwd -root -silent 2>/dev/null | xwdtopnm 2>/dev/null |
