@@ -793,7 +793,8 @@ XCONF
       >"$root/tmp/sound.raw" 2>"$work/parec.log" &
     recorder=$!
     sleep 1
-    xdo "$display" "$authority" mousemove 814 573 click 1 >/dev/null 2>&1 || true
+    # The start button at the bottom right, then answer A.
+    xdo "$display" "$authority" mousemove 814 650 click 1 >/dev/null 2>&1 || true
     sleep 2
     xdo "$display" "$authority" mousemove 316 349 click 1 >/dev/null 2>&1 || true
     sleep 1
@@ -921,6 +922,7 @@ in_root dpkg --purge muhe-quiz >"$work/dpkg-purge.log" 2>&1 || fail "purge"
 check "purge: the settings are gone" [ ! -e "$root/etc/ThSysOption.dat" ]
 check "purge: the kiosk user is gone" bash -c '! chroot "$1" id muhe-kiosk >/dev/null 2>&1' _ "$root"
 check "purge: the unit's boot link is gone" not test -L "$root/etc/systemd/system/graphical.target.wants/muhe-quiz-kiosk.service"
+check "purge: enable's drop-ins and Ctrl+Alt+Del mask are gone" no_dropins
 check "purge: the bank stays" bank_survives
 
 # Installing again finds the operator's bank and leaves it alone.
