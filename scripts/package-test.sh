@@ -8,6 +8,9 @@
 #     debootstrap, packs a bank there, starts the installed quiz under Xvfb;
 #  3. runs the kiosk session against Xvfb as the kiosk user: the quiz covers the
 #     screen, comes back after a crash and after a bank error, ends on the quit;
+#     checks muhe-quiz-kiosk's password and key settings; then boots the root with
+#     systemd-nspawn and runs the unit itself with Xorg on the dummy video driver:
+#     the server's options, the sound, the watchdog, a killed server, the back-off;
 #  4. reinstalls, upgrades, removes and purges, checking what stays.
 # Everything it makes, the root and the downloaded packages included, stays in
 # BUILD_DIR/package-test. The root's pristine copy is kept there and reused by
@@ -59,13 +62,28 @@ check() { # description, command...
 }
 not() { ! "$@"; }
 elapsed() { echo $(($(date +%s) - $1)); }
+# Polls a condition, every tenth of a second, until it holds or the seconds run out.
+wait_until() { # seconds, command...
+  local deadline=$(($(date +%s%N) / 1000000 + $1 * 1000))
+  shift
+  until "$@"; do
+    if [ $(($(date +%s%N) / 1000000)) -ge "$deadline" ]; then return 1; fi
+    sleep 0.1
+  done
+}
 
 # ---- The Debian 12 root ----------------------------------------------------------------
 # What the test installs into the root besides the package: Xvfb in place of the X
 # server, xdotool to find and click windows, xset and xauth for the session, systemd for
 # its unit checker; and the package's heaviest dependencies, fetched ahead.
 test_tools=(xvfb xdotool x11-xserver-utils xauth systemd)
-package_dependencies=(adduser fonts-noto-cjk libqt6widgets6 libqt6multimedia6 libsodium23)
+# The session under systemd: the real X server on the dummy video driver, systemd as init
+# with logind and D-Bus, and the sound's recorder and meter.
+# xwd takes the screenshots there.
+boot_tools=(xserver-xorg-core xserver-xorg-video-dummy systemd-sysv dbus libpam-systemd pulseaudio-utils sox x11-apps)
+# The kiosk's own recommendations: its sound server and chvt.
+kiosk_recommends=(pulseaudio kbd)
+package_dependencies=(adduser fonts-noto-cjk libqt6widgets6 libqt6multimedia6 libsodium23 "${kiosk_recommends[@]}")
 
 # An HTTP proxy that this machine's apt goes through serves debootstrap and the root too.
 apt_proxy="$(apt-config shell proxy Acquire::http::Proxy 2>/dev/null | sed -n "s/^proxy='\(.*\)'$/\1/p")"
@@ -99,7 +117,7 @@ download_packages() {
   cp /etc/resolv.conf "$base/etc/resolv.conf"
   chroot "$base" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin apt-get -q update >/dev/null
   chroot "$base" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
-    apt-get -q -y --no-install-recommends --download-only install "${test_tools[@]}" "${package_dependencies[@]}" \
+    apt-get -q -y --no-install-recommends --download-only install "${test_tools[@]}" "${boot_tools[@]}" "${package_dependencies[@]}" \
     >"$work/apt-download.log" 2>&1 || {
     tail -n 20 "$work/apt-download.log"
     return 1
@@ -123,6 +141,7 @@ listing="$(dpkg-deb -c "$deb" | awk '{ path = $6; for (i = 7; i <= NF; i++) path
 expected_files=(
   "-rwxr-xr-x ./usr/lib/muhe-quiz/muhe-quiz"
   "-rwxr-xr-x ./usr/lib/muhe-quiz/muhe-quiz-session"
+  "-rwxr-xr-x ./usr/lib/muhe-quiz/muhe-quiz-notify-relay"
   "-rw-r--r-- ./usr/lib/muhe-quiz/music/SUCCESS.WAV"
   "-rw-r--r-- ./usr/lib/muhe-quiz/music/Fail.WAV"
   "lrwxrwxrwx ./usr/lib/muhe-quiz/data -> /var/lib/muhe-quiz/data"
@@ -135,6 +154,8 @@ expected_files=(
   "-rw-r--r-- ./usr/share/muhe-quiz/sample/sample-bank.txt"
   "-rw-r--r-- ./etc/ThSysOption.dat"
   "-rw-r--r-- ./lib/systemd/system/muhe-quiz-kiosk.service"
+  "-rw-r--r-- ./usr/share/muhe-quiz/kiosk-xorg.conf"
+  "-rw-r--r-- ./usr/share/muhe-quiz/kiosk-sound.pa"
   "-rw-r--r-- ./usr/share/applications/muhe-quiz.desktop"
   "-rw-r--r-- ./usr/share/metainfo/org.muhe.quiz.metainfo.xml"
   "-rw-r--r-- ./usr/share/doc/muhe-quiz/copyright"
@@ -166,7 +187,7 @@ recommends="$(field Recommends)"
 for needed in libqt6widgets6 libqt6multimedia6 libsodium23 libc6 fonts-noto-cjk adduser; do
   check "Depends names $needed (computed shared-library dependencies and ours)" grep -qw -- "$needed" <<<"$depends"
 done
-for x_package in xserver-xorg x11-xserver-utils xauth; do
+for x_package in xserver-xorg x11-xserver-utils xauth pulseaudio kbd; do
   check "Recommends, not Depends, names $x_package" \
     bash -c 'grep -qw -- "$1" <<<"$2" && ! grep -qw -- "$1" <<<"$3"' _ "$x_package" "$recommends" "$depends"
 done
@@ -230,13 +251,18 @@ mount_in_root() { # type-or-bind, source, target below the root
   mounted+=("$root$3")
 }
 
+# What chroot does not give: unmounted again (cleanup) before the root is booted.
+mount_root() {
+  mount_in_root proc proc /proc
+  mount_in_root sysfs sysfs /sys
+  mount_in_root tmpfs tmpfs /dev/shm
+  mount_in_root devpts devpts /dev/pts
+  mount_in_root bind "$archives" /var/cache/apt/archives
+}
+
 rm -rf "$root"
 cp -a "$base" "$root"
-mount_in_root proc proc /proc
-mount_in_root sysfs sysfs /sys
-mount_in_root tmpfs tmpfs /dev/shm
-mount_in_root devpts devpts /dev/pts
-mount_in_root bind "$archives" /var/cache/apt/archives
+mount_root
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 # No service of an installed package may start inside the test root.
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
@@ -261,7 +287,7 @@ apt_in_root() {
 cp "$deb" "$root/tmp/muhe-quiz.deb"
 install_started=$(date +%s)
 apt_in_root update >/dev/null
-if apt_in_root install /tmp/muhe-quiz.deb "${test_tools[@]}" \
+if apt_in_root install /tmp/muhe-quiz.deb "${test_tools[@]}" "${boot_tools[@]}" "${kiosk_recommends[@]}" \
   >"$work/apt-install.log" 2>&1; then
   pass "installed with its dependencies ($(elapsed "$install_started") s)"
 else
@@ -280,6 +306,76 @@ check "the first installation copies the sample bank" \
 check "systemd-analyze verify accepts the unit" in_root systemd-analyze verify --man=no muhe-quiz-kiosk.service
 check "the unit is installed, not enabled" \
   bash -c '[ "$(chroot "$1" systemctl is-enabled muhe-quiz-kiosk.service)" = disabled ]' _ "$root"
+# systemd's own measure of the unit's sandbox: 10 is none, below 5 is good.
+exposure="$(in_root systemd-analyze security --offline=yes --no-pager muhe-quiz-kiosk.service 2>/dev/null |
+  sed -n 's/.*Overall exposure level for muhe-quiz-kiosk.service: \([0-9.]*\).*/\1/p')"
+check "systemd-analyze security: exposure ${exposure:-unknown}, at most 5.0" \
+  awk -v level="${exposure:-99}" 'BEGIN { exit !(level <= 5.0) }'
+
+# ---- muhe-quiz-kiosk enable and disable -------------------------------------------------
+settings=/etc/ThSysOption.dat
+logind_dropin=/etc/systemd/logind.conf.d/muhe-quiz-kiosk.conf
+manager_dropin=/etc/systemd/system.conf.d/muhe-quiz-kiosk.conf
+sysctl_dropin=/etc/sysctl.d/90-muhe-quiz-kiosk.conf
+ctrl_alt_del=/etc/systemd/system/ctrl-alt-del.target
+kiosk_enabled() { [ -L "$root/etc/systemd/system/graphical.target.wants/muhe-quiz-kiosk.service" ]; }
+no_dropins() {
+  [ ! -e "$root$logind_dropin" ] && [ ! -e "$root$manager_dropin" ] && [ ! -e "$root$sysctl_dropin" ] &&
+    [ ! -L "$root$ctrl_alt_del" ]
+}
+# The settings without the lines of the quit lock: what enable must leave as it was.
+settings_rest() { grep -viE '^(QuitNeedPass|pass)=' "$root$settings"; }
+settings_before="$(settings_rest)"
+cp "$root$settings" "$work/settings-shipped"
+
+enable_output="$(in_root muhe-quiz-kiosk enable </dev/null 2>&1)" && enable_status=0 || enable_status=$?
+check "enable without a quit password (no terminal to ask on) is refused" \
+  bash -c '[ "$1" = 1 ] && grep -q "set a quit password first" <<<"$2"' _ "$enable_status" "$enable_output"
+check "... and enables nothing" bash -c '! [ -L "$1" ]' _ "$root/etc/systemd/system/graphical.target.wants/muhe-quiz-kiosk.service"
+check "... and installs no drop-in" no_dropins
+
+# On a terminal it offers to set one: muhe-bank asks twice without showing it. Each
+# answer goes once its question is on the screen, and a moment later: muhe-bank drops
+# what was typed ahead of its hidden prompt.
+enable_log="$work/kiosk-enable.log"
+rm -f "$work/kiosk-enable.input"
+mkfifo "$work/kiosk-enable.input"
+in_root script -qec "muhe-quiz-kiosk enable" /dev/null <"$work/kiosk-enable.input" >"$enable_log" 2>&1 &
+enabler=$!
+exec 7>"$work/kiosk-enable.input"
+for question_and_answer in "Set a quit password now?=y" "Password: =kiosk-pass-1" "Password again: =kiosk-pass-1"; do
+  wait_until 10 grep -qF "${question_and_answer%=*}" "$enable_log" && sleep 0.3
+  echo "${question_and_answer##*=}" >&7
+done
+exec 7>&-
+wait_until 20 not kill -0 "$enabler" || kill "$enabler" 2>/dev/null
+wait "$enabler" 2>/dev/null || true
+check "enable on a terminal sets the quit password and enables the session" \
+  bash -c 'grep -qx "QuitNeedPass=1" "$1" && grep -qE "^pass=.{20,}" "$1" && ! grep -q kiosk-pass-1 "$1"' _ "$root$settings"
+check "... keeping every other line of the settings" [ "$(settings_rest)" = "$settings_before" ]
+check "... and the unit is enabled" kiosk_enabled
+check "the logind drop-in ignores the power, suspend, hibernate and reboot keys" \
+  bash -c 'for key in Power Suspend Hibernate Reboot; do grep -qx "Handle${key}Key=ignore" "$1" || exit 1; done' _ \
+  "$root$logind_dropin"
+check "Ctrl+Alt+Del is masked, its burst does nothing" \
+  bash -c '[ "$(readlink "$1")" = /dev/null ] && grep -qx "CtrlAltDelBurstAction=none" "$2"' _ \
+  "$root$ctrl_alt_del" "$root$manager_dropin"
+check "SysRq is off" grep -qx "kernel.sysrq = 0" "$root$sysctl_dropin"
+check "each drop-in says why it is there" \
+  bash -c 'for file; do grep -q "^# .*visitor" "$file" || exit 1; done' _ \
+  "$root$logind_dropin" "$root$manager_dropin" "$root$sysctl_dropin"
+check "muhe-quiz-kiosk status tells the password is set" \
+  bash -c 'chroot "$1" muhe-quiz-kiosk status 2>/dev/null | grep -q "quit password:  set"' _ "$root"
+in_root muhe-quiz-kiosk disable >/dev/null 2>&1 || true
+check "disable removes the drop-ins and the mask" no_dropins
+check "... and the unit's boot link" not kiosk_enabled
+cp "$root$settings" "$work/settings-with-password"
+cp "$work/settings-shipped" "$root$settings"
+force_output="$(in_root muhe-quiz-kiosk enable --force </dev/null 2>&1)" || true
+check "enable --force goes without a quit password, with a warning" \
+  bash -c 'grep -q "^warning: no quit password" <<<"$1"' _ "$force_output"
+check "... and enables the session" kiosk_enabled
+check "... with its drop-ins" not no_dropins
 
 # The operator's bank, packed with a key of its own.
 check "muhe-bank packs the sample text into $bank" \
@@ -301,19 +397,14 @@ screenshot() { # fbdir inside the root, png
 screen_colours() { # fbdir inside the root
   xwdtopnm "$root$1/Xvfb_screen0" 2>/dev/null | ppmhist -noheader 2>/dev/null | wc -l
 }
-# Polls a condition, every tenth of a second, until it holds or the seconds run out.
-wait_until() { # seconds, command...
-  local deadline=$(($(date +%s%N) / 1000000 + $1 * 1000))
-  shift
-  until "$@"; do
-    if [ $(($(date +%s%N) / 1000000)) -ge "$deadline" ]; then return 1; fi
-    sleep 0.1
-  done
-}
 xdo() { # display, authority file, xdotool arguments...
   local display="$1" authority="$2"
   shift 2
-  in_root env DISPLAY="$display" XAUTHORITY="$authority" xdotool "$@"
+  if [ "${xdo_in_boot:-0}" = 1 ]; then
+    in_boot env DISPLAY="$display" XAUTHORITY="$authority" xdotool "$@"
+  else
+    in_root env DISPLAY="$display" XAUTHORITY="$authority" xdotool "$@"
+  fi
 }
 quiz_windows() { xdo "$1" "$2" search --onlyvisible --class muhe-quiz 2>/dev/null || true; }
 one_quiz_window() { [ "$(quiz_windows "$1" "$2" | wc -l)" = 1 ]; }
@@ -360,7 +451,9 @@ start_session() { # log file, extra environment...
   shift
   rm -rf "$root$run_dir" "$root/tmp/kiosk-fb"
   mkdir -p "$root$run_dir" "$root/tmp/kiosk-fb"
-  in_root chown muhe-kiosk:muhe-kiosk "$run_dir" /tmp/kiosk-fb
+  # The count of failed starts that systemd would have kept from the runs before.
+  [ -z "${preset_faults:-}" ] || echo "$preset_faults" >"$root$run_dir/session-faults"
+  in_root chown -R muhe-kiosk:muhe-kiosk "$run_dir" /tmp/kiosk-fb
   chmod 700 "$root$run_dir"
   spawn_as_kiosk RUNTIME_DIRECTORY="$run_dir" "$@" /usr/lib/muhe-quiz/muhe-quiz-session \
     Xvfb -screen 0 1024x768x24 -fbdir /tmp/kiosk-fb >"$log" 2>&1 &
@@ -379,7 +472,22 @@ session_ended() {
   [ -z "$state" ] || [ "$state" = Z ]
 }
 
+# The quiz keeps the kiosk session's side of the bargain (its quit button, exit status 3,
+# watchdog pings) once it links libsystemd; the checks that need it say so when it
+# does not.
+if grep -q 'libsystemd\.so\.0' "$root/usr/lib/muhe-quiz/muhe-quiz"; then
+  kiosk_quiz=1
+  echo "     the quiz links libsystemd: the kiosk checks run against the quiz itself"
+else
+  kiosk_quiz=0
+  echo "     the quiz does not link libsystemd yet: the kiosk checks that need its side are skipped"
+  echo "     or, under systemd, run against a stand-in that pings for it"
+fi
+skip() { echo "skip $*"; }
+
 session_log="$work/kiosk-session.log"
+# The operator's quit below needs the password set by enable above.
+cp "$work/settings-with-password" "$root$settings"
 if start_session "$session_log"; then
   if wait_until 30 one_quiz_window "$display" "$authority" && wait_until 20 screen_drawn /tmp/kiosk-fb; then
     screenshot /tmp/kiosk-fb "$shots/kiosk-start-1024x768.png"
@@ -411,11 +519,26 @@ if start_session "$session_log"; then
   else
     fail "kiosk: the quiz's process is known"
   fi
+  check "kiosk: the quiz knows it runs in the kiosk session (MUHE_KIOSK=1)" \
+    bash -c 'tr "\0" "\n" <"/proc/$1/environ" | grep -qx MUHE_KIOSK=1' _ "$(quiz_pid "$display" "$authority")"
+  # A second crash soon after the first: the next start waits 2 s.
+  first_pid="$(quiz_pid "$display" "$authority")"
+  [ -n "$first_pid" ] && kill -KILL "$first_pid"
+  check "kiosk: a crash soon after the one before backs off (2 s)" \
+    wait_until 5 grep -q "status 137: starting it again in 2 s" "$session_log"
+  check "kiosk: ... and the quiz comes back" wait_until 10 new_quiz
   wait_until 20 screen_drawn /tmp/kiosk-fb || true
 
-  # The operator's quit: with QuitNeedPass=0 the quit button at the top right closes
-  # the quiz with status 0, and the session ends with it.
+  # The operator's quit: the quit button at the top right asks for the password set
+  # above; with it the quiz ends with status 0, and the session ends with it.
   xdo "$display" "$authority" mousemove 989 21 click 1 >/dev/null 2>&1 || true
+  if wait_until 10 two_quiz_windows "$display" "$authority"; then
+    box="$(quiz_windows "$display" "$authority" | tail -n 1)"
+    xdo "$display" "$authority" windowfocus --sync "$box" type --delay 20 kiosk-pass-1 >/dev/null 2>&1 || true
+    xdo "$display" "$authority" key Return >/dev/null 2>&1 || true
+  else
+    fail "kiosk: the quit button asks for the password"
+  fi
   if wait_until 10 session_ended; then
     session_status=0
     wait "$session_pid" || session_status=$?
@@ -428,9 +551,12 @@ if start_session "$session_log"; then
     kill "$session_pid" 2>/dev/null || true
   fi
 fi
+cp "$work/settings-shipped" "$root$settings"
 sed 's/^/     session: /' "$session_log"
 
-# A bank that fails: its message stays until touched, then the session waits and tries again.
+# A bank that fails: its message stays a while; once it closes, the session waits and
+# tries again (status 3). A quiz without the kiosk's exit status ends with 1 and is
+# started again at once.
 mv "$root$bank/dict.dat" "$root$bank/dict.dat.away"
 retry_log="$work/kiosk-retry.log"
 if start_session "$retry_log" MUHE_KIOSK_RETRY_SECONDS=3; then
@@ -440,18 +566,27 @@ if start_session "$retry_log" MUHE_KIOSK_RETRY_SECONDS=3; then
     check "kiosk: the message stays until touched" \
       not wait_until 2 not two_quiz_windows "$display" "$authority"
     box="$(quiz_windows "$display" "$authority" | tail -n 1)"
-    xdo "$display" "$authority" windowfocus "$box" key Return >/dev/null 2>&1 || true
-    closed_at=$(date +%s)
-    if wait_until 10 grep -q "trying again in 3 s" "$retry_log"; then
-      pass "kiosk: the closed message ends the quiz with status 1, and the session waits"
-      mv "$root$bank/dict.dat.away" "$root$bank/dict.dat"
-      if wait_until 15 one_quiz_window "$display" "$authority"; then
-        check "kiosk: the next try comes after the wait" [ "$(($(date +%s) - closed_at))" -ge 3 ]
+    if [ "$kiosk_quiz" = 1 ]; then
+      xdo "$display" "$authority" windowfocus "$box" key Return >/dev/null 2>&1 || true
+      closed_at=$(date +%s)
+      if wait_until 10 grep -q "(status 3): trying again in 3 s" "$retry_log"; then
+        pass "kiosk: the closed message ends the quiz with status 3, and the session waits"
+        mv "$root$bank/dict.dat.away" "$root$bank/dict.dat"
+        if wait_until 15 one_quiz_window "$display" "$authority"; then
+          check "kiosk: the next try comes after the wait" [ "$(($(date +%s) - closed_at))" -ge 3 ]
+        else
+          fail "kiosk: the quiz comes back after the wait"
+        fi
       else
-        fail "kiosk: the quiz comes back after the wait"
+        fail "kiosk: the closed message ends the quiz with status 3"
       fi
     else
-      fail "kiosk: the closed message ends the quiz with status 1"
+      skip "kiosk: the closed message ends the quiz with status 3 (the quiz ends with 1)"
+      mv "$root$bank/dict.dat.away" "$root$bank/dict.dat"
+      xdo "$display" "$authority" windowfocus "$box" key Return >/dev/null 2>&1 || true
+      check "kiosk: status 1 is taken for a crash: the quiz is started again at once" \
+        wait_until 10 grep -q "status 1: starting it again in 0 s" "$retry_log"
+      check "kiosk: ... with the mended bank" wait_until 15 one_quiz_window "$display" "$authority"
     fi
   else
     fail "kiosk: a missing bank shows its message"
@@ -465,9 +600,21 @@ fi
 [ -e "$root$bank/dict.dat.away" ] && mv "$root$bank/dict.dat.away" "$root$bank/dict.dat"
 sed 's/^/     retry session: /' "$retry_log"
 
-check "muhe-quiz-kiosk enable links the unit into the boot" \
-  bash -c 'chroot "$1" muhe-quiz-kiosk enable >/dev/null 2>&1;
-    [ -L "$1/etc/systemd/system/graphical.target.wants/muhe-quiz-kiosk.service" ]' _ "$root"
+# Back-off of the session's own starts: after two that failed quickly the third waits
+# 2 s; a run longer than the steady time makes the next restart quick again.
+backoff_log="$work/kiosk-backoff.log"
+preset_faults=2
+if start_session "$backoff_log" MUHE_KIOSK_STEADY_SECONDS=1; then
+  check "kiosk: the third quick start of the session waits 2 s" \
+    grep -q "the last 2 starts of the session failed within 1 s: waiting 2 s" "$backoff_log"
+  check "kiosk: a steady run sets the count of failed starts back to 0" \
+    wait_until 5 grep -qx 0 "$root$run_dir/session-faults"
+  kill -TERM "$session_pid" 2>/dev/null || true
+  wait_until 10 session_ended || fail "kiosk: the session ends on a stop request"
+fi
+preset_faults=
+sed 's/^/     back-off session: /' "$backoff_log"
+
 check "muhe-quiz-kiosk status tells it starts at boot" \
   bash -c 'chroot "$1" muhe-quiz-kiosk status 2>/dev/null | grep -q "starts at boot: enabled"' _ "$root"
 
@@ -485,6 +632,261 @@ kiosk_processes() {
 left="$(kiosk_processes)"
 check "no process of the kiosk user is left" [ -z "$left" ]
 [ -z "$left" ] || echo "     left: $left"
+
+# ---- The kiosk session under systemd -----------------------------------------------
+# The root is booted with systemd-nspawn and the enabled unit starts as on a kiosk, with
+# the real Xorg on the dummy video driver (a configuration for the test adds the screen)
+# on this machine's tty7, lent to the container.
+xdo_in_boot=0
+in_boot() { nsenter --target "$boot_init" --all env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
+as_kiosk_in_boot() {
+  in_boot setpriv --reuid=muhe-kiosk --regid=muhe-kiosk --clear-groups \
+    env XDG_RUNTIME_DIR=/run/muhe-quiz-kiosk PULSE_COOKIE=/run/muhe-quiz-kiosk/config/pulse/cookie "$@"
+}
+boot_journal() {
+  in_boot journalctl UNIT=muhe-quiz-kiosk.service + _SYSTEMD_UNIT=muhe-quiz-kiosk.service \
+    + SYSLOG_IDENTIFIER=muhe-quiz-kiosk -o cat --no-pager 2>/dev/null
+}
+journal_says() { boot_journal | grep -qF -- "$1"; }
+boot_screenshot() { # png
+  in_boot env DISPLAY="$display" XAUTHORITY="$authority" xwd -root -silent 2>/dev/null | xwdtopnm 2>/dev/null |
+    pnmtopng >"$1"
+}
+unit_active() { [ "$(in_boot systemctl is-active muhe-quiz-kiosk.service)" = active ]; }
+system_up() {
+  local state
+  state="$(in_boot systemctl is-system-running 2>/dev/null)"
+  [ "$state" = running ] || [ "$state" = degraded ]
+}
+# The quiz window's process, seen from inside, other than the one given.
+new_boot_quiz() { # old pid
+  local pid
+  pid="$(quiz_pid "$display" "$authority")" && [ -n "$pid" ] && [ "$pid" != "$1" ]
+}
+since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+
+boot_quiz() {
+  # A quiz that does not ping yet runs under a stand-in that speaks systemd's notify
+  # protocol for it as the quiz will: READY=1, then WATCHDOG=1 at half the interval
+  # while the quiz is not stopped, and nothing when WATCHDOG_PID names another process
+  # (as sd_watchdog_enabled()). It ends with the quiz's status.
+  mkdir -p "$root/usr/local/lib/muhe-quiz-test"
+  cat >"$root/usr/local/lib/muhe-quiz-test/quiz-stand-in" <<'STANDIN'
+#!/usr/bin/perl
+use strict;
+use warnings;
+use POSIX ();
+use Socket;
+my $quiz = fork() // die "fork: $!\n";
+exec('/usr/lib/muhe-quiz/muhe-quiz') or exit 127 if $quiz == 0;
+$SIG{TERM} = sub { kill 'TERM', $quiz; kill 'CONT', $quiz };
+my ($socket, $address);
+if ($ENV{NOTIFY_SOCKET}) {
+    (my $path = $ENV{NOTIFY_SOCKET}) =~ s/^@/\0/;
+    socket($socket, AF_UNIX, SOCK_DGRAM, 0) or die "socket: $!\n";
+    $address = pack_sockaddr_un($path);
+    send($socket, "READY=1", 0, $address);
+}
+my $interval = ($ENV{WATCHDOG_USEC} // 0) / 2e6;
+my $pings = $socket && $interval > 0 && (!defined $ENV{WATCHDOG_PID} || $ENV{WATCHDOG_PID} == $$);
+my $next = 0;
+while (1) {
+    if (waitpid($quiz, POSIX::WNOHANG()) == $quiz) {
+        exit(($? & 127) ? 128 + ($? & 127) : $? >> 8);
+    }
+    if ($pings && time() >= $next) {
+        open(my $stat, '<', "/proc/$quiz/stat") or next;
+        my ($state) = (<$stat> // '') =~ /\) (\S)/;
+        send($socket, "WATCHDOG=1", 0, $address) if ($state // 'T') ne 'T';
+        $next = time() + $interval;
+    }
+    select(undef, undef, undef, 0.1);
+}
+STANDIN
+  chmod 755 "$root/usr/local/lib/muhe-quiz-test/quiz-stand-in"
+  echo "Environment=MUHE_KIOSK_QUIZ=/usr/local/lib/muhe-quiz-test/quiz-stand-in"
+}
+
+if [ ! -c /dev/tty7 ] || [ ! -c /dev/tty0 ]; then
+  skip "boot: this machine has no virtual terminals (/dev/tty0, /dev/tty7) to lend the kiosk session"
+else
+  boot_started=$(date +%s)
+  mkdir -p "$root/etc/X11/xorg.conf.d" "$root/etc/systemd/system/muhe-quiz-kiosk.service.d"
+  cat >"$root/etc/X11/xorg.conf.d/10-test-dummy.conf" <<'XCONF'
+Section "Device"
+    Identifier "test-dummy"
+    Driver "dummy"
+    VideoRam 16384
+EndSection
+Section "Monitor"
+    Identifier "test-monitor"
+    HorizSync 28.0-80.0
+    VertRefresh 48.0-75.0
+    Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
+EndSection
+Section "Screen"
+    Identifier "test-screen"
+    Device "test-dummy"
+    Monitor "test-monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Modes "1024x768"
+    EndSubSection
+EndSection
+XCONF
+  {
+    echo "[Service]"
+    echo "Environment=MUHE_KIOSK_RETRY_SECONDS=3"
+    [ "$kiosk_quiz" = 1 ] || boot_quiz
+  } >"$root/etc/systemd/system/muhe-quiz-kiosk.service.d/test.conf"
+  # One question, whose right answer is A, for the sound of a right answer.
+  cp "$root$bank/dict.dat" "$root$bank/dict2.dat" "$work/"
+  head -n 1 "$root/usr/share/muhe-quiz/sample/sample-bank.txt" >"$root/tmp/one-question.txt"
+  in_root muhe-bank pack /tmp/one-question.txt --out "$bank" >/dev/null 2>&1 || fail "boot: packing the one-question bank"
+
+  cleanup
+  systemd-nspawn --quiet --boot --directory="$root" --register=no --keep-unit --console=passive \
+    --bind=/dev/tty7 --bind=/dev/tty0 >"$work/boot.log" 2>&1 &
+  nspawn_pid=$!
+  boot_init=
+  if wait_until 20 grep -q . "/proc/$nspawn_pid/task/$nspawn_pid/children"; then
+    boot_init="$(awk '{ print $1 }' "/proc/$nspawn_pid/task/$nspawn_pid/children")"
+  fi
+  if [ -n "$boot_init" ] && wait_until 60 system_up; then
+    pass "boot: the root boots under systemd-nspawn ($(elapsed "$boot_started") s)"
+  else
+    fail "boot: the root boots under systemd-nspawn"
+    cat "$work/boot.log"
+  fi
+  xdo_in_boot=1
+  authority=/run/muhe-quiz-kiosk/Xauthority
+  if [ -n "$boot_init" ] && wait_until 30 journal_says "X server ready on"; then
+    display="$(boot_journal | sed -n 's/.*X server ready on \(:[0-9]*\).*/\1/p' | tail -n 1)"
+    check "boot: the enabled unit runs the session" unit_active
+    xorg_log="$root/var/log/muhe-quiz-kiosk/Xorg.log"
+    check "boot: Xorg reads the kiosk's configuration, not the system's" \
+      grep -q 'Using config file: "/usr/share/muhe-quiz/kiosk-xorg.conf"' "$xorg_log"
+    for option in DontVTSwitch DontZap DontZoom; do
+      check "boot: Xorg's log shows $option in force" grep -q "Option \"$option\" \"true\"" "$xorg_log"
+    done
+    check "boot: Xorg uses the dummy video driver" grep -q 'Loading .*dummy_drv.so' "$xorg_log"
+    if wait_until 30 one_quiz_window "$display" "$authority"; then
+      sleep 2 # the first frame
+      boot_screenshot "$shots/boot-xorg-dummy-start-1024x768.png"
+      check "boot: the quiz covers Xorg's screen" covers_screen "$display" "$authority" 1024 768
+    else
+      fail "boot: the quiz shows its window on Xorg"
+    fi
+    quiz="$(quiz_pid "$display" "$authority")"
+    quiz_environment="$(in_boot cat "/proc/$quiz/environ" 2>/dev/null | tr '\0' '\n')"
+    check "boot: the quiz runs with MUHE_KIOSK=1 and the notify socket" \
+      bash -c 'grep -qx MUHE_KIOSK=1 <<<"$1" && grep -q ^NOTIFY_SOCKET= <<<"$1"' _ "$quiz_environment"
+    check "boot: ... and without WATCHDOG_PID, which names the session" \
+      bash -c '! grep -q ^WATCHDOG_PID= <<<"$1"' _ "$quiz_environment"
+
+    # The sound: a right answer, clicked, is heard in the null sink's monitor.
+    sinks="$(as_kiosk_in_boot pactl list short sinks 2>&1)"
+    sink="$(awk '$3 == "module-null-sink.c" { print $2; exit }' <<<"$sinks")"
+    check "boot: the session's sound server runs, with a null sink (no sound card)" [ -n "$sink" ]
+    as_kiosk_in_boot timeout 6 parec --device="$sink.monitor" --raw --format=s16le --rate=44100 --channels=2 \
+      >"$root/tmp/sound.raw" 2>"$work/parec.log" &
+    recorder=$!
+    sleep 1
+    # The start button at the bottom right, then answer A.
+    xdo "$display" "$authority" mousemove 814 650 click 1 >/dev/null 2>&1 || true
+    sleep 2
+    xdo "$display" "$authority" mousemove 316 349 click 1 >/dev/null 2>&1 || true
+    sleep 1
+    boot_screenshot "$shots/boot-right-answer-1024x768.png"
+    wait "$recorder" || true
+    sound_stat="$(in_root sox -t raw -r 44100 -e signed -b 16 -c 2 /tmp/sound.raw -n stat 2>&1 || true)"
+    peak="$(sed -n 's/^Maximum amplitude: *//p' <<<"$sound_stat")"
+    check "boot: the right answer's sound reaches the sink (peak ${peak:-none}, at least 0.05)" \
+      awk -v peak="${peak:-0}" 'BEGIN { exit !(peak >= 0.05) }'
+
+    # The quit button without a quit password: the quiz goes on.
+    if [ "$kiosk_quiz" = 1 ]; then
+      quiz="$(quiz_pid "$display" "$authority")"
+      xdo "$display" "$authority" mousemove 989 21 click 1 >/dev/null 2>&1 || true
+      sleep 3
+      boot_screenshot "$shots/boot-quit-without-password-1024x768.png"
+      check "boot: the quit button without a quit password leaves the quiz running" \
+        [ "$quiz" = "$(quiz_pid "$display" "$authority")" ]
+    else
+      skip "boot: the quit button without a quit password (the quiz's side is not there yet)"
+    fi
+
+    # A hung quiz: the watchdog has it killed and the session back within 15 s.
+    quiz="$(quiz_pid "$display" "$authority")"
+    in_boot sh -c 'kill -STOP "$1"' _ "$quiz"
+    stopped_at=$(date +%s%N)
+    if wait_until 15 new_boot_quiz "$quiz"; then
+      pass "boot: a stopped quiz is back in $(since "$stopped_at") ms (the watchdog's)"
+    else
+      fail "boot: a stopped quiz is back within 15 s"
+    fi
+    check "boot: ... through the watchdog" journal_says "Watchdog timeout"
+
+    # A killed X server: back without the bank's 30 s pause, after 2 s of back-off, the
+    # second quick failure in a row.
+    quiz="$(quiz_pid "$display" "$authority")"
+    in_boot sh -c 'kill -KILL $(pidof Xorg)'
+    killed_at=$(date +%s%N)
+    if wait_until 20 new_boot_quiz "$quiz"; then
+      pass "boot: the session is back $(since "$killed_at") ms after its X server was killed"
+    else
+      fail "boot: the session is back within 20 s after its X server was killed"
+    fi
+    check "boot: ... after the back-off's 2 s" journal_says "failed within 60 s: waiting 2 s"
+    check "boot: the X server's log of the run before is kept" \
+      grep -q 'Using config file' "$root/var/log/muhe-quiz-kiosk/Xorg.log.old"
+
+    # A bank that fails: the message closes by itself, and once the bank is mended the
+    # quiz is back without anyone's touch.
+    if [ "$kiosk_quiz" = 1 ]; then
+      wait_until 20 one_quiz_window "$display" "$authority" || true
+      mv "$root$bank/dict.dat" "$root$bank/dict.dat.away"
+      quiz="$(quiz_pid "$display" "$authority")"
+      in_boot sh -c 'kill -KILL "$1"' _ "$quiz"
+      if wait_until 20 two_quiz_windows "$display" "$authority"; then
+        boot_screenshot "$shots/boot-bank-missing-1024x768.png"
+        mv "$root$bank/dict.dat.away" "$root$bank/dict.dat"
+        check "boot: a bank mended behind the message is taken up by itself" \
+          wait_until 90 one_quiz_window "$display" "$authority"
+        check "boot: ... after the quiz's status 3" journal_says "(status 3): trying again in 3 s"
+      else
+        fail "boot: a missing bank shows its message"
+      fi
+      [ -e "$root$bank/dict.dat.away" ] && mv "$root$bank/dict.dat.away" "$root$bank/dict.dat"
+    else
+      skip "boot: the bank's message closes by itself (the quiz's side is not there yet)"
+    fi
+
+    exposure="$(in_boot systemd-analyze security --no-pager muhe-quiz-kiosk.service 2>/dev/null |
+      sed -n 's/.*Overall exposure level for muhe-quiz-kiosk.service: \([0-9.]*\).*/\1/p')"
+    check "boot: systemd-analyze security of the running unit: ${exposure:-unknown}, at most 5.0" \
+      awk -v level="${exposure:-99}" 'BEGIN { exit !(level <= 5.0) }'
+    in_boot systemctl stop muhe-quiz-kiosk.service
+    check "boot: the unit stops" not unit_active
+  else
+    fail "boot: the unit starts its X server"
+  fi
+  if [ -n "$boot_init" ]; then
+    boot_journal >"$work/boot-journal.log"
+    grep -vE "^(quiz|Qt|  )" "$work/boot-journal.log" | tail -n 40 | sed 's/^/     unit: /'
+  fi
+  xdo_in_boot=0
+  # systemd-nspawn powers the container off on SIGTERM.
+  kill -TERM "$nspawn_pid" 2>/dev/null || true
+  wait_until 30 not kill -0 "$nspawn_pid" || kill -KILL "$nspawn_pid" 2>/dev/null || true
+  wait "$nspawn_pid" 2>/dev/null || true
+  cp "$work/dict.dat" "$work/dict2.dat" "$root$bank/"
+  rm -rf "$root/etc/systemd/system/muhe-quiz-kiosk.service.d" "$root/etc/X11/xorg.conf.d/10-test-dummy.conf" \
+    "$root/usr/local/lib/muhe-quiz-test"
+  mount_root
+  echo "     boot: $(elapsed "$boot_started") s"
+fi
 
 # ---- 4. Reinstall, upgrade, remove, purge ----------------------------------------------
 sed -i 's/^testcount=.*/testcount=25/' "$root/etc/ThSysOption.dat"
@@ -520,6 +922,7 @@ in_root dpkg --purge muhe-quiz >"$work/dpkg-purge.log" 2>&1 || fail "purge"
 check "purge: the settings are gone" [ ! -e "$root/etc/ThSysOption.dat" ]
 check "purge: the kiosk user is gone" bash -c '! chroot "$1" id muhe-kiosk >/dev/null 2>&1' _ "$root"
 check "purge: the unit's boot link is gone" not test -L "$root/etc/systemd/system/graphical.target.wants/muhe-quiz-kiosk.service"
+check "purge: enable's drop-ins and Ctrl+Alt+Del mask are gone" no_dropins
 check "purge: the bank stays" bank_survives
 
 # Installing again finds the operator's bank and leaves it alone.

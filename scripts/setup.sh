@@ -29,8 +29,9 @@ packages=(
   # the benchmarks' peak memory of whole processes; scripts/import-bench.sh and
   # scripts/make-xlsx.py
   time python3
-  # the Debian package and its test (a fresh Debian root, screenshots from Xvfb's file)
-  dpkg-dev file lintian appstream debootstrap netpbm
+  # the Debian package and its test (a fresh Debian root, screenshots from Xvfb's file;
+  # systemd-nspawn boots the root for the kiosk unit)
+  dpkg-dev file lintian appstream debootstrap netpbm systemd-container
 )
 
 missing=()
