@@ -7,8 +7,8 @@
 
 #include "Messages.h"
 #include "RecordBuilder.h"
-#include "bank/BankLoader.h"
 #include "ScreenLint.h"
+#include "bank/BankLoader.h"
 
 #include <optional>
 #include <string>
