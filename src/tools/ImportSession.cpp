@@ -200,10 +200,10 @@ void ImportSession::Check()
         bankLines.push_back(m_lines[i].bankLine);
         origin.push_back(i);
     }
-    // With one input a line number says it all.
+    // With one input a line or row number says it all.
     const LineNamer namer = [&](std::size_t index) {
         const import::ImportedLine& line = m_lines[origin[index]];
-        return m_log.Files().size() == 1 ? "line " + std::to_string(line.place.line) : NameOf(line);
+        return m_log.Files().size() == 1 ? import::RecordName(line.place) : NameOf(line);
     };
     for (const Finding& finding : LintBankLines(bankLines, namer)) {
         import::ImportedLine& line = m_lines[origin[finding.line - 1]];
