@@ -269,8 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The general feedback is the explanation; an answer's own feedback is not.
         ReaderCase{"generalFeedbackIsTheExplanation",
                    "q{=甲 ~乙\n####因为甲\\: 见 \\{注\\}\n}\n\n真假{T####地球是圆的}\n\nr{=甲#对 ~乙#错 #### 通论}\n",
-                   {"q■Ａ.甲||Ｂ.乙■甲■因为甲: 见 {注}", "真假■Ａ.对||Ｂ.错■对■地球是圆的",
-                    "r■Ａ.甲||Ｂ.乙■甲■通论"},
+                   {"q■Ａ.甲||Ｂ.乙■甲■因为甲: 见 {注}", "真假■Ａ.对||Ｂ.错■对■地球是圆的", "r■Ａ.甲||Ｂ.乙■甲■通论"},
                    {"in:7:3: note: the feedback after # is dropped; the question is kept"}},
         ReaderCase{"feedbackIsDropped",
                    "q{=甲#对了 ~乙#错了}\n",
@@ -415,15 +414,15 @@ TEST_F(Xlsx, ExplanationsAndCellNames)
     auto cell = [](const std::string& name, const std::string& text) {
         return "<x:c r=\"" + name + "\" t=\"inlineStr\"><x:is><x:t>" + text + "</x:t></x:is></x:c>";
     };
-    const std::string sheet =
-        "<x:row r=\"1\">" + cell("A1", "题目") + cell("B1", "A") + cell("C1", "B") + cell("D1", "答案") +
-        cell("E1", "解析") + "</x:row><x:row r=\"12\">" + cell("A12", "q1") + cell("B12", "甲") + cell("C12", "乙") +
-        cell("D12", "B") + cell("E12", "乙是对的") + "</x:row><x:row r=\"13\">" + cell("A13", "q2") +
-        cell("B13", "甲") + cell("C13", "乙") + cell("D13", "E") + "</x:row><x:row r=\"14\">" + cell("A14", "q3") +
-        cell("B14", "甲") + cell("C14", "乙") + cell("D14", "A") + cell("E14", "见⻛") + "</x:row>";
+    const std::string sheet = "<x:row r=\"1\">" + cell("A1", "题目") + cell("B1", "A") + cell("C1", "B") +
+                              cell("D1", "答案") + cell("E1", "解析") + "</x:row><x:row r=\"12\">" + cell("A12", "q1") +
+                              cell("B12", "甲") + cell("C12", "乙") + cell("D12", "B") + cell("E12", "乙是对的") +
+                              "</x:row><x:row r=\"13\">" + cell("A13", "q2") + cell("B13", "甲") + cell("C13", "乙") +
+                              cell("D13", "E") + "</x:row><x:row r=\"14\">" + cell("A14", "q3") + cell("B14", "甲") +
+                              cell("C14", "乙") + cell("D14", "A") + cell("E14", "见⻛") + "</x:row>";
     const Imported imported = import(makeWorkbook(m_folder, workbookParts({"题库"}, {sheet}, "")));
-    EXPECT_EQ(imported.lines, (std::vector<std::string>{"q1■Ａ.甲||Ｂ.乙■乙■乙是对的", "q2■Ａ.甲||Ｂ.乙■E",
-                                                        "q3■Ａ.甲||Ｂ.乙■甲■见?"}))
+    EXPECT_EQ(imported.lines,
+              (std::vector<std::string>{"q1■Ａ.甲||Ｂ.乙■乙■乙是对的", "q2■Ａ.甲||Ｂ.乙■E", "q3■Ａ.甲||Ｂ.乙■甲■见?"}))
         << describe(imported);
     EXPECT_TRUE(HasMessage(imported, "in:D13: error: the right answer E names no answer")) << describe(imported);
     EXPECT_TRUE(HasMessage(imported, "in:E14: error: \"⻛\" (U+2EDB)")) << describe(imported);

@@ -53,8 +53,9 @@ std::string AnswerPrefix(std::size_t index);
 
 // "question■Ａ.answer||Ｂ.answer...■right", and "■explanation" after it when there
 // is one: the answers get their prefixes, the right answer does not. An
-// explanation may hold "||", which separates nothing in the last field. Throws RecordFieldError for the first field holding a
-// separator at a character boundary.
+// explanation may hold "||", which separates nothing in the last field. Throws
+// RecordFieldError for the first field holding a separator at a character
+// boundary.
 std::string WriteBankLine(const BankRecord& record);
 
 } // namespace muhe
