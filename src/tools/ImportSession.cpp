@@ -187,7 +187,9 @@ void ImportSession::addBankText(std::string_view bytes)
 std::string ImportSession::NameOf(const import::ImportedLine& line) const
 {
     const std::string file = line.file < m_log.Files().size() ? m_log.Files()[line.file] : std::string("-");
-    return file + ":" + std::to_string(line.place.line);
+    // A CSV record by its spreadsheet row, which its first line need not be.
+    const std::size_t number = line.place.row > 0 && !line.place.cell ? line.place.row : line.place.line;
+    return file + ":" + std::to_string(number);
 }
 
 void ImportSession::Check()

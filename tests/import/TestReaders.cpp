@@ -221,6 +221,32 @@ TEST(Csv, HeaderNames)
     }
 }
 
+TEST(Messages, PlacesAreNamedAsTheOperatorFindsThem)
+{
+    using muhe::import::SourcePlace;
+    const struct
+    {
+        SourcePlace place;
+        std::string message; // as printed
+        std::string report;  // the line and column of the --report row
+    } cases[] = {
+        {{3, 5}, "in:3:5: error: x", "3,5"},
+        {{4, 8, 4}, "in:4:8: error: x", "4,8"},
+        {{5, 16, 3}, "in: row 3 (line 5, column 16): error: x", "3 (line 5),16"},
+        {{12, 3, 0, true}, "in:C12: error: x", "12,C"},
+        {{7, 28, 0, true}, "in:AB7: error: x", "7,AB"},
+        {{}, "in: error: x", ","},
+    };
+    for (const auto& c : cases) {
+        muhe::import::MessageLog log;
+        log.StartFile("in");
+        log.Add(c.place, muhe::import::Level::Error, "kind", "x");
+        EXPECT_EQ(muhe::import::FormatMessage(log, log.Messages().front()), c.message);
+        const std::string report = muhe::import::MessagesAsCsv(log);
+        EXPECT_NE(report.find("\r\nin," + c.report + ",error,x,\r\n"), std::string::npos) << report;
+    }
+}
+
 TEST(Csv, TheExcelExampleImportsWhole)
 {
     const std::optional<std::string> bytes = muhe::ReadWholeFile(MUHE_EXAMPLES_DIR "/questions-excel.csv");

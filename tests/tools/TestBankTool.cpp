@@ -843,6 +843,13 @@ TEST_F(BankTool, MessagesNameSpreadsheetRowsAndCells)
                                "answers as row 3"),
               std::string::npos)
         << checked.out;
+    // The report names the row too, and convert names the question it leaves out by its row.
+    run({"check", csv, "--report", path("report.csv")});
+    EXPECT_NE(read(path("report.csv")).find("\r\n" + csv + ",3 (line 5),16,error,the right answer D"),
+              std::string::npos)
+        << read(path("report.csv"));
+    const ToolRun converted = run({"convert", csv, "--out", path("bank.txt")});
+    EXPECT_NE(converted.err.find("left out 1 lines with errors: " + csv + ":3\n"), std::string::npos) << converted.err;
 }
 
 TEST_F(BankTool, EveryBadCharacterIsReportedInOneRun)
