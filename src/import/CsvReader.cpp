@@ -21,6 +21,9 @@ public:
         return m_offset + ahead < m_text.size() ? m_text[m_offset + ahead] : '\0';
     }
     SourcePlace Place() const { return m_place; }
+    // The spreadsheet row that starts here: a line break inside a quoted cell moves
+    // on the line, not the row.
+    void StartRow(std::size_t row) { m_place.row = row; }
 
     // Moves over one byte; a CR LF pair or a lone CR or LF ends a line.
     void Advance()
@@ -69,7 +72,9 @@ bool CsvReader::ReadRows(std::string_view text, char delimiter, MessageLog& log,
                               : "a question or answer is never that long");
         return true;
     };
+    std::size_t rows = 0;
     while (!cursor.AtEnd()) {
+        cursor.StartRow(++rows);
         const std::size_t line = cursor.Place().line;
         std::vector<Field> cells;
         for (;;) {

@@ -122,6 +122,16 @@ Field BlockReader::field(std::size_t begin, std::size_t end) const
 
 bool BlockReader::readAnswers(std::size_t begin, std::size_t end, SourceRecord& record) const
 {
+    // The general feedback, "####" after the last answer, is meant for every answer:
+    // the explanation. An answer's own feedback ("#" after it) is not.
+    for (std::size_t hash = findUnescaped(m_text, begin, end, "#"); hash < end;
+         hash = findUnescaped(m_text, hash + 1, end, "#")) {
+        if (m_text.substr(hash, 4) == "####") {
+            record.explanation = field(hash + 4, end);
+            end = hash;
+            break;
+        }
+    }
     const std::string_view inside = TrimBlanks(m_text.substr(begin, end - begin));
     const std::size_t question = record.place.line;
     auto skip = [&](const std::string& kind) {

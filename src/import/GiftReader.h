@@ -6,7 +6,8 @@
 // separated by blank lines, "//" comment lines, "$CATEGORY:" lines and the escapes
 // \: \# \= \{ \} \~ \\ \n. Multiple choice comes in with its one right answer;
 // true/false ({T}, {F}) becomes the answers 对 and 错; other kinds are skipped
-// with a note, and feedback after "#" is dropped with a note.
+// with a note. The general feedback after "####" becomes the explanation; an
+// answer's own feedback after "#" is dropped with a note.
 
 #include "SourceRecord.h"
 

@@ -76,14 +76,57 @@ std::map<std::pair<Level, std::string>, std::size_t> MessageLog::CountsByKind() 
     return counts;
 }
 
+namespace {
+
+// Column 3 -> "C", 28 -> "AB".
+std::string columnLetters(std::size_t column)
+{
+    std::string letters;
+    for (; column > 0; column = (column - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (column - 1) % 26));
+    return letters;
+}
+
+bool rowIsNotLine(const SourcePlace& place)
+{
+    return !place.cell && place.row > 0 && place.row != place.line;
+}
+
+} // namespace
+
+std::string PlaceName(const SourcePlace& place)
+{
+    if (place.line == 0)
+        return {};
+    if (place.cell)
+        return place.column > 0 ? columnLetters(place.column) + std::to_string(place.line)
+                                : "row " + std::to_string(place.line);
+    if (rowIsNotLine(place)) {
+        std::string text = "row " + std::to_string(place.row) + " (line " + std::to_string(place.line);
+        if (place.column > 0)
+            text += ", column " + std::to_string(place.column);
+        return text + ')';
+    }
+    std::string text = std::to_string(place.line);
+    if (place.column > 0)
+        text += ':' + std::to_string(place.column);
+    return text;
+}
+
+std::string RecordName(const SourcePlace& place)
+{
+    if (place.cell)
+        return "row " + std::to_string(place.line);
+    if (place.row > 0)
+        return "row " + std::to_string(place.row);
+    return "line " + std::to_string(place.line);
+}
+
 std::string FormatMessage(const MessageLog& log, const Message& message)
 {
     std::string text = message.file < log.Files().size() ? log.Files()[message.file] : std::string("-");
-    if (message.place.line > 0) {
-        text += ':' + std::to_string(message.place.line);
-        if (message.place.column > 0)
-            text += ':' + std::to_string(message.place.column);
-    }
+    if (const std::string place = PlaceName(message.place); !place.empty())
+        text += (rowIsNotLine(message.place) ? ": " : ":") + place;
     text += std::string(": ") + LevelName(message.level) + ": " + message.text;
     if (!message.suggestion.empty())
         text += "; " + message.suggestion;
@@ -96,9 +139,14 @@ std::string MessagesAsCsv(const MessageLog& log)
     csv.Row({"file", "line", "column", "level", "message", "suggestion"});
     for (const Message& message : log.Sorted()) {
         const std::string file = message.file < log.Files().size() ? log.Files()[message.file] : std::string();
-        csv.Row({file, message.place.line ? std::to_string(message.place.line) : std::string(),
-                 message.place.column ? std::to_string(message.place.column) : std::string(), LevelName(message.level),
-                 message.text, message.suggestion});
+        const SourcePlace& place = message.place;
+        std::string line = place.line ? std::to_string(rowIsNotLine(place) ? place.row : place.line) : std::string();
+        if (rowIsNotLine(place))
+            line += " (line " + std::to_string(place.line) + ")";
+        std::string column;
+        if (place.column > 0)
+            column = place.cell ? columnLetters(place.column) : std::to_string(place.column);
+        csv.Row({file, line, column, LevelName(message.level), message.text, message.suggestion});
     }
     return csv.Take();
 }

@@ -28,7 +28,20 @@ struct SourcePlace
 {
     std::size_t line = 0;
     std::size_t column = 0;
+    // The spreadsheet row of a CSV record, which differs from its first line once a
+    // quoted cell above holds a line break; 0 outside a table.
+    std::size_t row = 0;
+    // A cell of a workbook: line is its row, column its column, named "C12".
+    bool cell = false;
 };
+
+// How a message names a place, as the operator looks for it: "12:3" (line and
+// column of a text), "row 12 (line 15, column 3)" (a CSV record whose row is not
+// its line), "C12" (a workbook's cell); empty for no place.
+std::string PlaceName(const SourcePlace& place);
+
+// "row 12" for a record of a table (CSV or workbook), "line 12" for the others.
+std::string RecordName(const SourcePlace& place);
 
 struct Message
 {
@@ -73,11 +86,14 @@ private:
     std::vector<std::size_t> m_refused;
 };
 
-// "FILE:LINE:COLUMN: level: text", with " (suggestion)" when there is one.
+// "FILE:PLACE: level: text" (PLACE as PlaceName gives it), with "; suggestion"
+// when there is one.
 std::string FormatMessage(const MessageLog& log, const Message& message);
 
 // The messages as CSV for a spreadsheet: UTF-8 with a byte order mark, a header of
-// file, line, column, level, message, suggestion.
+// file, line, column, level, message, suggestion. For a table the line is the
+// spreadsheet's row ("12 (line 15)" when the file line differs) and a workbook's
+// column is its letter.
 std::string MessagesAsCsv(const MessageLog& log);
 
 } // namespace muhe::import

@@ -282,6 +282,7 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
     if (named)
         right = answers[*named];
     line.rightAnswerReported = m_log.Count(Level::Error) > errorsBeforeRight;
+    const std::string explanation = cleanField(source.explanation, clean);
 
     // An empty answer between others is left out; the right answer is kept as its
     // text, so it stays the one its letter named before the answers after it moved up.
@@ -304,6 +305,7 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
     for (const std::string& answer : answers)
         record.answers.push_back(repertoire.Encode(answer, outside));
     record.rightAnswer = repertoire.Encode(right, outside);
+    record.explanation = repertoire.Encode(explanation, outside);
     clean = clean && !outside;
     try {
         line.bankLine = WriteBankLine(record);
@@ -314,12 +316,14 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
         const Field& where = field.kind == RecordField::Kind::Question ? source.question
                              : field.kind == RecordField::Kind::Answer && answer < source.answers.size()
                                  ? source.answers[answer]
-                                 : source.rightAnswer;
+                             : field.kind == RecordField::Kind::Explanation ? source.explanation
+                                                                            : source.rightAnswer;
         const std::string separator = refused.separator() == "|" ? "|" : Gb2312ToUtf8(refused.separator());
         const std::size_t at = where.text.find(separator == "|" ? std::string("|") : separator);
-        const std::string what = field.kind == RecordField::Kind::Question ? "the question"
-                                 : field.kind == RecordField::Kind::Answer ? "answer " + letterName(answer)
-                                                                           : std::string("the right answer");
+        const std::string what = field.kind == RecordField::Kind::Question      ? "the question"
+                                 : field.kind == RecordField::Kind::Answer      ? "answer " + letterName(answer)
+                                 : field.kind == RecordField::Kind::Explanation ? std::string("the explanation")
+                                                                                : std::string("the right answer");
         if (separator == "|")
             error(where.PlaceOf(where.text.rfind('|')), "separator in a field",
                   what + " ends in |, which would join the || after it in the bank line",

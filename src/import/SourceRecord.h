@@ -62,6 +62,7 @@ struct SourceRecord
     Field rightAnswer;
     RightAnswerForm form = RightAnswerForm::LetterOrText;
     std::size_t rightIndex = 0; // for RightAnswerForm::Index
+    Field explanation;          // empty text when the source has none
 };
 
 using RecordSink = std::function<void(SourceRecord&&)>;

@@ -36,7 +36,9 @@ std::vector<KnownName> knownNames()
         add(name, ColumnRole::RightAnswer);
     for (const char* name : {"正确选项", "correctanswer(s)", "correctanswers"})
         add(name, ColumnRole::RightAnswer, 0, true);
-    for (const char* name : {"解析", "题型", "难度", "分类"})
+    for (const char* name : {"解析", "答案解析", "解释", "说明", "explanation", "feedback"})
+        add(name, ColumnRole::Explanation);
+    for (const char* name : {"题型", "难度", "分类"})
         add(name, ColumnRole::Ignored);
     return names;
 }
@@ -115,6 +117,7 @@ bool TableRecords::takeHeader(const std::vector<Field>& cells, std::size_t line)
 {
     std::optional<std::size_t> question;
     std::optional<std::size_t> right;
+    std::optional<std::size_t> explanation;
     std::map<std::size_t, std::size_t> answers; // answer index -> column
     bool positional = false;
     std::vector<std::pair<std::size_t, std::string>> unused;
@@ -135,6 +138,12 @@ bool TableRecords::takeHeader(const std::vector<Field>& cells, std::size_t line)
                 positional = match.positional;
             }
             break;
+        case ColumnRole::Explanation:
+            if (!explanation)
+                explanation = column;
+            else
+                unused.emplace_back(column, "is not used: the explanation is taken from an earlier column");
+            break;
         case ColumnRole::Ignored:
             unused.emplace_back(column, "is read and ignored");
             break;
@@ -152,11 +161,17 @@ bool TableRecords::takeHeader(const std::vector<Field>& cells, std::size_t line)
     m_haveHeader = true;
     m_questionColumn = *question;
     m_rightColumn = *right;
+    m_explanationColumn = explanation;
     m_positional = positional;
     for (const auto& [answer, column] : answers)
         m_answerColumns.push_back(column);
+    SourcePlace rowStart{line, 1};
+    if (!cells.empty()) {
+        rowStart.row = cells.front().start.row;
+        rowStart.cell = cells.front().start.cell;
+    }
     if (m_rowsAbove > 0)
-        m_log.Add({line, 1}, Level::Note, "rows above the header",
+        m_log.Add(rowStart, Level::Note, "rows above the header",
                   std::to_string(m_rowsAbove) + " rows above the header row were skipped");
     for (const auto& [column, what] : unused) {
         std::string text = "column \"";
@@ -181,6 +196,10 @@ void TableRecords::Row(std::vector<Field>&& cells, std::size_t line)
             return std::move(cells[column]);
         Field empty;
         empty.start = {line, column + 1};
+        if (!cells.empty()) {
+            empty.start.row = cells.front().start.row;
+            empty.start.cell = cells.front().start.cell;
+        }
         empty.inCell = !cells.empty() && cells.front().inCell;
         return empty;
     };
@@ -191,6 +210,8 @@ void TableRecords::Row(std::vector<Field>&& cells, std::size_t line)
     for (const std::size_t column : m_answerColumns)
         record.answers.push_back(cellAt(column));
     record.rightAnswer = cellAt(m_rightColumn);
+    if (m_explanationColumn)
+        record.explanation = cellAt(*m_explanationColumn);
     record.form = m_positional ? RightAnswerForm::PositionOrText : RightAnswerForm::LetterOrText;
     m_sink(std::move(record));
 }

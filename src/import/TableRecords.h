@@ -15,7 +15,7 @@
 
 namespace muhe::import {
 
-enum class ColumnRole { None, Question, Answer, RightAnswer, Ignored };
+enum class ColumnRole { None, Question, Answer, RightAnswer, Explanation, Ignored };
 
 struct HeaderMatch
 {
@@ -49,6 +49,7 @@ private:
     std::size_t m_questionColumn = 0;
     std::vector<std::size_t> m_answerColumns;
     std::size_t m_rightColumn = 0;
+    std::optional<std::size_t> m_explanationColumn;
     bool m_positional = false;
 };
 

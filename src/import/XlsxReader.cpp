@@ -451,6 +451,7 @@ private:
         while (m_cells.size() < m_column) {
             Field empty;
             empty.start = {m_row, m_cells.size() + 1};
+            empty.start.cell = true;
             empty.inCell = true;
             m_cells.push_back(std::move(empty));
         }

@@ -13,7 +13,7 @@ namespace muhe::tool {
 std::string BankCsvRows::Head()
 {
     return import::CsvWriter::kByteOrderMark +
-           import::CsvWriter::FormatRow({"题目", "选项A", "选项B", "选项C", "选项D", "答案"});
+           import::CsvWriter::FormatRow({"题目", "选项A", "选项B", "选项C", "选项D", "答案", "解析"});
 }
 
 std::string BankCsvRows::Row(std::string_view line)
@@ -22,7 +22,7 @@ std::string BankCsvRows::Row(std::string_view line)
     const QuestionRecord record = ParseQuestionRecord(line);
     if (record.status != RecordStatus::Shown) {
         m_warnings << "line " << number << ": not a question record; written whole into the question column\n";
-        return import::CsvWriter::FormatRow({DisplayText(Trim(line)), "", "", "", "", ""});
+        return import::CsvWriter::FormatRow({DisplayText(Trim(line)), "", "", "", "", "", ""});
     }
     if (record.answers.size() > std::size_t{kShownAnswers})
         m_warnings << "line " << number << ": answers past the fourth are never shown and are left out\n";
@@ -42,6 +42,7 @@ std::string BankCsvRows::Row(std::string_view line)
         }
     }
     row.push_back(right);
+    row.push_back(DisplayText(record.explanation));
     return import::CsvWriter::FormatRow(row);
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 // Bank lines as the operator's spreadsheet: UTF-8 CSV with a byte order mark, the
-// header 题目, 选项A…选项D, 答案, the answers without their prefixes and the right
+// header 题目, 选项A…选项D, 答案, 解析, the answers without their prefixes and the right
 // answer as the letter of the answer it matches. The importer reads it back to the
 // same lines.
 

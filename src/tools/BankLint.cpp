@@ -128,6 +128,14 @@ std::vector<Finding> LintBankLines(const std::vector<std::string>& lines, const 
             continue;
         }
 
+        // A "■" inside the explanation ends it there: the rest is never shown.
+        ByteList fields;
+        if (SplitAtCharacters(Trim(lines[index]), kFieldSeparator, fields, 0) > 4)
+            report(Severity::Warning, "more than four fields",
+                   "has " + std::to_string(fields.size()) +
+                       " fields; the explanation is the fourth, and the text after its \xE2\x96\xA0 is never "
+                       "shown");
+
         std::vector<std::string> texts; // the answers as the player reads them
         std::string key = record.question;
         for (const std::string& answer : record.answers) {

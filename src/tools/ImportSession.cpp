@@ -202,7 +202,9 @@ void ImportSession::addBankText(std::string_view bytes)
 std::string ImportSession::NameOf(const import::ImportedLine& line) const
 {
     const std::string file = line.file < m_log.Files().size() ? m_log.Files()[line.file] : std::string("-");
-    return file + ":" + std::to_string(line.place.line);
+    // A CSV record by its spreadsheet row, which its first line need not be.
+    const std::size_t number = line.place.row > 0 && !line.place.cell ? line.place.row : line.place.line;
+    return file + ":" + std::to_string(number);
 }
 
 void ImportSession::Check()
@@ -215,10 +217,10 @@ void ImportSession::Check()
         bankLines.push_back(m_lines[i].bankLine);
         origin.push_back(i);
     }
-    // With one input a line number says it all.
+    // With one input a line or row number says it all.
     const LineNamer namer = [&](std::size_t index) {
         const import::ImportedLine& line = m_lines[origin[index]];
-        return m_log.Files().size() == 1 ? "line " + std::to_string(line.place.line) : NameOf(line);
+        return m_log.Files().size() == 1 ? import::RecordName(line.place) : NameOf(line);
     };
     std::vector<Finding> findings = LintBankLines(bankLines, namer);
     try {

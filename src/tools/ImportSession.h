@@ -60,7 +60,7 @@ public:
     std::vector<std::string> TakeBankLines(bool skipBad);
     bool HasErrors() const { return m_log.Count(import::Level::Error) > 0; }
 
-    // "bank.csv:12", for messages that name a line.
+    // "bank.csv:12", for messages that name a line (a table's row).
     std::string NameOf(const import::ImportedLine& line) const;
 
 private:

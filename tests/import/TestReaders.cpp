@@ -167,11 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "||Ｂ.b■b"},
                    {"in:2:4: error: \"€\" (U+20AC) is not in GBK", "in:2:23: error: \"€\" (U+20AC)",
                     "in:2:4: error: 5 more characters of this field are not in GBK"}},
-        // A character on the second line of a quoted cell is placed there.
+        // A character on the second line of a quoted cell is placed there, in row 2.
         ReaderCase{"placeInsideAMultiLineCell",
                    "题目,A,B,答案\n\"第一行\n第二⻛\",a,b,A\n",
                    {"第一行第二⻛■Ａ.a||Ｂ.b■a"},
-                   {"in:3:3: error: \"⻛\" (U+2EDB) is not in GBK; --fix writes 风 (U+98CE)"}},
+                   {"in: row 2 (line 3, column 3): error: \"⻛\" (U+2EDB) is not in GBK; --fix writes 风 (U+98CE)"}},
         // A break where the cell wrapped joins two CJK characters; elsewhere it is one blank.
         ReaderCase{
             "lineBreaksInCells",
@@ -200,7 +200,23 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"nulInACell",
                    "题目,A,B,答案\nq,a" + std::string(1, '\0') + "b,c,A\n",
                    {"q■Ａ.ab||Ｂ.c■ab"},
-                   {"in:2:4: error: a NUL byte would end the bank there"}}),
+                   {"in:2:4: error: a NUL byte would end the bank there"}},
+        // The explanation column, wherever it stands; an empty cell gives no fourth field.
+        ReaderCase{"explanationColumn",
+                   "答案解析,题目,A,B,答案\n\"因为 \"\"甲\"\"，见 p.3 || p.4\",q1,甲,乙,A\n,q2,甲,乙,B\n"
+                   "\"  \",q3,甲,乙,B\n",
+                   {"q1■Ａ.甲||Ｂ.乙■甲■因为 \"甲\"，见 p.3 || p.4", "q2■Ａ.甲||Ｂ.乙■乙", "q3■Ａ.甲||Ｂ.乙■乙"},
+                   {}},
+        ReaderCase{"separatorInTheExplanation",
+                   "题目,A,B,答案,解析\nq,甲,乙,A,见■处\n",
+                   {""},
+                   {"in:2:10: error: the explanation holds \"■\", which the bank line uses between fields"}},
+        // Rows after a record whose cells hold line breaks: the row and, in brackets, the line.
+        ReaderCase{"rowsAfterMultiLineCells",
+                   "题目,A,B,答案\n\"Which\nof these\",a,b,D\nq2,x,y,Z\nq3,x,y,A\n",
+                   {"Which of these■Ａ.a||Ｂ.b■D", "q2■Ａ.x||Ｂ.y■Z", "q3■Ａ.x||Ｂ.y■x"},
+                   {"in: row 2 (line 3, column 15): error: the right answer D names no answer",
+                    "in: row 3 (line 4, column 8): error: the right answer Z names no answer"}}),
     [](const testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
 
 TEST(Csv, HeaderNames)
@@ -228,7 +244,14 @@ TEST(Csv, HeaderNames)
         {"正确选项", ColumnRole::RightAnswer, 0, true},
         {"ANSWER", ColumnRole::RightAnswer, 0, false},
         {"Correct answer(s) - choose at least one", ColumnRole::RightAnswer, 0, true},
-        {"解析", ColumnRole::Ignored, 0, false},
+        {"解析", ColumnRole::Explanation, 0, false},
+        {"答案解析", ColumnRole::Explanation, 0, false},
+        {"解释", ColumnRole::Explanation, 0, false},
+        {"说明（可不填）", ColumnRole::Explanation, 0, false},
+        {"Explanation", ColumnRole::Explanation, 0, false},
+        {"General feedback", ColumnRole::None, 0, false},
+        {"Feedback", ColumnRole::Explanation, 0, false},
+        {"难度", ColumnRole::Ignored, 0, false},
         {"Answers", ColumnRole::None, 0, false},
         {"序号", ColumnRole::None, 0, false},
         {"", ColumnRole::None, 0, false},
@@ -238,6 +261,32 @@ TEST(Csv, HeaderNames)
         EXPECT_EQ(static_cast<int>(match.role), static_cast<int>(c.role)) << c.cell;
         EXPECT_EQ(match.answer, c.answer) << c.cell;
         EXPECT_EQ(match.positional, c.positional) << c.cell;
+    }
+}
+
+TEST(Messages, PlacesAreNamedAsTheOperatorFindsThem)
+{
+    using muhe::import::SourcePlace;
+    const struct
+    {
+        SourcePlace place;
+        std::string message; // as printed
+        std::string report;  // the line and column of the --report row
+    } cases[] = {
+        {{3, 5}, "in:3:5: error: x", "3,5"},
+        {{4, 8, 4}, "in:4:8: error: x", "4,8"},
+        {{5, 16, 3}, "in: row 3 (line 5, column 16): error: x", "3 (line 5),16"},
+        {{12, 3, 0, true}, "in:C12: error: x", "12,C"},
+        {{7, 28, 0, true}, "in:AB7: error: x", "7,AB"},
+        {{}, "in: error: x", ","},
+    };
+    for (const auto& c : cases) {
+        muhe::import::MessageLog log;
+        log.StartFile("in");
+        log.Add(c.place, muhe::import::Level::Error, "kind", "x");
+        EXPECT_EQ(muhe::import::FormatMessage(log, log.Messages().front()), c.message);
+        const std::string report = muhe::import::MessagesAsCsv(log);
+        EXPECT_NE(report.find("\r\nin," + c.report + ",error,x,\r\n"), std::string::npos) << report;
     }
 }
 
@@ -287,6 +336,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "on line 5 is a short-answer question", "on line 7 is an essay question",
                     "on line 9 is a question with several right answers or weights",
                     "on line 11 has text after its answers", "description, not a question"}},
+        // The general feedback is the explanation; an answer's own feedback is not.
+        ReaderCase{"generalFeedbackIsTheExplanation",
+                   "q{=甲 ~乙\n####因为甲\\: 见 \\{注\\}\n}\n\n真假{T####地球是圆的}\n\nr{=甲#对 ~乙#错 #### 通论}\n",
+                   {"q■Ａ.甲||Ｂ.乙■甲■因为甲: 见 {注}", "真假■Ａ.对||Ｂ.错■对■地球是圆的", "r■Ａ.甲||Ｂ.乙■甲■通论"},
+                   {"in:7:3: note: the feedback after # is dropped; the question is kept"}},
         ReaderCase{"feedbackIsDropped",
                    "q{=甲#对了 ~乙#错了}\n",
                    {"q■Ａ.甲||Ｂ.乙■甲"},
@@ -404,7 +458,7 @@ TEST_F(Xlsx, TheQuizSiteTemplateImportsAsItStands)
                                         "下列哪个是光合作用的产物？■Ａ.二氧化碳||Ｂ.氧气||Ｃ.氮气||Ｄ.氢气■氧气",
                                         "水的化学式是什么？■Ａ.H2O||Ｂ.CO2||Ｃ.NaCl||Ｄ.O2■H2O"}))
         << describe(imported);
-    EXPECT_TRUE(HasMessage(imported, "in:8:1: note: 5 rows above the header row were skipped")) << describe(imported);
+    EXPECT_TRUE(HasMessage(imported, "in:A8: note: 5 rows above the header row were skipped")) << describe(imported);
 }
 
 TEST_F(Xlsx, SharedAndInlineStringsNumbersAndBooleans)
@@ -423,6 +477,25 @@ TEST_F(Xlsx, SharedAndInlineStringsNumbersAndBooleans)
     EXPECT_EQ(imported.lines,
               (std::vector<std::string>{"0.1 加 0.2？■Ａ.0.3||Ｂ.TRUE■0.3", "负数？■Ａ.12||Ｂ.-3.5■-3.5"}))
         << describe(imported);
+}
+
+TEST_F(Xlsx, ExplanationsAndCellNames)
+{
+    auto cell = [](const std::string& name, const std::string& text) {
+        return "<x:c r=\"" + name + "\" t=\"inlineStr\"><x:is><x:t>" + text + "</x:t></x:is></x:c>";
+    };
+    const std::string sheet = "<x:row r=\"1\">" + cell("A1", "题目") + cell("B1", "A") + cell("C1", "B") +
+                              cell("D1", "答案") + cell("E1", "解析") + "</x:row><x:row r=\"12\">" + cell("A12", "q1") +
+                              cell("B12", "甲") + cell("C12", "乙") + cell("D12", "B") + cell("E12", "乙是对的") +
+                              "</x:row><x:row r=\"13\">" + cell("A13", "q2") + cell("B13", "甲") + cell("C13", "乙") +
+                              cell("D13", "E") + "</x:row><x:row r=\"14\">" + cell("A14", "q3") + cell("B14", "甲") +
+                              cell("C14", "乙") + cell("D14", "A") + cell("E14", "见⻛") + "</x:row>";
+    const Imported imported = import(makeWorkbook(m_folder, workbookParts({"题库"}, {sheet}, "")));
+    EXPECT_EQ(imported.lines,
+              (std::vector<std::string>{"q1■Ａ.甲||Ｂ.乙■乙■乙是对的", "q2■Ａ.甲||Ｂ.乙■E", "q3■Ａ.甲||Ｂ.乙■甲■见⻛"}))
+        << describe(imported);
+    EXPECT_TRUE(HasMessage(imported, "in:D13: error: the right answer E names no answer")) << describe(imported);
+    EXPECT_TRUE(HasMessage(imported, "in:E14: error: \"⻛\" (U+2EDB)")) << describe(imported);
 }
 
 TEST_F(Xlsx, SheetByName)

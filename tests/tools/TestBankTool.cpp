@@ -824,8 +824,8 @@ TEST_F(BankTool, ConvertPackUnpackAndBackGiveTheSameRecords)
     const ToolRun unpacked = run({"unpack", path("data"), "--to", "csv", "--out", path("bank.csv")});
     ASSERT_EQ(unpacked.status, kExitOk) << unpacked.err;
     const std::string csv = read(path("bank.csv"));
-    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "\xEF\xBB\xBF题目,选项A,选项B,选项C,选项D,答案");
-    EXPECT_NE(csv.find("\r\n一天有多少小时？,12,24,36,,B\r\n"), std::string::npos) << csv;
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "\xEF\xBB\xBF题目,选项A,选项B,选项C,选项D,答案,解析");
+    EXPECT_NE(csv.find("\r\n一天有多少小时？,12,24,36,,B,\r\n"), std::string::npos) << csv;
 
     // convert --to csv writes the same spreadsheet, and the spreadsheet reads back to the same lines.
     ASSERT_EQ(run({"convert", path("bank.txt"), "--to", "csv", "--out", path("converted.csv")}).status, kExitOk);
@@ -837,6 +837,74 @@ TEST_F(BankTool, ConvertPackUnpackAndBackGiveTheSameRecords)
     // GB2312 output is the bank's own bytes.
     ASSERT_EQ(run({"convert", path("bank.csv"), "--out", path("gb.txt"), "--encoding", "gb2312"}).status, kExitOk);
     EXPECT_EQ(muhe::Gb2312ToUtf8(read(path("gb.txt"))), read(path("again.txt")));
+}
+
+TEST_F(BankTool, ExplanationsGoThroughTheSpreadsheetAndBack)
+{
+    // Lines with and without an explanation; one long, one with the CSV's own
+    // delimiter and quotes, one with "||", which separates nothing in the last field.
+    std::string material;
+    for (int i = 0; i < 20; ++i)
+        material += "宋代的交子是世界上最早的纸币，";
+    const std::vector<std::string> bank = {
+        "我国的首都是哪座城市？■Ａ.北京||Ｂ.上海||Ｃ.广州||Ｄ.深圳■北京",
+        "火警电话是多少？■Ａ.110||Ｂ.119||Ｃ.120||Ｄ.122■119■119 是火警，\"110\" 是报警。",
+        "最早的纸币是？■Ａ.交子||Ｂ.会子■交子■" + material + "出现于北宋。",
+        "哪个是质数？■Ａ.4||Ｂ.7■7■7 只能被 1||7 整除",
+    };
+    std::string text;
+    for (const std::string& line : bank)
+        text += line + "\n";
+    write("bank.txt", text);
+    ASSERT_EQ(run({"pack", path("bank.txt"), "--out", path("data"), "--key", kKey}).status, kExitOk);
+    const ToolRun unpacked = run({"unpack", path("data"), "--to", "csv", "--out", path("bank.csv")});
+    ASSERT_EQ(unpacked.status, kExitOk) << unpacked.err;
+    const std::string csv = read(path("bank.csv"));
+    EXPECT_NE(csv.find("\r\n我国的首都是哪座城市？,北京,上海,广州,深圳,A,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",B,\"119 是火警，\"\"110\"\" 是报警。\"\r\n"), std::string::npos) << csv;
+
+    ASSERT_EQ(run({"convert", path("bank.txt"), "--to", "csv", "--out", path("converted.csv")}).status, kExitOk);
+    EXPECT_EQ(read(path("converted.csv")), csv);
+    const ToolRun back = run({"convert", path("bank.csv"), "--out", path("again.txt")});
+    ASSERT_EQ(back.status, kExitOk) << back.err;
+    EXPECT_EQ(linesOf(read(path("again.txt"))), bank);
+}
+
+TEST_F(BankTool, ChecksTheExplanationLikeEveryOtherField)
+{
+    // A fifth field is text the quiz never shows; a character outside the bank's
+    // character set is an error in the explanation as anywhere else.
+    const std::string bank = write("bank.txt", "问■Ａ.甲||Ｂ.乙■甲■因为甲■其余\n"
+                                               "问二■Ａ.甲||Ｂ.乙■乙■⻛\n");
+    const ToolRun checked = run({"check", bank});
+    EXPECT_EQ(checked.status, kExitFailure);
+    EXPECT_NE(checked.out.find(":1:1: warning: has 5 fields; the explanation is the fourth"), std::string::npos)
+        << checked.out;
+    EXPECT_NE(checked.out.find(":2:15: error: \"⻛\" (U+2EDB)"), std::string::npos) << checked.out;
+}
+
+TEST_F(BankTool, MessagesNameSpreadsheetRowsAndCells)
+{
+    // The quoted question of row 2 spans lines 2 to 4: row 3 starts on line 5.
+    const std::string csv = write("rows.csv", "题目,A,B,答案\n"
+                                              "\"Which one\nof these\nis right?\",a,b,A\n"
+                                              "Which one?,a,b,D\n"
+                                              "Which one?,a,b,A\n");
+    const ToolRun checked = run({"check", csv});
+    EXPECT_NE(checked.out.find("rows.csv: row 3 (line 5, column 16): error: the right answer D names no answer"),
+              std::string::npos)
+        << checked.out;
+    EXPECT_NE(checked.out.find("rows.csv: row 4 (line 6, column 1): warning: asks the same question with the same "
+                               "answers as row 3"),
+              std::string::npos)
+        << checked.out;
+    // The report names the row too, and convert names the question it leaves out by its row.
+    run({"check", csv, "--report", path("report.csv")});
+    EXPECT_NE(read(path("report.csv")).find("\r\n" + csv + ",3 (line 5),16,error,the right answer D"),
+              std::string::npos)
+        << read(path("report.csv"));
+    const ToolRun converted = run({"convert", csv, "--out", path("bank.txt")});
+    EXPECT_NE(converted.err.find("left out 1 lines with errors: " + csv + ":3\n"), std::string::npos) << converted.err;
 }
 
 TEST_F(BankTool, EveryBadCharacterIsReportedInOneRun)

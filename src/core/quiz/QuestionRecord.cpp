@@ -58,6 +58,8 @@ QuestionRecord ParseQuestionRecord(std::string_view line)
         return record;
     }
     record.rightAnswer = Trim(fields[2]);
+    if (fields.size() > 3)
+        record.explanation = Trim(fields[3]);
     record.status = RecordStatus::Shown;
     return record;
 }

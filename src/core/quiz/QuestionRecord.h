@@ -2,9 +2,12 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #pragma once
 
-// One line of the question bank: question, answers and right answer, e.g.
-//   question■Ａ.北京||Ｂ.上海||Ｃ.广州||Ｄ.深圳■北京
-// with "■" (GB2312 A1 F6) between the fields and "||" between the answers.
+// One line of the question bank: question, answers, right answer and, when the
+// author wrote one, an explanation, e.g.
+//   question■Ａ.北京||Ｂ.上海||Ｃ.广州||Ｄ.深圳■北京■北京是首都。
+// with "■" (GB2312 A1 F6) between the fields and "||" between the answers. A line
+// of three fields is a whole record; readers that know only three fields ignore
+// the fourth, so banks with and without explanations are read by both.
 
 #include "common/Text.h"
 
@@ -31,12 +34,13 @@ struct QuestionRecord
     std::string question;    // field 1, trimmed
     ByteList answers;        // every answer of field 2, each trimmed, in order
     std::string rightAnswer; // field 3, trimmed; empty unless the record is Shown
+    std::string explanation; // field 4, trimmed; empty when absent or not Shown
 };
 
 // Splits a bank line. The line is trimmed, then cut at "■" only where a character
 // starts (SplitAtCharacters: the bytes A1 F6 across two characters are no
 // separator); the answer field is trimmed as a whole and cut at "||" the same way.
-// Fields after the third are ignored. TooFewFields leaves every member empty;
+// Fields after the fourth are ignored. TooFewFields leaves every member empty;
 // TooFewAnswers keeps the question text and the answers found.
 QuestionRecord ParseQuestionRecord(std::string_view line);
 

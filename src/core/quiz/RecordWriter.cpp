@@ -23,7 +23,10 @@ bool endsInBar(std::string_view text)
 
 void refuseSeparators(std::string_view text, RecordField field)
 {
+    const bool last = field.kind == RecordField::Kind::Explanation;
     for (const std::string_view separator : {kFieldSeparator, kAnswerSeparator}) {
+        if (last && separator == kAnswerSeparator)
+            continue;
         const std::size_t at = FindAtCharacter(text, separator);
         if (at != std::string_view::npos)
             throw RecordFieldError(field, at, separator);
@@ -57,6 +60,7 @@ std::string WriteBankLine(const BankRecord& record)
             throw RecordFieldError({RecordField::Kind::Answer, i}, answer.size() - 1, "|");
     }
     refuseSeparators(record.rightAnswer, {RecordField::Kind::RightAnswer, 0});
+    refuseSeparators(record.explanation, {RecordField::Kind::Explanation, 0});
 
     std::string line = record.question;
     line += kFieldSeparator;
@@ -68,6 +72,10 @@ std::string WriteBankLine(const BankRecord& record)
     }
     line += kFieldSeparator;
     line += record.rightAnswer;
+    if (!record.explanation.empty()) {
+        line += kFieldSeparator;
+        line += record.explanation;
+    }
     return line;
 }
 

@@ -20,12 +20,13 @@ struct BankRecord
     std::string question;
     std::vector<std::string> answers;
     std::string rightAnswer;
+    std::string explanation = {}; // empty: the line gets no fourth field
 };
 
 // Which field of a record holds what a writer refuses.
 struct RecordField
 {
-    enum class Kind { Question, Answer, RightAnswer };
+    enum class Kind { Question, Answer, RightAnswer, Explanation };
     Kind kind = Kind::Question;
     std::size_t answer = 0; // index into answers for Kind::Answer
 };
@@ -50,9 +51,11 @@ private:
 // full stop, as the quiz strips them.
 std::string AnswerPrefix(std::size_t index);
 
-// "question■Ａ.answer||Ｂ.answer...■right": the answers get their prefixes, the
-// right answer does not. Throws RecordFieldError for the first field holding a
-// separator at a character boundary.
+// "question■Ａ.answer||Ｂ.answer...■right", and "■explanation" after it when there
+// is one: the answers get their prefixes, the right answer does not. An
+// explanation may hold "||", which separates nothing in the last field. Throws
+// RecordFieldError for the first field holding a separator at a character
+// boundary.
 std::string WriteBankLine(const BankRecord& record);
 
 } // namespace muhe

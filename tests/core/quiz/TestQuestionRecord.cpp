@@ -31,6 +31,7 @@ struct RecordCase
     std::string question;
     ByteList answers;
     std::string rightAnswer;
+    std::string explanation = {};
 };
 
 class ParseQuestionRecordTest : public testing::TestWithParam<RecordCase>
@@ -44,6 +45,7 @@ TEST_P(ParseQuestionRecordTest, SplitsTheLine)
     EXPECT_EQ(record.question, c.question);
     EXPECT_EQ(record.answers, c.answers);
     EXPECT_EQ(record.rightAnswer, c.rightAnswer);
+    EXPECT_EQ(record.explanation, c.explanation);
     // The draw's quick check must agree with the full parse on every line.
     EXPECT_EQ(muhe::CanBeShown(c.line), c.status == RecordStatus::Shown);
 }
@@ -88,12 +90,40 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"emptyLine", "", RecordStatus::TooFewFields, "", {}, ""},
         RecordCase{"blankLine", " \t\r", RecordStatus::TooFewFields, "", {}, ""},
         RecordCase{"emptyRightAnswerField", "Q" + kSq + "a||b" + kSq + kSq, RecordStatus::Shown, "Q", {"a", "b"}, ""},
-        RecordCase{"fourthFieldIgnored",
+        // The explanation: a fourth field changes nothing of the first three.
+        RecordCase{"fourthFieldIsTheExplanation",
+                   kCapital + kSq + kFour + kSq + kBeijing + kSq + " " + kBeijing + kCapital + " \t",
+                   RecordStatus::Shown,
+                   kCapital,
+                   {kA + kBeijing, kB + kShanghai, kC + kGuangzhou, kD + kShenzhen},
+                   kBeijing,
+                   kBeijing + kCapital},
+        RecordCase{"fieldsAfterTheFourthIgnored",
                    "Q" + kSq + "a||b" + kSq + "a" + kSq + "b" + kSq + "more",
                    RecordStatus::Shown,
                    "Q",
                    {"a", "b"},
+                   "a",
+                   "b"},
+        RecordCase{"barsInTheExplanationAreText",
+                   "Q" + kSq + "a||b" + kSq + "a" + kSq + "x||y",
+                   RecordStatus::Shown,
+                   "Q",
+                   {"a", "b"},
+                   "a",
+                   "x||y"},
+        RecordCase{"emptyExplanationField",
+                   "Q" + kSq + "a||b" + kSq + "a" + kSq + kSq + "c",
+                   RecordStatus::Shown,
+                   "Q",
+                   {"a", "b"},
                    "a"},
+        RecordCase{"explanationOfALineThatCannotBeShown",
+                   "Q" + kSq + "a" + kSq + "a" + kSq + "why",
+                   RecordStatus::TooFewAnswers,
+                   "Q",
+                   {"a"},
+                   ""},
         RecordCase{"blanksAndControlBytesAroundFields",
                    std::string("\x01\t Q \x1F", 6) + kSq + " \r a \t|| b\x7F \n" + kSq + std::string(" x \0", 4),
                    RecordStatus::Shown,

@@ -29,6 +29,30 @@ TEST(RecordWriter, WritesALineTheParserReadsBack)
     EXPECT_EQ(muhe::Gb2312ToUtf8(muhe::AnswerPrefix(4)), "Ｅ.");
 }
 
+TEST(RecordWriter, WritesTheExplanationAsAFourthFieldOnlyWhenThereIsOne)
+{
+    const std::string three = gb("问■Ａ.甲||Ｂ.乙■甲");
+    const struct
+    {
+        std::string explanation;
+        std::string line;
+    } cases[] = {
+        {"", three},
+        {gb("因为甲。"), three + gb("■因为甲。")},
+        {gb("甲||乙都常见"), three + gb("■甲||乙都常见")}, // "||" separates nothing in the last field
+    };
+    for (const auto& c : cases) {
+        const BankRecord record{gb("问"), {gb("甲"), gb("乙")}, gb("甲"), c.explanation};
+        const std::string line = muhe::WriteBankLine(record);
+        EXPECT_EQ(line, c.line);
+        const muhe::QuestionRecord parsed = muhe::ParseQuestionRecord(line);
+        EXPECT_EQ(parsed.status, muhe::RecordStatus::Shown);
+        EXPECT_EQ(parsed.rightAnswer, gb("甲"));
+        EXPECT_EQ(parsed.explanation, c.explanation);
+        EXPECT_TRUE(muhe::CanBeAnswered(line));
+    }
+}
+
 TEST(RecordWriter, RefusesSeparatorsInEveryField)
 {
     const struct
@@ -42,6 +66,8 @@ TEST(RecordWriter, RefusesSeparatorsInEveryField)
         {{gb("甲■乙"), {"a", "b"}, "a"}, RecordField::Kind::Question, 0, 2, "\xA1\xF6"},
         {{"q", {"a", "$-2|A^T||B|$"}, "a"}, RecordField::Kind::Answer, 1, 7, "||"},
         {{"q", {"a", "b"}, gb("a■")}, RecordField::Kind::RightAnswer, 0, 1, "\xA1\xF6"},
+        // A "■" in the explanation would cut it short in the quiz.
+        {{"q", {"a", "b"}, "a", gb("见■下")}, RecordField::Kind::Explanation, 0, 2, "\xA1\xF6"},
         // "x|" then "||" would read as "x" and "|Ｂ.y".
         {{"q", {"x|", "y"}, "y"}, RecordField::Kind::Answer, 0, 1, "|"},
     };
