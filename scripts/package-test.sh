@@ -377,11 +377,12 @@ check "enable --force goes without a quit password, with a warning" \
 check "... and enables the session" kiosk_enabled
 check "... with its drop-ins" not no_dropins
 
-# The operator's bank, packed with a key of its own.
+# The operator's bank, packed under the key the folder already holds, so that one
+# rename of dict.dat swaps the bank.
 check "muhe-bank packs the sample text into $bank" \
   in_root muhe-bank pack /usr/share/muhe-quiz/sample/sample-bank.txt --out "$bank"
-check "the packed bank differs from the sample (a key of its own)" \
-  in_root sh -c "! cmp -s /usr/share/muhe-quiz/sample/dict.dat $bank/dict.dat"
+check "the packed bank keeps the folder's key (dict2.dat unchanged)" \
+  in_root cmp -s /usr/share/muhe-quiz/sample/dict2.dat "$bank/dict2.dat"
 bank_sum="$(in_root sha256sum "$bank/dict.dat" "$bank/dict2.dat")"
 check "the kiosk user reads the bank" as_kiosk muhe-bank check "$bank"
 check "the kiosk user cannot write the bank or the settings" \

@@ -149,7 +149,9 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(heartbeat.pingInterval(), pingInterval);
         QCOMPARE(listener.count(QStringLiteral("READY=1")), ready ? 1 : 0);
-        QCOMPARE(listener.received.size(), ready ? 1 : 0);
+        // With a watchdog, the first ping comes with "ready", not half a timeout later.
+        QCOMPARE(listener.count(QStringLiteral("WATCHDOG=1")), pingInterval > 0 ? 1 : 0);
+        QCOMPARE(listener.received.size(), (ready ? 1 : 0) + (pingInterval > 0 ? 1 : 0));
     }
 
     void pingsFromTheEventLoopAndThroughAModalMessage()

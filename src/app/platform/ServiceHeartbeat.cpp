@@ -15,13 +15,19 @@ void ServiceHeartbeat::start()
 {
     if (!m_manager.listens())
         return;
-    // Queued: "ready" means the event loop runs, whichever loop that is.
-    QTimer::singleShot(0, this, [this] { m_manager.notifyReady(); });
     using namespace std::chrono;
     const auto timeout = duration_cast<milliseconds>(m_manager.watchdogTimeout());
-    if (timeout.count() <= 0)
-        return;
-    m_pings.start(std::max(timeout / 2, milliseconds(1)));
+    const bool watched = timeout.count() > 0;
+    // Queued: "ready" means the event loop runs, whichever loop that is. A running
+    // loop is alive too, and the first ping is not left to half the timeout: the
+    // start-up before it already took part of the watchdog's time.
+    QTimer::singleShot(0, this, [this, watched] {
+        m_manager.notifyReady();
+        if (watched)
+            m_manager.notifyAlive();
+    });
+    if (watched)
+        m_pings.start(std::max(timeout / 2, milliseconds(1)));
 }
 
 } // namespace muhe::app
