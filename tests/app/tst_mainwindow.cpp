@@ -151,6 +151,8 @@ private Q_SLOTS:
         MainWindowFixture fixture;
         fixture.fakes.screen.screenSize = screen;
         QCOMPARE(fixture.create(), accepted);
+        // The refusal, like every later box, is centred on the main window.
+        QCOMPARE(fixture.fakes.messageBoxes.parentWindow, static_cast<QWidget*>(fixture.main.get()));
         if (accepted) {
             QVERIFY(fixture.fakes.messageBoxes.shown.empty());
             return;
