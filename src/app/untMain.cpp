@@ -354,7 +354,8 @@ void TfrmMAIN::FormShow()
     const std::string idle = values.idleSeconds > 0 ? std::to_string(values.idleSeconds) + " s" : std::string("off");
     log("settings" + (m_settings.fileFound ? " from " + m_settings.path : std::string(" by default")) + ": " +
         std::to_string(values.testCount) + " questions a test, idle return " + idle + ", " +
-        DescribeQuitLock(m_kioskSession, values.quitPassOn, values.sysPass) + ", Ctrl+S lock " + (values.enterPassOn ? "on" : "off"));
+        DescribeQuitLock(m_kioskSession, values.quitPassOn, values.sysPass) + ", Ctrl+S lock " +
+        (values.enterPassOn ? "on" : "off"));
 }
 
 void TfrmMAIN::FormResize()
@@ -731,11 +732,6 @@ PictureBox* TfrmMAIN::pointerPlace(int32_t answer) const
 }
 
 // ---- The bank and the operator's settings -------------------------------------
-
-std::string TfrmMAIN::ReadBankKey() const
-{
-    return m_peers.dataModule ? muhe::ReadBankKey(m_peers.dataModule->Dict2FileName) : std::string();
-}
 
 bool TfrmMAIN::readBank(LoadedBank& bank, std::string& message)
 {

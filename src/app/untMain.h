@@ -110,7 +110,6 @@ public:
     std::string GetDescription(int32_t score) const;
 
     // The bank and the operator's settings.
-    std::string ReadBankKey() const;
     bool LoadQuestionBank(std::string& message);
     void loadini();
 
