@@ -158,13 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
                        }() +
                        "\",b,B\n",
                    {"q■Ａ." +
-                        [] {
-                            std::string euros;
-                            for (int i = 0; i < 25; ++i)
-                                euros += "€";
-                            return euros;
-                        }() +
-                        "||Ｂ.b■b"},
+                    [] {
+                        std::string euros;
+                        for (int i = 0; i < 25; ++i)
+                            euros += "€";
+                        return euros;
+                    }() +
+                    "||Ｂ.b■b"},
                    {"in:2:4: error: \"€\" (U+20AC) is not in GBK", "in:2:23: error: \"€\" (U+20AC)",
                     "in:2:4: error: 5 more characters of this field are not in GBK"}},
         // A character on the second line of a quoted cell is placed there.
