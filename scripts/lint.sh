@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #
-# Checks the formatting of every C++ file and runs clang-tidy over the core, the import and the
-# bank tool (the plain C++ half). Exits non-zero on any finding.
+# Checks the formatting of every C++ file and runs clang-tidy over the core, the layout, the
+# import, the bank tool and the app. Exits non-zero on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,8 +22,8 @@ list_sources() { # pattern...
 mapfile -t sources < <(list_sources '*.cpp' '*.h')
 clang-format --dry-run -Werror "${sources[@]}"
 
-cmake -S . -B build-lint -DMUHE_BUILD_APP=OFF -DMUHE_BUILD_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
-mapfile -t tidy < <(list_sources 'src/core/*.cpp' 'src/layout/*.cpp' 'src/import/*.cpp' 'src/tools/*.cpp')
+cmake -S . -B build-lint -DMUHE_BUILD_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+mapfile -t tidy < <(list_sources 'src/core/*.cpp' 'src/layout/*.cpp' 'src/import/*.cpp' 'src/tools/*.cpp' 'src/app/*.cpp')
 findings="$(printf '%s\n' "${tidy[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p build-lint --quiet 2>/dev/null |
   grep -E '(warning|error):' || true)"
 if [ -n "$findings" ]; then

@@ -27,7 +27,6 @@ public:
     int32_t idleSeconds() const { return m_clock.idleSeconds(); }
 
     void setArmed(bool armed);
-    bool isArmed() const { return m_armed; }
 
     // Looks at the tick counter now and says what changed.
     void check();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "KioskSession.h"
+#include "QuizWindows.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Fonts.h"
 #include "platform/ServiceHeartbeat.h"
@@ -8,13 +9,7 @@
 #include "platform/SystemdManager.h"
 #include "platform/Zoom.h"
 #include "settings/OperatorSettings.h"
-#include "untDatamodule.h"
 #include "untMain.h"
-#include "windows/untErrorWindow.h"
-#include "windows/untManage.h"
-#include "windows/untRightWindow.h"
-#include "windows/untTotalMark.h"
-#include "windows/untpass.h"
 
 #include <QApplication>
 #include <QFont>
@@ -61,21 +56,14 @@ int main(int argc, char* argv[])
     muhe::SystemUtcClock clock;
     const Platform platform{messageBoxes, directories, screen, ticks, sound, clock, log, errors};
 
-    TfrmMAIN frmMAIN(platform);
-    frmMAIN.setStartupSettings(std::move(settings), zoom);
-    messageBoxes.setParentWindow(&frmMAIN);
-    frmMAIN.setKioskSession(IsKioskSession());
-    if (!frmMAIN.FormCreate())
+    WindowOptions options;
+    options.startupSettings = std::move(settings);
+    options.zoom = zoom;
+    options.kioskSession = IsKioskSession();
+    const QuizWindows windows = BuildQuizWindows(platform, std::move(options));
+    if (!windows.created())
         return TfrmMAIN::kExitRefused;
-    // Every window is the main window's child: centred on its screen, kept above it.
-    TDataModule2 DataModule2(platform);
-    TfrmRightWindow frmRightWindow(platform, &frmMAIN);
-    TfrmErrorWindow frmErrorWindow(platform, &frmMAIN);
-    TfrmTotalMark frmTotalMark(platform, &frmMAIN);
-    TfrmPass frmPass(platform, &frmMAIN);
-    TfrmManage frmManage(platform, &frmMAIN);
-    frmMAIN.setPeers({&DataModule2, &frmRightWindow, &frmErrorWindow, &frmTotalMark, &frmPass, &frmManage});
-    errors.setRecovery([&frmMAIN] { frmMAIN.recoverFromError(); });
+    TfrmMAIN& frmMAIN = *windows.main;
 
     // The operator's quit or the refused bank (once its message is closed); the
     // kiosk session tells them apart from each other and from a crash.

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "untDatamodule.h"
 
+#include "bank/BankFolder.h"
 #include "common/Files.h"
 #include "platform/Utilities.h"
 
@@ -17,9 +18,9 @@ void TDataModule2::DataModuleCreate()
 {
     // Banks copied from other systems may arrive as DATA/DICT.DAT: names that
     // differ only in case are found too when the exact one is missing.
-    const std::string folder = GetAppPath(m_platform);
-    DictFileName = ResolveAppFile(folder, "data/dict.dat");
-    Dict2FileName = ResolveAppFile(folder, "data/dict2.dat");
+    const muhe::BankPaths files = muhe::BankFolder::BesideProgram(GetAppPath(m_platform)).files();
+    DictFileName = files.dictFileName;
+    Dict2FileName = files.dict2FileName;
 }
 
 } // namespace muhe::app

@@ -733,11 +733,6 @@ PictureBox* TfrmMAIN::pointerPlace(int32_t answer) const
 
 // ---- The bank and the operator's settings -------------------------------------
 
-std::string TfrmMAIN::ReadBankKey() const
-{
-    return m_peers.dataModule ? muhe::ReadBankKey(m_peers.dataModule->Dict2FileName) : std::string();
-}
-
 bool TfrmMAIN::readBank(LoadedBank& bank, std::string& message)
 {
     BankPaths paths;

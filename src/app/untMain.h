@@ -59,7 +59,7 @@ class TfrmMAIN final : public QWidget
 
 public:
     static constexpr QSize kDesignClientSize{1024, 690};
-    static constexpr QSize kMinimumScreen{1024, 720};
+    static constexpr QSize kMinimumScreen{muhe::kLogicalMinimumWidth, muhe::kLogicalMinimumHeight};
     // The exit statuses the kiosk session tells apart: the operator ended the
     // program, or it refused the bank or the screen once its message had closed
     // (the session then waits before it tries again). Qt's own 1 stays for a lost
@@ -110,7 +110,6 @@ public:
     std::string GetDescription(int32_t score) const;
 
     // The bank and the operator's settings.
-    std::string ReadBankKey() const;
     bool LoadQuestionBank(std::string& message);
     void loadini();
 

@@ -18,7 +18,6 @@ namespace muhe::tool {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kPrefixes = {"\xA3\xC1.", "\xA3\xC2.", "\xA3\xC3.", "\xA3\xC4."};
 constexpr std::string_view kFullWidthSpace = "\xA1\xA1";
 
 std::string quoted(const std::string& gb)
@@ -28,8 +27,22 @@ std::string quoted(const std::string& gb)
 
 bool startsWithPrefix(const std::string& text)
 {
-    return std::any_of(kPrefixes.begin(), kPrefixes.end(),
-                       [&](std::string_view prefix) { return std::string_view(text).substr(0, 3) == prefix; });
+    for (std::size_t i = 0; i < kJudgedPrefixes; ++i) {
+        if (text.compare(0, AnswerPrefix(i).size(), AnswerPrefix(i)) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The answer a right answer of only a prefix's letter (Ｂ) names, or kJudgedPrefixes.
+std::size_t fullWidthLetter(const std::string& text)
+{
+    for (std::size_t i = 0; i < kJudgedPrefixes; ++i) {
+        const std::string prefix = AnswerPrefix(i);
+        if (text == std::string_view(prefix).substr(0, prefix.size() - 1))
+            return i;
+    }
+    return kJudgedPrefixes;
 }
 
 // Narrows a view rather than erasing from a string, so that a field of a million
@@ -64,8 +77,8 @@ std::string whyNeverRight(const QuestionRecord& record)
     const std::string& right0 = record.rightAnswer;
     if (right0.size() == 1 && right0[0] >= 'A' && right0[0] <= 'D')
         letter = static_cast<std::size_t>(right0[0] - 'A');
-    else if (right0.size() == 2 && right0[0] == '\xA3' && right0[1] >= '\xC1' && right0[1] <= '\xC4')
-        letter = static_cast<std::size_t>(static_cast<unsigned char>(right0[1]) - 0xC1);
+    else
+        letter = fullWidthLetter(right0);
     if (letter < record.answers.size() && letter < std::size_t{kShownAnswers})
         return text + " (a letter: write the text of answer " + std::to_string(letter + 1) + ", " +
                quoted(Trim(RemoveAnswerPrefixes(record.answers[letter]))) + ", instead)";
@@ -152,8 +165,8 @@ std::vector<Finding> LintBankLines(const std::vector<std::string>& lines, const 
                    "cannot be shown: it needs at least two answers separated by ||");
             continue;
         }
-        // An answer that is only its prefix ("Ｂ.") is as empty as one without it.
-        if (texts.front().empty()) {
+        // An answer that is only its prefix ("Ａ.") is as empty as one without it.
+        if (!CanBeAnswered(lines[index])) {
             // The quiz takes no answer while the first answer line is empty, so it never asks such a line.
             report(Severity::Error, "first answer empty",
                    "cannot be answered: answer 1 is empty, and the quiz never asks such a line", 0);

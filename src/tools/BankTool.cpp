@@ -7,6 +7,7 @@
 #include "CommandOutput.h"
 #include "ImportSession.h"
 #include "TextDecoding.h"
+#include "bank/BankFolder.h"
 #include "bank/BankLoader.h"
 #include "bank/BankStream.h"
 #include "bank/BankWriter.h"
@@ -356,8 +357,8 @@ int runPack(const Arguments& args, ToolIo& io)
         throw Failure(std::string("cannot write the bank: ") + error.what());
     }
 
-    io.out << "packed " << lines.size() << " lines into " << (fs::path(*out) / "dict.dat").string() << " and "
-           << (fs::path(*out) / "dict2.dat").string() << "\n";
+    io.out << "packed " << lines.size() << " lines into " << BankFolder(*out).questionsFile() << " and "
+           << BankFolder(*out).keyFile() << "\n";
     if (keyOrigin)
         io.out << keyOrigin << key << "\n";
     listLeftOut(session, io.err);
@@ -468,7 +469,7 @@ int runUnpack(const Arguments& args, ToolIo& io)
     UnpackedCsvRows rows(output, io.err);
     BankLineSink& sink = to && *to == "csv" ? static_cast<BankLineSink&>(rows) : lines;
     std::string message;
-    if (!LoadQuestionBank(BankPathsIn(folder), sink, message))
+    if (!LoadQuestionBank(BankFolder(folder).files(), sink, message))
         throw Failure(folder + ": the quiz would refuse this bank: " + DisplayText(message));
     output.commit();
     return kExitOk;

@@ -10,6 +10,7 @@
 #include "GiftReader.h"
 #include "TextDecoding.h"
 #include "XlsxReader.h"
+#include "bank/BankFolder.h"
 #include "bank/BankLoader.h"
 #include "common/Files.h"
 
@@ -67,15 +68,9 @@ InputFormat ParseInputFormat(const std::string& name)
     throw std::invalid_argument("unknown format '" + name + "': use csv, tsv, xlsx, gift, aiken or bank");
 }
 
-BankPaths BankPathsIn(const std::string& folder)
-{
-    const std::string base = (fs::path(folder) / "").string();
-    return BankPaths{ResolveAppFile(base, "dict.dat"), ResolveAppFile(base, "dict2.dat")};
-}
-
 void RequireMatchingBankFiles(const std::string& folder)
 {
-    if (!BankFilesBelongTogether(BankPathsIn(folder)))
+    if (!BankFilesBelongTogether(BankFolder(folder).files()))
         throw std::runtime_error(folder + ": dict.dat and dict2.dat do not belong together: the key in dict2.dat "
                                           "decrypts dict.dat to bytes that are not text, as when the two files come "
                                           "from different packs; copy both files of one pack, or pack the bank again");
@@ -90,7 +85,7 @@ void ImportSession::Add(const std::string& path)
         RequireMatchingBankFiles(path);
         QuestionList list;
         std::string message;
-        if (!LoadQuestionBank(BankPathsIn(path), list, message))
+        if (!LoadQuestionBank(BankFolder(path).files(), list, message))
             throw std::runtime_error(path + ": the quiz would refuse this bank: " + DisplayText(message));
         m_log.StartFile(path);
         for (std::size_t i = 0; i < list.size(); ++i) {

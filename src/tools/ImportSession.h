@@ -30,10 +30,6 @@ struct InputOptions
 // "csv" -> InputFormat::Csv; throws std::invalid_argument for an unknown name.
 InputFormat ParseInputFormat(const std::string& name);
 
-// The bank files in folder as the quiz finds them, so that a bank copied in as
-// DICT.DAT reads here too.
-BankPaths BankPathsIn(const std::string& folder);
-
 // Throws std::runtime_error naming folder when its dict.dat and dict2.dat do not
 // belong together, which the lines alone would only show as garbage.
 void RequireMatchingBankFiles(const std::string& folder);

@@ -36,7 +36,9 @@ public:
     std::vector<Shown> shown;
     // Runs while a box is "up", as the nested loop of a real box would.
     std::function<void()> whileShown;
+    QWidget* parentWindow = nullptr;
 
+    void setParentWindow(QWidget* parent) override { parentWindow = parent; }
     void showInfo(const QString& text, const QString& caption) override
     {
         record(QStringLiteral("info"), text, caption);

@@ -7,6 +7,7 @@
 
 #include "FakePlatform.h"
 #include "IdleWatcher.h"
+#include "QuizWindows.h"
 #include "bank/BankWriter.h"
 #include "platform/TextCodec.h"
 #include "quiz/Judging.h"
@@ -142,29 +143,26 @@ public:
 
     void writeSettings(const QByteArray& content) { writeFile(QStringLiteral("windows/ThSysOption.dat"), content); }
 
-    // Creates the windows in the entry's order; false when the screen was refused.
+    // Creates the windows as the entry does; false when the screen was refused.
     bool create()
     {
         platform = std::make_unique<Platform>(fakes.platform());
-        main = std::make_unique<TfrmMAIN>(*platform);
-        if (!main->FormCreate())
+        WindowOptions options;
+        // Feedback windows close at once instead of after two seconds, and the next
+        // click is not held back after them; the test of that quiet turns it on.
+        options.feedbackTimers = false;
+        QuizWindows windows = BuildQuizWindows(*platform, std::move(options));
+        main = std::move(windows.main);
+        if (!windows.created())
             return false;
         main->setWindowState(Qt::WindowNoState);
         main->resize(TfrmMAIN::kDesignClientSize);
-        dataModule = std::make_unique<TDataModule2>(*platform);
-        rightWindow = std::make_unique<TfrmRightWindow>(*platform, main.get());
-        errorWindow = std::make_unique<TfrmErrorWindow>(*platform, main.get());
-        totalMark = std::make_unique<TfrmTotalMark>(*platform, main.get());
-        pass = std::make_unique<TfrmPass>(*platform, main.get());
-        manage = std::make_unique<TfrmManage>(*platform, main.get());
-        // Feedback windows close at once instead of after two seconds, and the next
-        // click is not held back after them; the test of that quiet turns it on.
-        rightWindow->Timer1->setInterval(0);
-        errorWindow->Timer1->setInterval(0);
-        main->setFeedbackQuietMilliseconds(0);
-        main->setPeers(
-            {dataModule.get(), rightWindow.get(), errorWindow.get(), totalMark.get(), pass.get(), manage.get()});
-        fakes.errors.setRecovery([this] { main->recoverFromError(); });
+        dataModule = std::move(windows.dataModule);
+        rightWindow = std::move(windows.rightWindow);
+        errorWindow = std::move(windows.errorWindow);
+        totalMark = std::move(windows.totalMark);
+        pass = std::move(windows.pass);
+        manage = std::move(windows.manage);
         return true;
     }
 

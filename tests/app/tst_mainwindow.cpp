@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "MainWindowFixture.h"
+#include "ScreenDesign.h"
 #include "bank/BankLoader.h"
 #include "platform/Fonts.h"
 #include "platform/Utilities.h"
@@ -151,6 +152,8 @@ private Q_SLOTS:
         MainWindowFixture fixture;
         fixture.fakes.screen.screenSize = screen;
         QCOMPARE(fixture.create(), accepted);
+        // The refusal, like every later box, is centred on the main window.
+        QCOMPARE(fixture.fakes.messageBoxes.parentWindow, static_cast<QWidget*>(fixture.main.get()));
         if (accepted) {
             QVERIFY(fixture.fakes.messageBoxes.shown.empty());
             return;
@@ -186,6 +189,37 @@ private Q_SLOTS:
             QCOMPARE(widget->geometry(), Expected(design, client));
         }
         QCOMPARE(fixture.main->shpQuestionBorder->geometry(), fixture.main->lblQuestion->geometry());
+    }
+
+    // The window draws the question, the answers and the right answer in the boxes,
+    // at the sizes and in the faces that the bank tool lays them out for.
+    void drawsTheDesignedBoxesAndType()
+    {
+        namespace design = muhe::layout::design;
+        const auto box = [](const design::Rect& r) { return QRect(r.x, r.y, r.width, r.height); };
+        const auto checkText = [](const QWidget* label, const char* family, int pixels) {
+            QCOMPARE(label->font().family(), QString::fromUtf8(family));
+            QCOMPARE(label->font().pixelSize(), pixels);
+        };
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(3));
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        QCOMPARE(TfrmMAIN::kDesignClientSize, QSize(design::kClientWidth, design::kClientHeight));
+        QCOMPARE(window.size(), QSize(design::kClientWidth, design::kClientHeight));
+        QCOMPARE(window.lblQuestion->geometry(), box(design::kQuestionBox));
+        checkText(window.lblQuestion, design::kQuestionFamily, design::kQuestionPixels);
+        for (int n = 1; n <= 4; ++n) {
+            QCOMPARE(Answer(window, n)->geometry(), box(design::kAnswerBoxes[static_cast<std::size_t>(n - 1)]));
+            checkText(Answer(window, n), design::kAnswerFamily, design::kAnswerPixels);
+        }
+        QCOMPARE(window.btnRestart->geometry().top(), design::kBottomPanelsTop);
+
+        const TfrmErrorWindow& wrong = *fixture.errorWindow;
+        QCOMPARE(wrong.size(), QSize(design::kFeedbackWidth, design::kFeedbackHeight));
+        QCOMPARE(wrong.Label1->geometry(), box(design::kRightAnswerLabel));
+        QCOMPARE(wrong.lblRightAnswer->geometry(), box(design::kRightAnswerBox));
+        checkText(wrong.lblRightAnswer, design::kRightAnswerFamily, design::kRightAnswerPixels);
     }
 
     void switchesScreenStates()

@@ -36,10 +36,4 @@ void InstallFontSubstitutes()
     }
 }
 
-QString SubstituteFace(const QString& classicFace)
-{
-    const QStringList faces = QFont::substitutes(classicFace);
-    return faces.isEmpty() ? classicFace : faces.first();
-}
-
 } // namespace muhe::app

@@ -10,7 +10,4 @@ namespace muhe::app {
 // "MS Sans Serif"); this maps each to a face that Debian installs.
 void InstallFontSubstitutes();
 
-// The face that stands behind a classic face name, for the record and the tests.
-QString SubstituteFace(const QString& classicFace);
-
 } // namespace muhe::app

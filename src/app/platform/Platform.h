@@ -29,6 +29,8 @@ class MessageBoxes
 {
 public:
     virtual ~MessageBoxes() = default;
+    // Boxes are parented to (and so centred on) the main window once it exists.
+    virtual void setParentWindow(QWidget* parent) = 0;
     // Modal boxes with the information or error icon and one OK button; text first, caption second.
     virtual void showInfo(const QString& text, const QString& caption) = 0;
     virtual void showError(const QString& text, const QString& caption) = 0;

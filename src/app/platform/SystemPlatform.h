@@ -17,8 +17,7 @@ namespace muhe::app {
 class SystemMessageBoxes final : public MessageBoxes
 {
 public:
-    // Boxes are parented to (and so centred on) the main window once it exists.
-    void setParentWindow(QWidget* parent) { m_parent = parent; }
+    void setParentWindow(QWidget* parent) override { m_parent = parent; }
     void showInfo(const QString& text, const QString& caption) override;
     void showError(const QString& text, const QString& caption) override;
     // The box's timer is its child "closeTimer", single-shot.

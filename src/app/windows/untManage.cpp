@@ -145,7 +145,7 @@ namespace {
 QString zoomText(const muhe::ZoomSetting& setting, double inForce, bool lowered)
 {
     const int percentInForce = qRound(inForce * 100);
-    const QString current = QString::number(percentInForce) + QLatin1Char('%');
+    QString current = QString::number(percentInForce) + QLatin1Char('%');
     if (setting.automatic)
         return QString::fromUtf8("自动（当前 %1）").arg(current);
     if (setting.percent == percentInForce)

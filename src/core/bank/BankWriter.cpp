@@ -3,6 +3,7 @@
 #include "bank/BankWriter.h"
 
 #include "bank/AesEncrypt.h"
+#include "bank/BankFolder.h"
 #include "bank/BankKey.h"
 #include "bank/BankLoader.h"
 #include "bank/ContainerWriter.h"
@@ -99,7 +100,7 @@ BankFiles BuildBankFiles(std::string_view bankText, std::string_view keyText)
 
 std::optional<std::string> ReadFolderBankKey(const std::string& folder)
 {
-    const std::string dict2 = ResolveAppFile((fs::path(folder) / "").string(), "dict2.dat");
+    const std::string dict2 = BankFolder(folder).files().dict2FileName;
     if (!FileExists(dict2))
         return std::nullopt;
     std::string key = ReadBankKey(dict2);
@@ -128,11 +129,12 @@ void WriteBankFiles(const std::string& folder, const BankFiles& files)
     const std::optional<std::string> folderKey = ReadFolderBankKey(folder);
     if (folderKey && !SameCipherKey(*folderKey, files.key))
         throw BankKeyConflict(folder + " holds a bank under another key");
-    replaceFile(base / "dict.dat", files.dict);
+    const BankFolder bank(folder);
+    replaceFile(bank.questionsFile(), files.dict);
     if (!folderKey) {
         // No usable key before, so no bank loaded: the new dict.dat beside a missing or
         // damaged dict2.dat fails as the folder failed, until the new key is in place.
-        replaceFile(base / "dict2.dat", files.dict2);
+        replaceFile(bank.keyFile(), files.dict2);
     }
 }
 

@@ -10,7 +10,16 @@ namespace muhe {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kAnswerPrefixes = {"\xA3\xC1.", "\xA3\xC2.", "\xA3\xC3.", "\xA3\xC4."};
+const std::array<std::string, kJudgedPrefixes>& judgedPrefixes()
+{
+    static const std::array<std::string, kJudgedPrefixes> prefixes = [] {
+        std::array<std::string, kJudgedPrefixes> all;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = AnswerPrefix(i);
+        return all;
+    }();
+    return prefixes;
+}
 
 std::string removeAll(std::string_view text, std::string_view prefix)
 {
@@ -33,10 +42,19 @@ std::string removeAll(std::string_view text, std::string_view prefix)
 
 } // namespace
 
+std::string AnswerPrefix(std::size_t index)
+{
+    // Ａ is A3 C1; the letters follow in order up to Ｚ.
+    std::string prefix = "\xA3";
+    prefix += static_cast<char>(0xC1 + static_cast<int>(index % 26));
+    prefix += '.';
+    return prefix;
+}
+
 std::string RemoveAnswerPrefixes(std::string_view text)
 {
     std::string result(text);
-    for (std::string_view prefix : kAnswerPrefixes)
+    for (const std::string& prefix : judgedPrefixes())
         result = removeAll(result, prefix);
     return result;
 }

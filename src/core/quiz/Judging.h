@@ -2,10 +2,19 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #pragma once
 
+#include "QuestionRecord.h" // kShownAnswers
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace muhe {
+
+// The prefix of the answer at index (0 is "Ａ."): a full-width capital and an ASCII
+// full stop. The writer gives every answer one; judging strips those of the first
+// kJudgedPrefixes, the answers the screen shows.
+std::string AnswerPrefix(std::size_t index);
+inline constexpr std::size_t kJudgedPrefixes = kShownAnswers;
 
 // Removes every "Ａ.", then every "Ｂ.", "Ｃ." and "Ｄ." (a full-width capital and an
 // ASCII full stop, 3 bytes). Each pass replaces left to right without looking at

@@ -40,15 +40,6 @@ RecordFieldError::RecordFieldError(RecordField field, std::size_t offset, std::s
       m_separator(separator)
 {}
 
-std::string AnswerPrefix(std::size_t index)
-{
-    // Ａ is A3 C1; the letters follow in order up to Ｚ.
-    std::string prefix = "\xA3";
-    prefix += static_cast<char>(0xC1 + static_cast<int>(index % 26));
-    prefix += '.';
-    return prefix;
-}
-
 std::string WriteBankLine(const BankRecord& record)
 {
     refuseSeparators(record.question, {RecordField::Kind::Question, 0});

@@ -5,6 +5,8 @@
 // The one way from a question's parts to a bank line: every reader of an outside
 // format goes through here, so that a field can never smuggle a separator in.
 
+#include "Judging.h" // AnswerPrefix
+
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -46,10 +48,6 @@ private:
     std::size_t m_offset;
     std::string m_separator;
 };
-
-// The prefix of the answer at index (0 is "Ａ."): a full-width capital and an ASCII
-// full stop, as the quiz strips them.
-std::string AnswerPrefix(std::size_t index);
 
 // "question■Ａ.answer||Ｂ.answer...■right", and "■explanation" after it when there
 // is one: the answers get their prefixes, the right answer does not. An

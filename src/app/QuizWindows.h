@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+#include "platform/Platform.h"
+#include "settings/OperatorSettings.h"
+#include "settings/Zoom.h"
+
+#include <memory>
+#include <optional>
+
+namespace muhe::app {
+
+class TDataModule2;
+class TfrmErrorWindow;
+class TfrmMAIN;
+class TfrmManage;
+class TfrmPass;
+class TfrmRightWindow;
+class TfrmTotalMark;
+
+// What the program and the GUI tests may set differently when the windows are built.
+struct WindowOptions
+{
+    // The settings the entry read before the application existed, and the zoom
+    // chosen from them; without them the main window reads the settings itself.
+    std::optional<muhe::LoadedSettings> startupSettings;
+    muhe::ZoomChoice zoom;
+    bool kioskSession = false;
+    // The feedback windows close after their own time and the next tap waits after
+    // them; tests turn both off so that a test does not wait on wall-clock time.
+    bool feedbackTimers = true;
+};
+
+// The quiz's windows, declared in the order they are created, so that they are
+// destroyed the other way round.
+struct QuizWindows
+{
+    std::unique_ptr<TfrmMAIN> main;
+    std::unique_ptr<TDataModule2> dataModule;
+    std::unique_ptr<TfrmRightWindow> rightWindow;
+    std::unique_ptr<TfrmErrorWindow> errorWindow;
+    std::unique_ptr<TfrmTotalMark> totalMark;
+    std::unique_ptr<TfrmPass> pass;
+    std::unique_ptr<TfrmManage> manage;
+
+    QuizWindows();
+    QuizWindows(QuizWindows&&) noexcept;
+    QuizWindows& operator=(QuizWindows&&) noexcept;
+    ~QuizWindows();
+
+    // False when the main window refused the screen: then it alone exists.
+    bool created() const { return dataModule != nullptr; }
+};
+
+// Creates the main window and, when it takes the screen, the others as its children,
+// wired to it, to the platform's message boxes and to its error boundary.
+QuizWindows BuildQuizWindows(const Platform& platform, WindowOptions options);
+
+} // namespace muhe::app
