@@ -827,7 +827,8 @@ XCONF
     else
       fail "boot: a stopped quiz is back within 15 s"
     fi
-    check "boot: ... through the watchdog" journal_says "Watchdog timeout"
+    # The journal may show the manager's line a moment after the new quiz is up.
+    check "boot: ... through the watchdog" wait_until 5 journal_says "Watchdog timeout"
 
     # A killed X server: back without the bank's 30 s pause, after 2 s of back-off, the
     # second quick failure in a row.
