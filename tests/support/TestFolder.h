@@ -6,7 +6,9 @@
 // scope. Named after the process and the test, so parallel runs never meet.
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -41,5 +43,17 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// A file's bytes, empty when it cannot be read.
+inline std::string ReadTestFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteTestFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 } // namespace muhe::test

@@ -17,16 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using muhe::test::ReadTestFile;
+using muhe::test::WriteTestFile;
 
 const std::string kKey = "Writer-Test-Key1";
 const std::string kOtherKey = "Another-Key-0002";
@@ -62,19 +54,19 @@ TEST_F(BankWriterTest, TheFolderKeepsItsKeyAndDict2Untouched)
     const std::vector<std::string> oldBank = muhe::test::SampleBankLines(40, 1);
     const std::vector<std::string> newBank = muhe::test::SampleBankLines(60, 2);
     write(oldBank, kKey);
-    const std::string dict2 = readFile(m_folder / "dict2.dat");
+    const std::string dict2 = ReadTestFile(m_folder / "dict2.dat");
     EXPECT_EQ(muhe::ReadFolderBankKey(m_folder.string()), kKey);
 
     // The same key, or one alike in its first 16 bytes, replaces dict.dat only.
     write(newBank, kKey + " and a tail that keys nothing");
-    EXPECT_EQ(readFile(m_folder / "dict2.dat"), dict2);
+    EXPECT_EQ(ReadTestFile(m_folder / "dict2.dat"), dict2);
     EXPECT_EQ(load(), newBank);
 
     // Another key would need both files replaced: refused, and the folder stays.
-    const std::string dict = readFile(m_folder / "dict.dat");
+    const std::string dict = ReadTestFile(m_folder / "dict.dat");
     EXPECT_THROW(write(oldBank, kOtherKey), muhe::BankKeyConflict);
-    EXPECT_EQ(readFile(m_folder / "dict.dat"), dict);
-    EXPECT_EQ(readFile(m_folder / "dict2.dat"), dict2);
+    EXPECT_EQ(ReadTestFile(m_folder / "dict.dat"), dict);
+    EXPECT_EQ(ReadTestFile(m_folder / "dict2.dat"), dict2);
     EXPECT_EQ(load(), newBank);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 2);
 }
@@ -91,9 +83,9 @@ TEST_F(BankWriterTest, AFolderWithoutAUsableKeyTakesANewOne)
     for (const auto& c : cases) {
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
-        writeFile(m_folder / "dict.dat", "an old dict.dat that no key reads");
+        WriteTestFile(m_folder / "dict.dat", "an old dict.dat that no key reads");
         if (c.dict2)
-            writeFile(m_folder / "dict2.dat", c.dict2);
+            WriteTestFile(m_folder / "dict2.dat", c.dict2);
         EXPECT_EQ(muhe::ReadFolderBankKey(m_folder.string()), std::nullopt) << c.name;
         write(bank, kOtherKey);
         EXPECT_EQ(load(), bank) << c.name;
@@ -120,8 +112,8 @@ TEST_F(BankWriterTest, PairsFromDifferentPacksDoNotBelongTogether)
         write(bank.lines, kKey);
         EXPECT_TRUE(muhe::BankFilesBelongTogether(paths)) << bank.name;
         // dict.dat of another pack, under another key, beside this dict2.dat.
-        writeFile(m_folder / "dict.dat",
-                  muhe::EncryptBankText(muhe::JoinBankLines(bank.lines), kOtherKey, muhe::kBankPrefix));
+        WriteTestFile(m_folder / "dict.dat",
+                      muhe::EncryptBankText(muhe::JoinBankLines(bank.lines), kOtherKey, muhe::kBankPrefix));
         EXPECT_FALSE(muhe::BankFilesBelongTogether(paths)) << bank.name;
     }
 }

@@ -16,16 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using muhe::test::ReadTestFile;
+using muhe::test::WriteTestFile;
 
 // Every name in folder but those given.
 std::vector<std::string> namesBesides(const fs::path& folder, const std::vector<std::string>& known)
@@ -49,7 +41,7 @@ protected:
 TEST_F(FileReplacementTest, ReplacesTheWholeFileAndKeepsItsRights)
 {
     const fs::path target = m_folder / "out.txt";
-    writeFile(target, "older and longer content\n");
+    WriteTestFile(target, "older and longer content\n");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
     // More than the buffer, so that the content goes out in several writes.
     const std::string content = std::string(200 * 1024, 'x') + "end\n";
@@ -58,10 +50,10 @@ TEST_F(FileReplacementTest, ReplacesTheWholeFileAndKeepsItsRights)
         file.write(content.substr(0, 10));
         file.write(content.substr(10));
         // Until the commit the old file stays as it was.
-        EXPECT_EQ(readFile(target), "older and longer content\n");
+        EXPECT_EQ(ReadTestFile(target), "older and longer content\n");
         file.commit();
     }
-    EXPECT_TRUE(readFile(target) == content);
+    EXPECT_TRUE(ReadTestFile(target) == content);
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(namesBesides(m_folder, {"out.txt"}), std::vector<std::string>{});
 }
@@ -69,12 +61,12 @@ TEST_F(FileReplacementTest, ReplacesTheWholeFileAndKeepsItsRights)
 TEST_F(FileReplacementTest, WithoutCommitNothingChanges)
 {
     const fs::path target = m_folder / "out.txt";
-    writeFile(target, "old\n");
+    WriteTestFile(target, "old\n");
     {
         muhe::FileReplacement file(target.string());
         file.write(std::string(100 * 1024, 'n'));
     }
-    EXPECT_EQ(readFile(target), "old\n");
+    EXPECT_EQ(ReadTestFile(target), "old\n");
     EXPECT_EQ(namesBesides(m_folder, {"out.txt"}), std::vector<std::string>{});
 
     // A file that did not exist is not made either.
@@ -89,27 +81,27 @@ TEST_F(FileReplacementTest, WithoutCommitNothingChanges)
 TEST_F(FileReplacementTest, LeftoversGoAndPlantedLinksLeadNowhere)
 {
     const fs::path victim = m_folder / "victim";
-    writeFile(victim, "precious\n");
+    WriteTestFile(victim, "precious\n");
     const std::vector<std::string> planted = {".out.txt.part-AAAAAA", ".out.txt.part-zz9Zz9", "out.txt.part",
                                               "out.txt.new"};
     for (const std::string& name : planted)
         fs::create_symlink(victim, m_folder / name);
-    writeFile(m_folder / ".out.txt.part-Left01", "left by a killed run");
+    WriteTestFile(m_folder / ".out.txt.part-Left01", "left by a killed run");
     const std::vector<std::string> alike = {".out.txt.part-Left0", ".out.txt.part-Left0!", ".other.part-Left01",
                                             "out.txt.part-Left01"};
     for (const std::string& name : alike)
-        writeFile(m_folder / name, "not ours");
+        WriteTestFile(m_folder / name, "not ours");
 
     muhe::FileReplacement file((m_folder / "out.txt").string());
     file.write("new\n");
     file.commit();
 
-    EXPECT_EQ(readFile(m_folder / "out.txt"), "new\n");
-    EXPECT_EQ(readFile(victim), "precious\n");
+    EXPECT_EQ(ReadTestFile(m_folder / "out.txt"), "new\n");
+    EXPECT_EQ(ReadTestFile(victim), "precious\n");
     for (const char* name : {".out.txt.part-AAAAAA", ".out.txt.part-zz9Zz9", ".out.txt.part-Left01"})
         EXPECT_FALSE(fs::exists(fs::symlink_status(m_folder / name))) << name;
     for (const std::string& name : alike)
-        EXPECT_EQ(readFile(m_folder / name), "not ours") << name;
+        EXPECT_EQ(ReadTestFile(m_folder / name), "not ours") << name;
     // Links at names that are not ours are left alone, and were never written through.
     EXPECT_TRUE(fs::is_symlink(m_folder / "out.txt.part"));
     EXPECT_TRUE(fs::is_symlink(m_folder / "out.txt.new"));
@@ -124,9 +116,9 @@ TEST_F(FileReplacementTest, TwoWritersOfOneFileBothFinish)
     muhe::FileReplacement second(target.string());
     second.write("second\n");
     first.commit();
-    EXPECT_EQ(readFile(target), "first\n");
+    EXPECT_EQ(ReadTestFile(target), "first\n");
     second.commit();
-    EXPECT_EQ(readFile(target), "second\n");
+    EXPECT_EQ(ReadTestFile(target), "second\n");
 }
 
 TEST_F(FileReplacementTest, FailuresNameTheFileAndTheReason)
