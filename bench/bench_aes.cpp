@@ -2,15 +2,18 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 // Speed of the bank decryption: single AES blocks over a 16 KB buffer (the figure
 // scripts/bench.sh sets against OpenSSL's own 16384-byte one) and whole banks
-// decrypted in place.
+// through the reader that the bank load uses.
 #include "bank/Aes.h"
 #include "bank/AesEncrypt.h"
-#include "bank/ByteStream.h"
+#include "bank/BankStream.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -23,10 +26,11 @@ std::string randomBytes(std::size_t count, uint32_t seed)
     return bytes;
 }
 
-template <typename Schedule, std::size_t KeyBytes> void decryptBlocks(benchmark::State& state)
+// AES-128 block by block over a 16 KB buffer.
+void BM_DecryptBlocks128(benchmark::State& state)
 {
-    const std::string key = randomBytes(KeyBytes, 1);
-    Schedule schedule;
+    const std::string key = randomBytes(16, 1);
+    muhe::AesDecryptSchedule128 schedule;
     muhe::BuildDecryptSchedule(reinterpret_cast<const uint8_t*>(key.data()), schedule);
     std::string buffer = randomBytes(16384, 2);
     auto* data = reinterpret_cast<uint8_t*>(buffer.data());
@@ -38,42 +42,48 @@ template <typename Schedule, std::size_t KeyBytes> void decryptBlocks(benchmark:
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(buffer.size()));
 }
-
-void BM_DecryptBlocks128(benchmark::State& state)
-{
-    decryptBlocks<muhe::AesDecryptSchedule128, 16>(state);
-}
-void BM_DecryptBlocks192(benchmark::State& state)
-{
-    decryptBlocks<muhe::AesDecryptSchedule192, 24>(state);
-}
-void BM_DecryptBlocks256(benchmark::State& state)
-{
-    decryptBlocks<muhe::AesDecryptSchedule256, 32>(state);
-}
 BENCHMARK(BM_DecryptBlocks128);
-BENCHMARK(BM_DecryptBlocks192);
-BENCHMARK(BM_DecryptBlocks256);
 
-// A bank of the given size in MB: prefix and AES-128 text, decrypted by DecryptStream.
-void BM_DecryptStream(benchmark::State& state)
+// The bytes of a bank in memory, so that only the reader's work is measured.
+class MemorySource final : public muhe::ByteSource
+{
+public:
+    explicit MemorySource(const std::string& bytes) : m_bytes(bytes) {}
+
+    std::uint64_t size() const override { return m_bytes.size(); }
+    std::size_t read(char* buffer, std::size_t count) override
+    {
+        const std::size_t taken = std::min(count, m_bytes.size() - m_position);
+        std::memcpy(buffer, m_bytes.data() + m_position, taken);
+        m_position += taken;
+        return taken;
+    }
+
+private:
+    const std::string& m_bytes;
+    std::size_t m_position = 0;
+};
+
+// A bank of the given size in MB: prefix and AES-128 text, decrypted piece by piece
+// by the reader the bank load uses.
+void BM_BankPlaintextReader(benchmark::State& state)
 {
     const std::string keyText = "BenchKey0123456";
     const std::size_t plainSize = static_cast<std::size_t>(state.range(0)) << 20;
     const std::string bank = muhe::EncryptBankText(randomBytes(plainSize, 3), keyText, "PREFIX..");
     for (auto _ : state) {
-        state.PauseTiming();
-        muhe::ByteStream stream(bank);
-        state.ResumeTiming();
-        if (!muhe::DecryptStream(stream, keyText, muhe::AesKeySize::Aes128))
-            state.SkipWithError("DecryptStream failed");
-        // Decrypting in place: the buffer never grows past the encrypted bank.
-        if (stream.bytes().capacity() > bank.size())
-            state.SkipWithError("DecryptStream grew the stream's buffer");
-        benchmark::DoNotOptimize(stream.bytes().data());
+        MemorySource source(bank);
+        muhe::BankPlaintextReader reader(source, keyText);
+        std::size_t decrypted = 0;
+        for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next()) {
+            benchmark::DoNotOptimize(piece.data());
+            decrypted += piece.size();
+        }
+        if (decrypted != plainSize)
+            state.SkipWithError("the reader gave a different size");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bank.size() - 8));
 }
-BENCHMARK(BM_DecryptStream)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BankPlaintextReader)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

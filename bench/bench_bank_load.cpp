@@ -8,10 +8,9 @@
 // is taken in a fresh process (this program started again with --peak-child), whose
 // high-water mark of resident memory holds nothing but that one load.
 
-#include "bank/Aes.h"
+#include "WholeBankDecryption.h"
 #include "bank/BankLoader.h"
 #include "bank/BankWriter.h"
-#include "bank/ByteStream.h"
 #include "common/Files.h"
 
 #include <benchmark/benchmark.h>
@@ -25,6 +24,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -86,13 +86,12 @@ void BM_DecryptAndSplit(benchmark::State& state)
     const std::string encrypted = readAll(pathsIn(bankFolder(state.range(0))).dictFileName);
     for (auto _ : state) {
         state.PauseTiming();
-        muhe::ByteStream stream(encrypted);
-        stream.seek(8);
+        std::string bytes = encrypted;
         muhe::QuestionList list;
         state.ResumeTiming();
-        if (!muhe::DecryptStream(stream, kKey, muhe::AesKeySize::Aes128))
+        if (!muhe::test::DecryptWholeBankInPlace(bytes, kKey))
             state.SkipWithError("decryption failed");
-        list.assignText(stream.takeBytes());
+        list.assignText(std::move(bytes));
         benchmark::DoNotOptimize(list.size());
         state.PauseTiming();
         list.clear(); // freeing the bank is not part of the load
@@ -189,11 +188,10 @@ int runLeanLoad(const std::string& folder)
     std::optional<std::string> bytes = muhe::ReadWholeFile(paths.dictFileName);
     if (!bytes)
         return 1;
-    muhe::ByteStream stream(std::move(*bytes));
-    if (!muhe::DecryptStream(stream, muhe::ReadBankKey(paths.dict2FileName), muhe::AesKeySize::Aes128))
+    if (!muhe::test::DecryptWholeBankInPlace(*bytes, muhe::ReadBankKey(paths.dict2FileName)))
         return 1;
     muhe::QuestionList list;
-    list.assignText(stream.takeBytes());
+    list.assignText(std::move(*bytes));
     std::printf("%zu lines\n", list.size());
     return list.empty() ? 1 : 0;
 }

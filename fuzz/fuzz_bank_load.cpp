@@ -8,9 +8,8 @@
 // A bank that loads must give the lines of the whole file decrypted at once and cut
 // by QuestionList::assignText, since the load reads it a piece at a time.
 
-#include "bank/Aes.h"
+#include "WholeBankDecryption.h"
 #include "bank/BankLoader.h"
-#include "bank/ByteStream.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -72,11 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
                 std::abort();
         }
-        muhe::ByteStream whole(std::string(reinterpret_cast<const char*>(data) + 2 + keySize, rest - keySize));
-        if (!muhe::DecryptStream(whole, key, muhe::AesKeySize::Aes128))
+        std::string whole(reinterpret_cast<const char*>(data) + 2 + keySize, rest - keySize);
+        if (!muhe::test::DecryptWholeBankInPlace(whole, key))
             std::abort();
         muhe::QuestionList reference;
-        reference.assignText(whole.takeBytes());
+        reference.assignText(std::move(whole));
         if (reference.size() != list.size())
             std::abort();
         for (std::size_t i = 0; i < list.size(); ++i) {

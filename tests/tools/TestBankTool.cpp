@@ -589,8 +589,9 @@ TEST_P(StreamedBank, GivesWhatTheWholeBankGivesInBoundedWrites)
         expectedUtf8 += utf8 + "\n";
         expectedRaw += line + "\n";
     }
-    muhe::ByteStream whole(read(path("bank/dict.dat")));
-    ASSERT_TRUE(muhe::DecryptStream(whole, kKey, muhe::AesKeySize::Aes128));
+    // What the bank's file holds: the text and the NUL bytes that fill its last block.
+    std::string wholeText = muhe::JoinBankLines(lines);
+    wholeText.resize((wholeText.size() + 15) / 16 * 16, '\0');
 
     LargestWriteBuffer unpacked;
     ASSERT_EQ(runInto({"unpack", path("bank")}, unpacked), kExitOk);
@@ -603,13 +604,13 @@ TEST_P(StreamedBank, GivesWhatTheWholeBankGivesInBoundedWrites)
 
     LargestWriteBuffer decrypted;
     ASSERT_EQ(runInto({"decrypt", "--key", kKey, path("bank/dict.dat")}, decrypted), kExitOk);
-    EXPECT_TRUE(decrypted.str() == whole.bytes()) << "decrypt differs";
+    EXPECT_TRUE(decrypted.str() == wholeText) << "decrypt differs";
     EXPECT_LE(static_cast<std::size_t>(decrypted.largest), muhe::BankPlaintextReader::kPieceBytes);
 
     ASSERT_EQ(run({"unpack", path("bank"), "--out", path("lines.txt")}).status, kExitOk);
     EXPECT_TRUE(read(path("lines.txt")) == expectedUtf8) << "unpack --out differs";
     ASSERT_EQ(run({"decrypt", "--key", kKey, path("bank/dict.dat"), "--out", path("plain")}).status, kExitOk);
-    EXPECT_TRUE(read(path("plain")) == whole.bytes()) << "decrypt --out differs";
+    EXPECT_TRUE(read(path("plain")) == wholeText) << "decrypt --out differs";
 }
 
 // 128 lines of 1022 bytes and CR LF: two pieces of the reader, exactly.

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <string>
 
 namespace muhe {
 
@@ -139,24 +138,23 @@ inline uint32_t invMixColumn(uint32_t word)
            rotr(kTd[kSbox[(word >> 8) & 0xff]], 16) ^ rotr(kTd[kSbox[word & 0xff]], 24);
 }
 
-// FIPS-197 5.2 key expansion for Nk key words, then InvMixColumns on the round keys
-// 1 to Nr - 1 (the equivalent inverse cipher, 5.3.5).
-template <int Nk, std::size_t Words> void buildSchedule(const uint8_t* key, uint32_t (&words)[Words])
+// FIPS-197 5.2 key expansion of a 128-bit key, then InvMixColumns on the round keys
+// 1 to 9 (the equivalent inverse cipher, 5.3.5).
+void buildSchedule(const uint8_t* key, uint32_t (&words)[44])
 {
-    for (int i = 0; i < Nk; ++i)
+    constexpr std::size_t kKeyWords = 4;
+    for (std::size_t i = 0; i < kKeyWords; ++i)
         words[i] = loadBigEndian(key + 4 * i);
     uint32_t roundConstant = 0x01;
-    for (std::size_t i = Nk; i < Words; ++i) {
+    for (std::size_t i = kKeyWords; i < 44; ++i) {
         uint32_t temp = words[i - 1];
-        if (i % Nk == 0) {
+        if (i % kKeyWords == 0) {
             temp = subWord(rotr(temp, 24)) ^ (roundConstant << 24);
             roundConstant = xtime(static_cast<uint8_t>(roundConstant));
-        } else if (Nk > 6 && i % Nk == 4) {
-            temp = subWord(temp);
         }
-        words[i] = words[i - Nk] ^ temp;
+        words[i] = words[i - kKeyWords] ^ temp;
     }
-    for (std::size_t i = 4; i < Words - 4; ++i)
+    for (std::size_t i = 4; i < 40; ++i)
         words[i] = invMixColumn(words[i]);
 }
 
@@ -176,7 +174,7 @@ template <int Nk, std::size_t Words> void buildSchedule(const uint8_t* key, uint
                rotr(kTd[s##0 & 0xff], 24) ^ (rk)[3];                                                                   \
     } while (false)
 
-// The first AddRoundKey, with round key Nr.
+// The first AddRoundKey, with round key 10.
 #define MUHE_AES_LOAD(in, rk)                                                                                          \
     uint32_t s0 = loadBigEndian(in) ^ (rk)[0];                                                                         \
     uint32_t s1 = loadBigEndian((in) + 4) ^ (rk)[1];                                                                   \
@@ -204,67 +202,11 @@ inline void storeLastRound(uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3, c
     storeBigEndian(o3, out + 12);
 }
 
-// ---- Streams ----
-
-template <typename Schedule>
-void decryptStreamEcb(ByteStream& source, int32_t count, const Schedule& schedule, ByteStream& destination)
-{
-    int64_t span = count;
-    if (span == 0) {
-        source.seek(0);
-        span = source.size();
-    } else if (span > source.size() - source.position()) {
-        span = source.size() - source.position();
-    }
-    if (span == 0)
-        return;
-    if ((span & 15) != 0)
-        throw EAESError(storagemessages::kInvalidBufferSize);
-    // A negative span taken as unsigned runs on until the first read comes short.
-    for (uint64_t left = static_cast<uint64_t>(span); left >= 16; left -= 16) {
-        uint8_t block[16];
-        if (source.read(block, 16) < 16)
-            throw EStreamError(storagemessages::kStreamReadError);
-        DecryptBlock(block, block, schedule);
-        if (destination.write(block, 16) < 16)
-            throw EStreamError(storagemessages::kStreamWriteError);
-    }
-}
-
-template <typename Schedule, std::size_t KeyBytes> void decryptInPlace(std::string& bytes, std::string_view keyText)
-{
-    uint8_t key[KeyBytes] = {};
-    if (!keyText.empty())
-        std::memcpy(key, keyText.data(), keyText.size() < KeyBytes ? keyText.size() : KeyBytes);
-    Schedule schedule;
-    BuildDecryptSchedule(key, schedule);
-    // Each block moves 8 bytes forward as it is decrypted, so the prefix is gone once
-    // the pass is over and no second buffer is needed.
-    auto* data = reinterpret_cast<uint8_t*>(bytes.data());
-    const std::size_t plainSize = bytes.size() - 8;
-    for (std::size_t offset = 0; offset < plainSize; offset += 16) {
-        uint8_t block[16];
-        std::memcpy(block, data + offset + 8, 16);
-        DecryptBlock(block, data + offset, schedule);
-    }
-    bytes.resize(plainSize);
-}
-
 } // namespace
 
 void BuildDecryptSchedule(const uint8_t key[16], AesDecryptSchedule128& schedule)
 {
-    buildSchedule<4>(key, schedule.words);
-}
-
-void BuildDecryptSchedule(const uint8_t key[24], AesDecryptSchedule192& schedule)
-{
-    buildSchedule<6>(key, schedule.words);
-}
-
-void BuildDecryptSchedule(const uint8_t key[32], AesDecryptSchedule256& schedule)
-{
-    buildSchedule<8>(key, schedule.words);
+    buildSchedule(key, schedule.words);
 }
 
 void DecryptBlock(const uint8_t in[16], uint8_t out[16], const AesDecryptSchedule128& schedule)
@@ -283,107 +225,7 @@ void DecryptBlock(const uint8_t in[16], uint8_t out[16], const AesDecryptSchedul
     storeLastRound(t0, t1, t2, t3, rk, out);
 }
 
-void DecryptBlock(const uint8_t in[16], uint8_t out[16], const AesDecryptSchedule192& schedule)
-{
-    const uint32_t* rk = schedule.words;
-    MUHE_AES_LOAD(in, rk + 48);
-    MUHE_AES_INV_ROUND(t, s, rk + 44);
-    MUHE_AES_INV_ROUND(s, t, rk + 40);
-    MUHE_AES_INV_ROUND(t, s, rk + 36);
-    MUHE_AES_INV_ROUND(s, t, rk + 32);
-    MUHE_AES_INV_ROUND(t, s, rk + 28);
-    MUHE_AES_INV_ROUND(s, t, rk + 24);
-    MUHE_AES_INV_ROUND(t, s, rk + 20);
-    MUHE_AES_INV_ROUND(s, t, rk + 16);
-    MUHE_AES_INV_ROUND(t, s, rk + 12);
-    MUHE_AES_INV_ROUND(s, t, rk + 8);
-    MUHE_AES_INV_ROUND(t, s, rk + 4);
-    storeLastRound(t0, t1, t2, t3, rk, out);
-}
-
-void DecryptBlock(const uint8_t in[16], uint8_t out[16], const AesDecryptSchedule256& schedule)
-{
-    const uint32_t* rk = schedule.words;
-    MUHE_AES_LOAD(in, rk + 56);
-    MUHE_AES_INV_ROUND(t, s, rk + 52);
-    MUHE_AES_INV_ROUND(s, t, rk + 48);
-    MUHE_AES_INV_ROUND(t, s, rk + 44);
-    MUHE_AES_INV_ROUND(s, t, rk + 40);
-    MUHE_AES_INV_ROUND(t, s, rk + 36);
-    MUHE_AES_INV_ROUND(s, t, rk + 32);
-    MUHE_AES_INV_ROUND(t, s, rk + 28);
-    MUHE_AES_INV_ROUND(s, t, rk + 24);
-    MUHE_AES_INV_ROUND(t, s, rk + 20);
-    MUHE_AES_INV_ROUND(s, t, rk + 16);
-    MUHE_AES_INV_ROUND(t, s, rk + 12);
-    MUHE_AES_INV_ROUND(s, t, rk + 8);
-    MUHE_AES_INV_ROUND(t, s, rk + 4);
-    storeLastRound(t0, t1, t2, t3, rk, out);
-}
-
 #undef MUHE_AES_INV_ROUND
 #undef MUHE_AES_LOAD
-
-void DecryptStreamEcb(ByteStream& source, int32_t count, const AesDecryptSchedule128& schedule, ByteStream& destination)
-{
-    decryptStreamEcb(source, count, schedule, destination);
-}
-
-void DecryptStreamEcb(ByteStream& source, int32_t count, const AesDecryptSchedule192& schedule, ByteStream& destination)
-{
-    decryptStreamEcb(source, count, schedule, destination);
-}
-
-void DecryptStreamEcb(ByteStream& source, int32_t count, const AesDecryptSchedule256& schedule, ByteStream& destination)
-{
-    decryptStreamEcb(source, count, schedule, destination);
-}
-
-void DecryptStreamEcb(ByteStream& source, int32_t count, const uint8_t (&key)[16], ByteStream& destination)
-{
-    AesDecryptSchedule128 schedule;
-    BuildDecryptSchedule(key, schedule);
-    decryptStreamEcb(source, count, schedule, destination);
-}
-
-void DecryptStreamEcb(ByteStream& source, int32_t count, const uint8_t (&key)[24], ByteStream& destination)
-{
-    AesDecryptSchedule192 schedule;
-    BuildDecryptSchedule(key, schedule);
-    decryptStreamEcb(source, count, schedule, destination);
-}
-
-void DecryptStreamEcb(ByteStream& source, int32_t count, const uint8_t (&key)[32], ByteStream& destination)
-{
-    AesDecryptSchedule256 schedule;
-    BuildDecryptSchedule(key, schedule);
-    decryptStreamEcb(source, count, schedule, destination);
-}
-
-bool DecryptStream(ByteStream& stream, std::string_view keyText, AesKeySize size)
-{
-    stream.seek(8);
-    // The span rule of DecryptStreamEcb, checked before a byte changes: with nothing
-    // behind the prefix the whole stream of 8 bytes would be the span, which is not
-    // whole blocks either. Once it holds, decrypting in place cannot fail.
-    const int64_t span = stream.size() - 8;
-    if (span <= 0 || (span & 15) != 0)
-        throw EAESError(storagemessages::kInvalidBufferSize);
-    switch (size) {
-    case AesKeySize::Aes128:
-        decryptInPlace<AesDecryptSchedule128, 16>(stream.bytes(), keyText);
-        break;
-    case AesKeySize::Aes192:
-        decryptInPlace<AesDecryptSchedule192, 24>(stream.bytes(), keyText);
-        break;
-    case AesKeySize::Aes256:
-        decryptInPlace<AesDecryptSchedule256, 32>(stream.bytes(), keyText);
-        break;
-    default:
-        return false;
-    }
-    stream.seek(stream.size());
-    return true;
-}
 
 } // namespace muhe

@@ -7,6 +7,7 @@
 // size of the bank.
 
 #include "bank/Aes.h"
+#include "bank/ByteStream.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +49,7 @@ private:
 
 // The plaintext of a bank file (8-byte prefix, then AES-128-ECB blocks), decrypted a
 // piece at a time with the key text's first 16 bytes (a shorter text is filled with
-// zero bytes), as DecryptStream does it for the whole file at once.
+// zero bytes). The prefix is never looked at.
 class BankPlaintextReader
 {
 public:

@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace std::string_literals;
@@ -120,10 +122,10 @@ TEST(BankPlaintextReader, DecryptsPieceByPieceWithABoundedBuffer)
         EXPECT_LE(piece.size(), muhe::BankPlaintextReader::kPieceBytes);
         decrypted.append(piece);
     }
-    // The whole file decrypted at once is the reference.
-    muhe::ByteStream whole(file);
-    ASSERT_TRUE(muhe::DecryptStream(whole, kKey, muhe::AesKeySize::Aes128));
-    EXPECT_EQ(decrypted, whole.bytes());
+    // The text, and the NUL bytes that fill its last block.
+    std::string padded = plain;
+    padded.resize(file.size() - 8, '\0');
+    EXPECT_EQ(decrypted, padded);
     EXPECT_EQ(decrypted.substr(0, plain.size()), plain);
     EXPECT_LE(source.largestRead(), muhe::BankPlaintextReader::kPieceBytes);
 
@@ -136,7 +138,9 @@ TEST(BankPlaintextReader, DecryptsPieceByPieceWithABoundedBuffer)
 
 TEST(BankPlaintextReader, RefusesABadSizeBeforeReadingAndAShortSource)
 {
-    for (const std::string& file : {""s, "TESTBAN"s, "TESTBANK"s, "TESTBANK"s + std::string(40, 'x')}) {
+    for (const std::string& file :
+         {""s, "TESTBAN"s, "TESTBANK"s, "TESTBANK"s + std::string(5, 'x'), "TESTBANK"s + std::string(17, 'x'),
+          "TESTBANK"s + std::string(31, 'x'), "TESTBANK"s + std::string(40, 'x')}) {
         CountingSource source(file);
         EXPECT_THROW(muhe::BankPlaintextReader(source, kKey), muhe::EAESError) << file.size() << " bytes";
         EXPECT_EQ(source.reads(), 0u);
@@ -146,6 +150,66 @@ TEST(BankPlaintextReader, RefusesABadSizeBeforeReadingAndAShortSource)
     CountingSource shrunk(file, file.size() + 16);
     muhe::BankPlaintextReader reader(shrunk, kKey);
     EXPECT_THROW(reader.next(), muhe::EStreamError);
+}
+
+std::string readAll(muhe::BankPlaintextReader& reader)
+{
+    std::string plain;
+    for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next())
+        plain.append(piece);
+    return plain;
+}
+
+struct KeyTextCase
+{
+    const char* name;
+    std::string keyText;
+    std::string key; // the key bytes the text stands for
+    std::string prefix;
+};
+
+void PrintTo(const KeyTextCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+const KeyTextCase kKeyTextCases[] = {
+    {"TenCharacters", "0123456789", "0123456789\0\0\0\0\0\0"s, "TESTBANK"},
+    {"SixteenCharacters", "0123456789ABCDEF", "0123456789ABCDEF", "TESTBANK"},
+    {"TwentyCharacters", "0123456789ABCDEFGHIJ", "0123456789ABCDEF", "TESTBANK"},
+    {"Empty", "", std::string(16, '\0'), "TESTBANK"},
+    // The prefix is never looked at.
+    {"PrefixOfNul", kKey, kKey, std::string(8, '\0')},
+    {"PrefixOfFF", kKey, kKey, std::string(8, '\xff')},
+};
+
+class BankPlaintextReaderKeyText : public testing::TestWithParam<KeyTextCase>
+{};
+
+TEST_P(BankPlaintextReaderKeyText, UsesTheLeadingSixteenBytesZeroFilled)
+{
+    const KeyTextCase& keyCase = GetParam();
+    const std::string plain = "\xB5\xDA\xD2\xBB\xCC\xE2|\xA3\xC1.\xB6\xD4|\xA3\xC1.\r\nsecond line";
+    CountingSource source(muhe::EncryptBankText(plain, keyCase.key, keyCase.prefix));
+    muhe::BankPlaintextReader reader(source, keyCase.keyText);
+    std::string padded = plain;
+    padded.resize((plain.size() + 15) / 16 * 16, '\0');
+    EXPECT_EQ(readAll(reader), padded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BankPlaintextReaderKeyText, testing::ValuesIn(kKeyTextCases),
+                         [](const testing::TestParamInfo<KeyTextCase>& info) { return info.param.name; });
+
+// Each block on its own (ECB), checked with the FIPS-197 C.1 vector, which does not
+// come from our forward cipher.
+TEST(BankPlaintextReader, EqualCipherBlocksGiveEqualPlainBlocks)
+{
+    const std::string cipher = "\x69\xc4\xe0\xd8\x6a\x7b\x04\x30\xd8\xcd\xb7\x80\x70\xb4\xc5\x5a"s;
+    const std::string key = "\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f"s;
+    const std::string plain = "\x00\x11\x22\x33\x44\x55\x66\x77\x88\x99\xaa\xbb\xcc\xdd\xee\xff"s;
+    CountingSource source("12345678" + cipher + cipher + cipher);
+    muhe::BankPlaintextReader reader(source, key);
+    EXPECT_EQ(readAll(reader), plain + plain + plain);
 }
 
 class StreamedLoad : public testing::Test
