@@ -197,7 +197,6 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
     auto error = [&](SourcePlace place, std::string kind, std::string text, std::string suggestion = {}) {
         m_log.Add(place, Level::Error, std::move(kind), std::move(text), std::move(suggestion));
     };
-    const std::size_t errorsBeforeRight = m_log.Count(Level::Error);
 
     bool clean = true;
     const std::string question = cleanField(source.question, clean);
@@ -230,6 +229,12 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
 
     std::string right;
     const SourcePlace rightPlace = source.rightAnswer.start;
+    // Said here, it is not said again by the bank's checks; what is reported about
+    // the other fields does not count.
+    auto rightAnswerError = [&](std::string kind, std::string text, std::string suggestion = {}) {
+        error(rightPlace, std::move(kind), std::move(text), std::move(suggestion));
+        line.rightAnswerReported = true;
+    };
     std::optional<std::size_t> named; // the answer the value names
     if (source.form == RightAnswerForm::Index) {
         named = source.rightIndex;
@@ -256,32 +261,32 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
                                   "\") and as the text of another answer; answer " + right + " was taken",
                               "write the answer's text or its letter");
             } else if (!isText) {
-                error(rightPlace, "right answer names no answer",
-                      "the right answer " + right + " names no answer: the question has " +
-                          std::to_string(answers.size()) + " answers");
+                rightAnswerError("right answer names no answer", "the right answer " + right +
+                                                                     " names no answer: the question has " +
+                                                                     std::to_string(answers.size()) + " answers");
             }
         } else if (const std::optional<std::size_t> prefixed = prefixedAnswer(right, answers); !isText && prefixed) {
             named = prefixed; // "B. 北京" for the answer 北京 in place B
         } else if (!isText && namesSeveral(right)) {
-            error(rightPlace, "several right answers",
-                  "the right answer \"" + right + "\" names several answers; the quiz judges one right answer",
-                  "keep one right answer, or leave the question out");
+            rightAnswerError("several right answers",
+                             "the right answer \"" + right +
+                                 "\" names several answers; the quiz judges one right answer",
+                             "keep one right answer, or leave the question out");
         }
     }
     if (named && *named >= answers.size()) {
-        error(rightPlace, "right answer names no answer",
-              "the right answer " + letterName(*named) + " names no answer: the question has " +
-                  std::to_string(answers.size()) + " answers");
+        rightAnswerError("right answer names no answer", "the right answer " + letterName(*named) +
+                                                             " names no answer: the question has " +
+                                                             std::to_string(answers.size()) + " answers");
         named.reset();
     }
     if (named && answers[*named].empty() && *named > 0) {
-        error(rightPlace, "right answer names no answer",
-              "the right answer " + letterName(*named) + " names an empty answer");
+        rightAnswerError("right answer names no answer",
+                         "the right answer " + letterName(*named) + " names an empty answer");
         named.reset();
     }
     if (named)
         right = answers[*named];
-    line.rightAnswerReported = m_log.Count(Level::Error) > errorsBeforeRight;
     const std::string explanation = cleanField(source.explanation, clean);
 
     // An empty answer between others is left out; the right answer is kept as its

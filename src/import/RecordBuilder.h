@@ -26,7 +26,7 @@ struct ImportedLine
     std::string bankLine;
     bool written = false;             // bankLine holds the record
     bool hasError = false;            // something about it was reported as an error
-    bool rightAnswerReported = false; // its right answer was reported already
+    bool rightAnswerReported = false; // an error about its right answer was reported already
 };
 
 class RecordBuilder final

@@ -115,27 +115,41 @@ std::string DisplayText(const std::string& gb)
     }
 }
 
-std::vector<Finding> LintBankLines(const std::vector<std::string>& lines, const LineNamer& nameOf)
+void LineReporter::Report(import::Level level, std::string kind, std::string text, std::optional<std::size_t> answer)
 {
-    const auto named = [&](std::size_t index) { return nameOf ? nameOf(index) : "line " + std::to_string(index + 1); };
-    std::vector<Finding> findings;
+    const import::SourcePlace place =
+        answer && *answer < m_line.answerPlaces.size() ? m_line.answerPlaces[*answer] : m_line.place;
+    m_log.AddTo(m_line.file, place, level, std::move(kind), std::move(text));
+    m_line.hasError = m_line.hasError || level == import::Level::Error;
+}
+
+void LintBankLines(std::vector<import::ImportedLine>& lines, import::MessageLog& log, const LineNamer& nameOf)
+{
+    using import::Level;
+    const auto named = [&](const import::ImportedLine& line) {
+        return nameOf ? nameOf(line) : import::RecordName(line.place);
+    };
     // The same stem with other answers is another question (下列四组字中… asks many);
     // only a question whose answers are the same as well is asked twice.
     std::unordered_map<std::string, std::size_t> firstLineOfQuestion;
     for (std::size_t index = 0; index < lines.size(); ++index) {
-        const std::size_t number = index + 1;
-        auto report = [&](Severity severity, const char* kind, std::string text,
-                          std::optional<std::size_t> answer = std::nullopt) {
-            findings.push_back({number, severity, std::move(text), answer, kind});
+        import::ImportedLine& line = lines[index];
+        if (!line.written)
+            continue;
+        LineReporter reporter(log, line);
+        const auto report = [&reporter](Level level, const char* kind, std::string text,
+                                        std::optional<std::size_t> answer = std::nullopt) {
+            reporter.Report(level, kind, std::move(text), answer);
         };
 
-        const QuestionRecord record = ParseQuestionRecord(lines[index]);
-        if (Trim(lines[index]).empty()) {
-            report(Severity::Error, "cannot be shown", "cannot be shown: the line is empty");
+        const std::string& bankLine = line.bankLine;
+        const QuestionRecord record = ParseQuestionRecord(bankLine);
+        if (Trim(bankLine).empty()) {
+            report(Level::Error, "cannot be shown", "cannot be shown: the line is empty");
             continue;
         }
         if (record.status == RecordStatus::TooFewFields) {
-            report(Severity::Error, "cannot be shown",
+            report(Level::Error, "cannot be shown",
                    "cannot be shown: it needs three fields, question\xE2\x96\xA0"
                    "answers\xE2\x96\xA0right answer");
             continue;
@@ -143,8 +157,8 @@ std::vector<Finding> LintBankLines(const std::vector<std::string>& lines, const 
 
         // A "■" inside the explanation ends it there: the rest is never shown.
         ByteList fields;
-        if (SplitAtCharacters(Trim(lines[index]), kFieldSeparator, fields, 0) > 4)
-            report(Severity::Warning, "more than four fields",
+        if (SplitAtCharacters(Trim(bankLine), kFieldSeparator, fields, 0) > 4)
+            report(Level::Warning, "more than four fields",
                    "has " + std::to_string(fields.size()) +
                        " fields; the explanation is the fourth, and the text after its \xE2\x96\xA0 is never "
                        "shown");
@@ -157,23 +171,22 @@ std::vector<Finding> LintBankLines(const std::vector<std::string>& lines, const 
         }
         const auto [earlier, isNew] = firstLineOfQuestion.emplace(key, index);
         if (!isNew)
-            report(Severity::Warning, "same question",
-                   "asks the same question with the same answers as " + named(earlier->second));
+            report(Level::Warning, "same question",
+                   "asks the same question with the same answers as " + named(lines[earlier->second]));
 
         if (record.status == RecordStatus::TooFewAnswers) {
-            report(Severity::Error, "cannot be shown",
-                   "cannot be shown: it needs at least two answers separated by ||");
+            report(Level::Error, "cannot be shown", "cannot be shown: it needs at least two answers separated by ||");
             continue;
         }
         // An answer that is only its prefix ("Ａ.") is as empty as one without it.
-        if (!CanBeAnswered(lines[index])) {
+        if (!CanBeAnswered(bankLine)) {
             // The quiz takes no answer while the first answer line is empty, so it never asks such a line.
-            report(Severity::Error, "first answer empty",
+            report(Level::Error, "first answer empty",
                    "cannot be answered: answer 1 is empty, and the quiz never asks such a line", 0);
             continue;
         }
         if (record.answers.size() > std::size_t{kShownAnswers})
-            report(Severity::Warning, "more than four answers",
+            report(Level::Warning, "more than four answers",
                    "has " + std::to_string(record.answers.size()) +
                        " answers; only the first four are shown (|| always starts a new answer, "
                        "so an answer cannot hold ||)");
@@ -183,7 +196,7 @@ std::vector<Finding> LintBankLines(const std::vector<std::string>& lines, const 
         for (std::size_t i = 0; i < shown; ++i) {
             // An empty answer line takes no click.
             if (texts[i].empty()) {
-                report(Severity::Warning, "empty answer",
+                report(Level::Warning, "empty answer",
                        "answer " + std::to_string(i + 1) +
                            (record.answers[i].empty()
                                 ? " is empty and cannot be chosen"
@@ -194,7 +207,7 @@ std::vector<Finding> LintBankLines(const std::vector<std::string>& lines, const 
             canBeRight = canBeRight || IsRightAnswer(record.answers[i], record.rightAnswer);
             for (std::size_t j = 0; j < i; ++j) {
                 if (texts[j] == texts[i]) {
-                    report(Severity::Error, "equal answers",
+                    report(Level::Error, "equal answers",
                            "answers " + std::to_string(j + 1) + " and " + std::to_string(i + 1) + " are equal (" +
                                quoted(texts[i]) + "): both would count as right, or neither",
                            i);
@@ -202,10 +215,9 @@ std::vector<Finding> LintBankLines(const std::vector<std::string>& lines, const 
                 }
             }
         }
-        if (!canBeRight)
-            report(Severity::Error, "never judged right", whyNeverRight(record));
+        if (!canBeRight && !line.rightAnswerReported)
+            report(Level::Error, "never judged right", whyNeverRight(record));
     }
-    return findings;
 }
 
 } // namespace muhe::tool

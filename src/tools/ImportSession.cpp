@@ -204,40 +204,17 @@ std::string ImportSession::NameOf(const import::ImportedLine& line) const
 
 void ImportSession::Check()
 {
-    std::vector<std::string> bankLines;
-    std::vector<std::size_t> origin; // index into m_lines
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        if (!m_lines[i].written)
-            continue;
-        bankLines.push_back(m_lines[i].bankLine);
-        origin.push_back(i);
-    }
     // With one input a line or row number says it all.
-    const LineNamer namer = [&](std::size_t index) {
-        const import::ImportedLine& line = m_lines[origin[index]];
+    const LineNamer namer = [this](const import::ImportedLine& line) {
         return m_log.Files().size() == 1 ? import::RecordName(line.place) : NameOf(line);
     };
-    std::vector<Finding> findings = LintBankLines(bankLines, namer);
+    LintBankLines(m_lines, m_log, namer);
     try {
         const layout::FontFileWidths widths;
-        std::vector<Finding> onScreen = LintScreenLines(bankLines, widths, m_options.screen);
-        findings.insert(findings.end(), onScreen.begin(), onScreen.end());
+        LintScreenLines(m_lines, widths, m_options.screen, m_log);
     } catch (const std::runtime_error& error) {
         m_log.Add({}, import::Level::Note, "not laid out",
                   std::string("no question was laid out as the screen shows it: ") + error.what());
-    }
-    for (const Finding& finding : findings) {
-        import::ImportedLine& line = m_lines[origin[finding.line - 1]];
-        // A right answer that names no answer was reported where it was read.
-        if (line.rightAnswerReported && std::string_view(finding.kind) == "never judged right")
-            continue;
-        import::SourcePlace place = line.place;
-        if (finding.answer && *finding.answer < line.answerPlaces.size())
-            place = line.answerPlaces[*finding.answer];
-        const bool isError = finding.severity == Severity::Error;
-        m_log.AddTo(line.file, place, isError ? import::Level::Error : import::Level::Warning, finding.kind,
-                    finding.text);
-        line.hasError = line.hasError || isError;
     }
 }
 

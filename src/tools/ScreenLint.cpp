@@ -63,18 +63,20 @@ ScreenToCheck ParseScreen(const std::string& text)
     return ScreenOfDevice(width, height);
 }
 
-std::vector<Finding> LintScreenLines(const std::vector<std::string>& lines, const layout::WidthSource& widths,
-                                     const ScreenToCheck& screen)
+void LintScreenLines(std::vector<import::ImportedLine>& lines, const layout::WidthSource& widths,
+                     const ScreenToCheck& screen, import::MessageLog& log)
 {
     const std::string on = " on a " + screen.name() + " screen";
-    std::vector<Finding> findings;
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-        const QuestionRecord record = ParseQuestionRecord(lines[index]);
+    for (import::ImportedLine& line : lines) {
+        if (!line.written)
+            continue;
+        const QuestionRecord record = ParseQuestionRecord(line.bankLine);
         if (record.status != RecordStatus::Shown || record.answers.empty() || record.answers.front().empty())
             continue;
-        const std::size_t number = index + 1;
-        auto report = [&](const char* kind, std::string text, std::optional<std::size_t> answer = std::nullopt) {
-            findings.push_back({number, Severity::Warning, std::move(text), answer, kind});
+        LineReporter reporter(log, line);
+        const auto report = [&reporter](const char* kind, std::string text,
+                                        std::optional<std::size_t> answer = std::nullopt) {
+            reporter.Report(import::Level::Warning, kind, std::move(text), answer);
         };
 
         const std::size_t shown = std::min(record.answers.size(), std::size_t{kShownAnswers});
@@ -122,7 +124,6 @@ std::vector<Finding> LintScreenLines(const std::vector<std::string>& lines, cons
             break;
         }
     }
-    return findings;
 }
 
 } // namespace muhe::tool

@@ -32,9 +32,9 @@ ScreenToCheck ScreenOfDevice(int width, int height);
 // the quiz refuses (below 1024 x 720).
 ScreenToCheck ParseScreen(const std::string& text);
 
-// Findings for GB2312 bank lines, in line order; lines that cannot be shown are
-// left to LintBankLines.
-std::vector<Finding> LintScreenLines(const std::vector<std::string>& lines, const layout::WidthSource& widths,
-                                     const ScreenToCheck& screen);
+// Warnings for the written lines (GBK), in line order, in the log at each line's
+// place; lines that cannot be shown are left to LintBankLines.
+void LintScreenLines(std::vector<import::ImportedLine>& lines, const layout::WidthSource& widths,
+                     const ScreenToCheck& screen, import::MessageLog& log);
 
 } // namespace muhe::tool

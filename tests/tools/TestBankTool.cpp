@@ -470,12 +470,19 @@ TEST(DisplayText, LongRunOfBytesThatAreNotText)
 {
     // A right answer made of nothing but such bytes; each shows, and the report is made.
     const std::string run(100000, '\xFF');
-    const std::vector<muhe::tool::Finding> findings = muhe::tool::LintBankLines({"q\xA1\xF6x||y\xA1\xF6" + run});
-    ASSERT_EQ(findings.size(), 1u);
+    muhe::import::MessageLog log;
+    log.StartFile("bank.txt");
+    std::vector<muhe::import::ImportedLine> lines(1);
+    lines[0].place = {1, 0};
+    lines[0].bankLine = "q\xA1\xF6x||y\xA1\xF6" + run;
+    lines[0].written = true;
+    muhe::tool::LintBankLines(lines, log);
+    ASSERT_EQ(log.Messages().size(), 1u);
     std::string shown;
     for (std::size_t i = 0; i < run.size(); ++i)
         shown += "<FF>";
-    EXPECT_EQ(findings[0].text, "can never be judged right: no answer equals the right answer \"" + shown + "\"");
+    EXPECT_EQ(log.Messages()[0].text, "can never be judged right: no answer equals the right answer \"" + shown + "\"");
+    EXPECT_TRUE(lines[0].hasError);
 }
 
 TEST_F(BankTool, CheckReadsAPackedBank)
@@ -907,6 +914,81 @@ TEST_F(BankTool, MessagesNameSpreadsheetRowsAndCells)
     const ToolRun converted = run({"convert", csv, "--out", path("bank.txt")});
     EXPECT_NE(converted.err.find("left out 1 lines with errors: " + csv + ":3\n"), std::string::npos) << converted.err;
 }
+
+// One row with two faults, each found by another part (the character by the import,
+// the right answer by the import or by the bank's checks): both are reported, with
+// the row, and a right answer the import reported is not reported again.
+struct TwoFaultsCase
+{
+    const char* name;
+    std::string row;                   // UTF-8, under the header 题目,A,B,C,D,答案
+    std::vector<std::string> messages; // how each line after "FILE:" starts, in the order of the report
+};
+
+void PrintTo(const TwoFaultsCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class TwoFaultsInARow : public BankTool, public testing::WithParamInterface<TwoFaultsCase>
+{};
+
+TEST_P(TwoFaultsInARow, ReportsEachFault)
+{
+    const TwoFaultsCase& c = GetParam();
+    const std::string csv =
+        write("rows.csv", "\xE9\xA2\x98\xE7\x9B\xAE,A,B,C,D,\xE7\xAD\x94\xE6\xA1\x88\n" + c.row + "\n");
+    const ToolRun checked = run({"check", csv});
+    EXPECT_EQ(checked.status, kExitFailure);
+    std::vector<std::string> reported;
+    std::istringstream lines(checked.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(csv + ":", 0) == 0 && line.find(" lines, ") == std::string::npos)
+            reported.push_back(line.substr(csv.size() + 1));
+    ASSERT_EQ(reported.size(), c.messages.size()) << checked.out;
+    for (std::size_t i = 0; i < reported.size(); ++i)
+        EXPECT_EQ(reported[i].rfind(c.messages[i], 0), 0u) << reported[i];
+}
+
+// A question of 200 characters, as exams write them.
+const std::string kLongStem = [] {
+    std::string stem;
+    for (int i = 0; i < 40; ++i)
+        stem += "\xE8\xBF\x99\xE6\x98\xAF\xE4\xB8\x80\xE9\x81\x93\xE9\xA2\x98"; // 这是一道题
+    return stem;
+}();
+const std::string kAnswers = ",\xE7\x94\xB2,\xE4\xB9\x99,\xE4\xB8\x99,\xE4\xB8\x81,"; // ,甲,乙,丙,丁,
+const std::string kEmoji = "\xF0\x9F\x98\x80";                                        // U+1F600
+const std::string kEmojiNotInGbk = "error: \"\xF0\x9F\x98\x80\" (U+1F600) is not in GBK";
+const std::string kRadical = "\xE2\xBB\x9B"; // ⻛ U+2EDB, a radical GBK lacks
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoFaultsInARow,
+    testing::Values(
+        // The right answer is text that no answer is: only the bank's checks see it.
+        TwoFaultsCase{"emojiAndRightAnswerOfNoAnswer",
+                      kLongStem + kEmoji + kAnswers + "\xE5\x8C\x97\xE4\xBA\xAC", // 北京
+                      {"2:1: error: can never be judged right: no answer equals the right answer "
+                       "\"\xE5\x8C\x97\xE4\xBA\xAC\"",
+                       "2:201: " + kEmojiNotInGbk}},
+        TwoFaultsCase{
+            "radicalAndRightAnswerOfNoAnswer",
+            kLongStem + kRadical + kAnswers + "\xE6\x88\x8A", // 戊
+            {"2:1: error: can never be judged right: no answer equals the right answer \"\xE6\x88\x8A\"",
+             "2:201: error: \"" + kRadical + "\" (U+2EDB) is not in GBK; --fix writes \xE9\xA3\x8E (U+98CE)"}},
+        TwoFaultsCase{"emojiInTheRightAnswer",
+                      kLongStem + kAnswers + kEmoji,
+                      {"2:1: error: can never be judged right: no answer equals the right answer \"" + kEmoji + "\"",
+                       "2:210: " + kEmojiNotInGbk}},
+        // A letter that names no answer is the import's to report, once.
+        TwoFaultsCase{"emojiAndLetterOfNoAnswer",
+                      kLongStem + kEmoji + kAnswers + "E",
+                      {"2:201: " + kEmojiNotInGbk,
+                       "2:211: error: the right answer E names no answer: the question has 4 answers"}},
+        TwoFaultsCase{"letterOfNoAnswerAlone",
+                      kLongStem + kAnswers + "E",
+                      {"2:210: error: the right answer E names no answer: the question has 4 answers"}}),
+    [](const testing::TestParamInfo<TwoFaultsCase>& info) { return info.param.name; });
 
 TEST_F(BankTool, EveryBadCharacterIsReportedInOneRun)
 {
