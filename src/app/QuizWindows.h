@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/RemovableMedia.h"
 #include "settings/OperatorSettings.h"
 #include "settings/Zoom.h"
 
@@ -13,7 +14,6 @@
 namespace muhe::app {
 
 class BankUpdate;
-class RemovableMedia;
 class TDataModule2;
 class TfrmErrorWindow;
 class TfrmMAIN;

@@ -796,8 +796,9 @@ bool TfrmMAIN::replaceBank(QString& failure)
         log("bank reload refused, the old bank stays: the new one has " + std::to_string(bank.lines.size()) +
             " lines and none to answer (dict.dat and dict2.dat of two different packs, or lines not in the bank's "
             "form)");
-        failure = keeps + QString::fromUtf8("新题库 %1 行，没有可以作答的题目。")
-                              .arg(static_cast<qulonglong>(bank.lines.size()));
+        failure =
+            keeps +
+            QString::fromUtf8("新题库 %1 行，没有可以作答的题目。").arg(static_cast<qulonglong>(bank.lines.size()));
         return false;
     }
     adoptBank(std::move(bank));

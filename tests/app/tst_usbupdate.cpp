@@ -64,9 +64,10 @@ QByteArray OperatorCsv()
 {
     QByteArray csv = "\xEF\xBB\xBF题目,选项A,选项B,选项C,选项D,答案\r\n";
     for (int i = 1; i <= 12; ++i)
-        csv += QStringLiteral("第%1题：下列关於中國古代科技成就的說法，哪一項是正確的？,造纸术,蒸汽机,电话,内燃机,A\r\n")
-                   .arg(i)
-                   .toUtf8();
+        csv +=
+            QStringLiteral("第%1题：下列关於中國古代科技成就的說法，哪一項是正確的？,造纸术,蒸汽机,电话,内燃机,A\r\n")
+                .arg(i)
+                .toUtf8();
     csv += "只有题目,,,,,\r\n";
     return csv;
 }
@@ -107,7 +108,8 @@ exit $(cat "$dir/$cmd.status" 2>/dev/null || echo 0)
     void set(const QString& name, const QByteArray& content) { WriteAll(folder.filePath(name), content); }
     QStringList arguments(const QString& command) const
     {
-        QStringList lines = QString::fromUtf8(ReadAll(folder.filePath(command + QStringLiteral(".args")))).split(QLatin1Char('\n'));
+        QStringList lines =
+            QString::fromUtf8(ReadAll(folder.filePath(command + QStringLiteral(".args")))).split(QLatin1Char('\n'));
         lines.removeAll(QString());
         return lines;
     }
@@ -198,14 +200,15 @@ class TestUsbUpdate final : public QObject
             WriteAll(stickPath(QString::fromUtf8("~$2026 春季 题库.xlsx")), "lock");
             WriteAll(stickPath(QString::fromUtf8("补充/更深/不列出.csv")), OperatorCsv());
             auto fake = std::make_unique<FolderMedia>();
-            fake->folders = {stick.path()};
+            fake->folders = {stickFolder()};
             media = fake.get();
             fixture.options.removableMedia = std::move(fake);
             fixture.options.bankTool = tool.program();
             fixture.options.kioskSession = kioskSession;
             if (kioskSession) {
-                socketPath = QDir(stick.path()).filePath(QStringLiteral("../step-") +
-                                                         QString::number(QCoreApplication::applicationPid()));
+                socketPath =
+                    QDir(stick.path())
+                        .filePath(QStringLiteral("../step-") + QString::number(QCoreApplication::applicationPid()));
                 socketPath = QFileInfo(socketPath).absoluteFilePath();
                 qputenv("MUHE_BANK_UPDATE_SOCKET", socketPath.toUtf8());
                 step = std::make_unique<FakeStep>(socketPath);
@@ -224,7 +227,9 @@ class TestUsbUpdate final : public QObject
             qunsetenv("MUHE_BANK_UPDATE_SOCKET");
         }
 
-        QString stickPath(const QString& relative) const { return QDir(stick.path()).filePath(relative); }
+        // The stick's folder carries its label, as the automounter names it.
+        QString stickFolder() const { return QDir(stick.path()).filePath(QString::fromUtf8("U盘")); }
+        QString stickPath(const QString& relative) const { return QDir(stickFolder()).filePath(relative); }
         QString bankPath(const QString& name) const { return fixture.appPath(QStringLiteral("data/") + name); }
         TfrmUsbUpdate& dialog() const { return *fixture.manage->frmUsbUpdate; }
 
@@ -283,11 +288,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("reasons");
         QTest::newRow("clean") << QByteArray("usable=480\nleft-out=0\nscrolls=0\n") << true << 480 << 0 << 0
                                << QStringList{};
-        QTest::newRow("reasons, CRLF")
-            << QByteArray("usable=3\r\nleft-out=2\r\nscrolls=1\r\nreason=C12\tno right answer\r\n"
-                          "reason=12 (line 14)\t字段里有“■”\r\n")
-            << true << 3 << 2 << 1 << QStringList{QStringLiteral("C12|no right answer"),
-                                                  QString::fromUtf8("12 (line 14)|字段里有“■”")};
+        QTest::newRow("reasons, CRLF") << QByteArray(
+                                              "usable=3\r\nleft-out=2\r\nscrolls=1\r\nreason=C12\tno right answer\r\n"
+                                              "reason=12 (line 14)\t字段里有“■”\r\n")
+                                       << true << 3 << 2 << 1
+                                       << QStringList{QStringLiteral("C12|no right answer"),
+                                                      QString::fromUtf8("12 (line 14)|字段里有“■”")};
         QByteArray many = "usable=0\nleft-out=9\nscrolls=0\n";
         for (int i = 1; i <= 7; ++i)
             many += "reason=" + QByteArray::number(i) + "\tbad\n";
@@ -301,8 +307,8 @@ private Q_SLOTS:
                                       << QStringList{};
         QTest::newRow("not a count") << QByteArray("usable=-1\nleft-out=0\nscrolls=0\n") << false << 0 << 0 << 0
                                      << QStringList{};
-        QTest::newRow("an older tool's report") << QByteArray("12 errors, 3 warnings\n") << false << 0 << 0 << 0
-                                                << QStringList{};
+        QTest::newRow("an older tool's report")
+            << QByteArray("12 errors, 3 warnings\n") << false << 0 << 0 << 0 << QStringList{};
     }
 
     void parsesTheCheckSummary()
@@ -341,7 +347,8 @@ private Q_SLOTS:
         QCOMPARE(packed->pack.packed, 480);
         QCOMPARE(packed->pack.leftOut, 2);
         QVERIFY(ParseStepAnswer("ok restored")->kind == StepAnswer::Kind::Restored);
-        const std::optional<StepAnswer> full = ParseStepAnswer("error no-space writing /var/lib/muhe-quiz/data: No space");
+        const std::optional<StepAnswer> full =
+            ParseStepAnswer("error no-space writing /var/lib/muhe-quiz/data: No space");
         QVERIFY(full && full->kind == StepAnswer::Kind::Error);
         QVERIFY(full->error == UpdateError::NoSpace);
         QCOMPARE(full->detail, QStringLiteral("writing /var/lib/muhe-quiz/data: No space"));
@@ -384,8 +391,8 @@ private Q_SLOTS:
     void listsTheFilesTheToolReads()
     {
         Kiosk kiosk;
-        const std::vector<StickFile> files = ListBankInputs({kiosk.stick.path()});
-        const QString label = QDir(kiosk.stick.path()).dirName();
+        const std::vector<StickFile> files = ListBankInputs({kiosk.stickFolder()});
+        const QString label = QString::fromUtf8("U盘");
         QStringList names;
         for (const StickFile& file : files)
             names << file.shownName;
@@ -405,6 +412,7 @@ private Q_SLOTS:
     {
         Kiosk kiosk;
         kiosk.tool.setNewBank(Bank(12));
+        kiosk.fixture.fakes.screen.screenSize = {1024, 720};
         kiosk.fixture.start();
         TfrmMAIN& window = *kiosk.fixture.main;
         QCOMPARE(window.lblTotalQuestionCount->caption(), Gb("（题库数量：20）"));
@@ -438,16 +446,17 @@ private Q_SLOTS:
         QCOMPARE(filesStatus, QString::fromUtf8("找到 2 个题库文件。点一下要导入的文件，先检查，再决定是否使用。"));
         QVERIFY2(summary.contains(QString::fromUtf8("可以使用的题目：12 题")), qPrintable(summary));
         QVERIFY(summary.contains(QString::fromUtf8("不能使用、将被略过的行：1 行")));
-        QVERIFY(summary.contains(QString::fromUtf8("在这台屏幕（1280 x 1024）上需要滚动才能看全的题目：2 题")));
+        QVERIFY(summary.contains(QString::fromUtf8("在这台屏幕（1024 x 720）上需要滚动才能看全的题目：2 题")));
         QCOMPARE(reasons, QString::fromUtf8("略过的行：\n第 13 行（文件第 14 行）：the record has no answers"));
         const QString csv = kiosk.stickPath(QString::fromUtf8("补充/第二批 題目.csv"));
         QCOMPARE(kiosk.tool.arguments(QStringLiteral("check")),
                  (QStringList{QStringLiteral("check"), csv, QStringLiteral("--fix"), QStringLiteral("--simplify"),
-                              QStringLiteral("--screen"), QStringLiteral("1280x1024"), QStringLiteral("--summary")}));
+                              QStringLiteral("--screen"), QStringLiteral("1024x720"), QStringLiteral("--summary")}));
         QCOMPARE(kiosk.tool.arguments(QStringLiteral("pack")),
-                 (QStringList{QStringLiteral("pack"), csv, QStringLiteral("--out"), kiosk.fixture.appPath(QStringLiteral("data")),
-                              QStringLiteral("--skip-bad"), QStringLiteral("--fix"), QStringLiteral("--simplify"),
-                              QStringLiteral("--keep-previous"), QStringLiteral("--summary")}));
+                 (QStringList{QStringLiteral("pack"), csv, QStringLiteral("--out"),
+                              kiosk.fixture.appPath(QStringLiteral("data")), QStringLiteral("--skip-bad"),
+                              QStringLiteral("--fix"), QStringLiteral("--simplify"), QStringLiteral("--keep-previous"),
+                              QStringLiteral("--summary")}));
         QVERIFY(!window.isOnQuizScreen());
         QCOMPARE(window.QuestionList.size(), std::size_t{12});
         QCOMPARE(window.lblTotalQuestionCount->caption(), Gb("（题库数量：12）"));
@@ -485,7 +494,7 @@ private Q_SLOTS:
                 items = dialog.lstFiles->topLevelItemCount();
                 if (!stickPlugged) {
                     // Plugged in afterwards: "重新查找" finds it.
-                    kiosk.media->folders = {kiosk.stick.path()};
+                    kiosk.media->folders = {kiosk.stickFolder()};
                     QTest::mouseClick(dialog.btnRescan, Qt::LeftButton);
                     QCOMPARE(dialog.lstFiles->topLevelItemCount(), 2);
                 }
@@ -584,8 +593,9 @@ private Q_SLOTS:
             });
             QVERIFY(panel.btnRestore->isEnabled());
         });
-        QVERIFY2(result.startsWith(QString::fromUtf8("题库没有载入，仍使用原来的题库：新题库 1 行，没有可以作答的题目。")),
-                 qPrintable(result));
+        QVERIFY2(
+            result.startsWith(QString::fromUtf8("题库没有载入，仍使用原来的题库：新题库 1 行，没有可以作答的题目。")),
+            qPrintable(result));
         QCOMPARE(kiosk.fixture.main->QuestionList.size(), std::size_t{20});
     }
 
@@ -597,7 +607,8 @@ private Q_SLOTS:
         kiosk.inPanel([&](TfrmManage& panel) { greyed = !panel.btnRestore->isEnabled(); });
         QVERIFY(greyed);
         // A pack kept the 20-line bank as the previous one; the one in use has 30.
-        QVERIFY(QFile::copy(kiosk.bankPath(QStringLiteral("dict.dat")), kiosk.bankPath(QStringLiteral("dict.dat.previous"))));
+        QVERIFY(QFile::copy(kiosk.bankPath(QStringLiteral("dict.dat")),
+                            kiosk.bankPath(QStringLiteral("dict.dat.previous"))));
         kiosk.fixture.writeBank(Bank(30));
         kiosk.inPanel([&](TfrmManage& panel) {
             panel.btnReload->click();
@@ -631,8 +642,8 @@ private Q_SLOTS:
             });
         });
         QCOMPARE(kiosk.step->requests,
-                 QList<QByteArray>{"pack " + QFile::encodeName(kiosk.stickPath(QString::fromUtf8("2026 春季 题库.xlsx"))) +
-                                   '\n'});
+                 QList<QByteArray>{
+                     "pack " + QFile::encodeName(kiosk.stickPath(QString::fromUtf8("2026 春季 题库.xlsx"))) + '\n'});
         QVERIFY(kiosk.tool.arguments(QStringLiteral("pack")).isEmpty());
         QCOMPARE(kiosk.fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：12）"));
         QVERIFY(kiosk.fixture.fakes.log.has("bank import from the operator panel (运行管理): "));
@@ -652,10 +663,10 @@ private Q_SLOTS:
         QTest::newRow("full disk") << QByteArray("error no-space No space left on device\n") << true
                                    << QString::fromUtf8("磁盘空间不足，新题库写不下。");
         QTest::newRow("no answer") << QByteArray() << true << QString::fromUtf8("题库更新失败。");
-        QTest::newRow("an answer of another kind") << QByteArray("ok restored\n") << true
-                                                   << QString::fromUtf8("题库更新失败。");
-        QTest::newRow("step unreachable") << QByteArray() << false
-                                          << QString::fromUtf8("无法启动题库更新程序，请联系管理员。");
+        QTest::newRow("an answer of another kind")
+            << QByteArray("ok restored\n") << true << QString::fromUtf8("题库更新失败。");
+        QTest::newRow("step unreachable")
+            << QByteArray() << false << QString::fromUtf8("无法启动题库更新程序，请联系管理员。");
     }
 
     void showsTheStepsRefusal()
@@ -717,7 +728,8 @@ private Q_SLOTS:
             QSKIP("root may write any folder");
         Kiosk kiosk;
         WriteAll(kiosk.bankPath(QStringLiteral("dict.dat.previous")), "kept");
-        QFile(kiosk.fixture.appPath(QStringLiteral("data"))).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile(kiosk.fixture.appPath(QStringLiteral("data")))
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         kiosk.fixture.start();
         bool stick = true, restore = true;
         kiosk.inPanel([&](TfrmManage& panel) {

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "windows/untUsbUpdate.h"
 #include "settings/OperatorSettings.h"
 #include "settings/Zoom.h"
+#include "windows/untUsbUpdate.h"
 
 #include <QDialog>
 #include <QString>

@@ -129,8 +129,7 @@ void TfrmUsbUpdate::buildFilesPage()
     lstFiles = new QTreeWidget(page);
     lstFiles->setObjectName(QStringLiteral("lstFiles"));
     lstFiles->setColumnCount(3);
-    lstFiles->setHeaderLabels(
-        {QString::fromUtf8("文件"), QString::fromUtf8("大小"), QString::fromUtf8("修改时间")});
+    lstFiles->setHeaderLabels({QString::fromUtf8("文件"), QString::fromUtf8("大小"), QString::fromUtf8("修改时间")});
     lstFiles->setRootIsDecorated(false);
     lstFiles->setUniformRowHeights(true);
     lstFiles->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -329,8 +328,7 @@ void TfrmUsbUpdate::showSummary(const CheckSummary& summary)
     const QSize screen = m_platform.screen.size();
     QString text = QString::fromUtf8("文件：%1\n可以使用的题目：%2 题\n不能使用、将被略过的行：%3 行\n"
                                      "在这台屏幕（%4 x %5）上需要滚动才能看全的题目：%6 题")
-                       .arg(m_picked.shownName, Chinese().toString(summary.usable),
-                            Chinese().toString(summary.leftOut))
+                       .arg(m_picked.shownName, Chinese().toString(summary.usable), Chinese().toString(summary.leftOut))
                        .arg(screen.width())
                        .arg(screen.height())
                        .arg(Chinese().toString(summary.scrolls));
