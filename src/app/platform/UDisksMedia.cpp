@@ -21,10 +21,10 @@ namespace muhe::app {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.UDisks2");
-const QString kBlock = QStringLiteral("org.freedesktop.UDisks2.Block");
-const QString kFilesystem = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
-const QString kDrive = QStringLiteral("org.freedesktop.UDisks2.Drive");
+constexpr QLatin1String kService{"org.freedesktop.UDisks2"};
+constexpr QLatin1String kBlock{"org.freedesktop.UDisks2.Block"};
+constexpr QLatin1String kFilesystem{"org.freedesktop.UDisks2.Filesystem"};
+constexpr QLatin1String kDrive{"org.freedesktop.UDisks2.Drive"};
 // Mounting asks nobody for a password: a kiosk has nobody to answer.
 constexpr int kCallMilliseconds = 20000;
 
