@@ -199,6 +199,10 @@ class TestUsbUpdate final : public QObject
             WriteAll(stickPath(QString::fromUtf8("._2026 春季 题库.xlsx")), "AppleDouble");
             WriteAll(stickPath(QString::fromUtf8("~$2026 春季 题库.xlsx")), "lock");
             WriteAll(stickPath(QString::fromUtf8("补充/更深/不列出.csv")), OperatorCsv());
+            // A link on the stick to a file elsewhere is not the stick's.
+            WriteAll(QDir(stick.path()).filePath(QStringLiteral("elsewhere.txt")), "not on the stick");
+            QFile::link(QDir(stick.path()).filePath(QStringLiteral("elsewhere.txt")),
+                        stickPath(QStringLiteral("link.txt")));
             auto fake = std::make_unique<FolderMedia>();
             fake->folders = {stickFolder()};
             media = fake.get();
@@ -716,6 +720,32 @@ private Q_SLOTS:
         QCOMPARE(result, QString::fromUtf8("没有恢复上一个题库，仍使用现在的题库。\n原因：没有上一个题库可以恢复。"));
         QVERIFY(kiosk.fixture.fakes.log.has("previous bank not restored from the operator panel (运行管理), the bank "
                                             "stays: no-previous: there is no previous bank"));
+    }
+
+    void restoresThroughTheStepAndReloads()
+    {
+        Kiosk kiosk(true);
+        QVERIFY(QFile::copy(kiosk.bankPath(QStringLiteral("dict.dat")),
+                            kiosk.bankPath(QStringLiteral("dict.dat.previous"))));
+        kiosk.fixture.writeBank(Bank(30));
+        kiosk.step->answer = "ok restored\n";
+        kiosk.step->beforeAnswer = [&] {
+            const QString dict = kiosk.bankPath(QStringLiteral("dict.dat"));
+            const QString previous = kiosk.bankPath(QStringLiteral("dict.dat.previous"));
+            QVERIFY(QFile::rename(dict, dict + QStringLiteral(".swap")));
+            QVERIFY(QFile::rename(previous, dict));
+            QVERIFY(QFile::rename(dict + QStringLiteral(".swap"), previous));
+        };
+        kiosk.fixture.start();
+        QCOMPARE(kiosk.fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：30）"));
+        kiosk.inPanel([&](TfrmManage& panel) {
+            kiosk.fixture.whileModal(&kiosk.dialog(), [&] { QTRY_VERIFY(!kiosk.dialog().isVisible()); });
+            QTest::mouseClick(panel.btnRestore, Qt::LeftButton);
+            QVERIFY(!panel.isVisible());
+        });
+        QCOMPARE(kiosk.step->requests, QList<QByteArray>{"restore\n"});
+        QCOMPARE(kiosk.fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：20）"));
+        QVERIFY(kiosk.fixture.fakes.log.has("previous bank restored from the operator panel (运行管理)"));
     }
 
     // The desktop user who may not write the bank folder gets greyed buttons.

@@ -15,9 +15,12 @@ void AddInputs(const QDir& folder, const QString& shownPrefix, int levelsBelow, 
     // Hidden entries stay out: a stick's system folders and the ._ copies.
     const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
+        // A link could lead off the stick; the files of a stick are its own.
+        if (entry.isSymLink())
+            continue;
         const QString shown = shownPrefix + QLatin1Char('/') + entry.fileName();
         if (entry.isDir()) {
-            if (levelsBelow > 0 && !entry.isSymLink())
+            if (levelsBelow > 0)
                 AddInputs(QDir(entry.absoluteFilePath()), shown, levelsBelow - 1, files);
         } else if (entry.isFile() && IsBankInput(entry.fileName())) {
             files.push_back({entry.absoluteFilePath(), shown, entry.size(), entry.lastModified()});
