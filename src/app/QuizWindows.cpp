@@ -2,7 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "QuizWindows.h"
 
+#include "platform/BankTool.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/StepBankUpdate.h"
+#include "platform/ToolBankUpdate.h"
+#include "platform/UDisksMedia.h"
 #include "untDatamodule.h"
 #include "untMain.h"
 #include "windows/untErrorWindow.h"
@@ -45,6 +49,18 @@ QuizWindows BuildQuizWindows(const Platform& platform, WindowOptions options)
         windows.errorWindow->Timer1->setInterval(0);
         main->setFeedbackQuietMilliseconds(0);
     }
+    // The bank changes the panel offers: in the kiosk session the quiz may not write
+    // the bank folder, so the root-owned step writes; on a desktop the bank tool
+    // writes beside the program, where the user may.
+    const QString programFolder = QString::fromStdString(platform.directories.appPath());
+    const QString tool = options.bankTool.isEmpty() ? FindBankTool(programFolder) : options.bankTool;
+    windows.removableMedia =
+        options.removableMedia ? std::move(options.removableMedia) : std::make_unique<UDisksMedia>();
+    if (options.kioskSession)
+        windows.bankUpdate = std::make_unique<StepBankUpdate>(BankUpdateSocketPath());
+    else
+        windows.bankUpdate = std::make_unique<ToolBankUpdate>(tool, programFolder + QStringLiteral("data"));
+    windows.manage->setBankServices({windows.removableMedia.get(), windows.bankUpdate.get(), tool});
     main->setPeers({windows.dataModule.get(), windows.rightWindow.get(), windows.errorWindow.get(),
                     windows.totalMark.get(), windows.pass.get(), windows.manage.get()});
     platform.errors.setRecovery([main] { main->recoverFromError(); });

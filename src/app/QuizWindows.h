@@ -3,14 +3,17 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/RemovableMedia.h"
 #include "settings/OperatorSettings.h"
 #include "settings/Zoom.h"
 
+#include <QString>
 #include <memory>
 #include <optional>
 
 namespace muhe::app {
 
+class BankUpdate;
 class TDataModule2;
 class TfrmErrorWindow;
 class TfrmMAIN;
@@ -30,12 +33,19 @@ struct WindowOptions
     // The feedback windows close after their own time and the next tap waits after
     // them; tests turn both off so that a test does not wait on wall-clock time.
     bool feedbackTimers = true;
+    // The drives the panel looks on; without one, udisks2's and the mounts under /media.
+    std::unique_ptr<RemovableMedia> removableMedia;
+    // The bank tool; empty: muhe-bank beside the program, else from PATH.
+    QString bankTool;
 };
 
 // The quiz's windows, declared in the order they are created, so that they are
 // destroyed the other way round.
 struct QuizWindows
 {
+    // What the operator panel changes the bank with; it outlives the windows.
+    std::unique_ptr<RemovableMedia> removableMedia;
+    std::unique_ptr<BankUpdate> bankUpdate;
     std::unique_ptr<TfrmMAIN> main;
     std::unique_ptr<TDataModule2> dataModule;
     std::unique_ptr<TfrmRightWindow> rightWindow;

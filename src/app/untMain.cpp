@@ -7,6 +7,7 @@
 #include "Look.h"
 #include "bank/BankLoader.h"
 #include "common/Files.h"
+#include "platform/BankUpdate.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/TextCodec.h"
 #include "platform/Utilities.h"
@@ -137,6 +138,8 @@ void TfrmMAIN::setPeers(const MainWindowPeers& peers)
     if (m_peers.manage) {
         connect(m_peers.manage, &TfrmManage::reloadRequested, this, &TfrmMAIN::reloadBank, Qt::UniqueConnection);
         connect(m_peers.manage, &TfrmManage::testCountRequested, this, &TfrmMAIN::setSessionTestCount,
+                Qt::UniqueConnection);
+        connect(m_peers.manage, &TfrmManage::bankChangeFinished, this, &TfrmMAIN::bankChangeFinished,
                 Qt::UniqueConnection);
     }
 }
@@ -774,7 +777,7 @@ bool TfrmMAIN::LoadQuestionBank(std::string& message)
     return true;
 }
 
-void TfrmMAIN::reloadBank()
+bool TfrmMAIN::replaceBank(QString& failure)
 {
     if (m_peers.dataModule)
         m_peers.dataModule->DataModuleCreate(); // a bank copied in under another case is found too
@@ -784,9 +787,8 @@ void TfrmMAIN::reloadBank()
     if (!readBank(bank, message)) {
         const QString text = FromGb(message);
         log("bank reload failed, the old bank stays: " + text.toStdString());
-        if (m_peers.manage)
-            m_peers.manage->showMessage(keeps + text, true);
-        return;
+        failure = keeps + text;
+        return false;
     }
     // A pair that decrypts to text but holds no question to answer (the two files of
     // different packs, or lines not in the bank's form) must not replace one that does.
@@ -794,11 +796,10 @@ void TfrmMAIN::reloadBank()
         log("bank reload refused, the old bank stays: the new one has " + std::to_string(bank.lines.size()) +
             " lines and none to answer (dict.dat and dict2.dat of two different packs, or lines not in the bank's "
             "form)");
-        if (m_peers.manage)
-            m_peers.manage->showMessage(keeps + QString::fromUtf8("新题库 %1 行，没有可以作答的题目。")
-                                                    .arg(static_cast<qulonglong>(bank.lines.size())),
-                                        true);
-        return;
+        failure =
+            keeps +
+            QString::fromUtf8("新题库 %1 行，没有可以作答的题目。").arg(static_cast<qulonglong>(bank.lines.size()));
+        return false;
     }
     adoptBank(std::move(bank));
     lblTotalQuestionCount->setCaption(Gb("（题库数量：") + std::to_string(QuestionList.size()) + Gb("）"));
@@ -807,10 +808,47 @@ void TfrmMAIN::reloadBank()
     if (m_onQuizScreen)
         ShowStartScreen();
     log(bankLogLine("bank reloaded"));
+    return true;
+}
+
+bool TfrmMAIN::reloadBank()
+{
+    QString failure;
+    const bool loaded = replaceBank(failure);
     if (m_peers.manage) {
+        if (loaded) {
+            m_peers.manage->showFacts(runFacts());
+            m_peers.manage->showMessage(
+                QString::fromUtf8("题库已重新载入：%1 行。").arg(static_cast<qulonglong>(QuestionList.size())), false);
+        } else {
+            m_peers.manage->showMessage(failure, true);
+        }
+    }
+    return loaded;
+}
+
+void TfrmMAIN::bankChangeFinished(const QString& file, const UpdateResult& result)
+{
+    const std::string who = " from the operator panel (运行管理)";
+    const std::string source = "\"" + file.toStdString() + "\"";
+    if (!result.ok) {
+        log((result.restored ? "previous bank not restored" + who : "bank import" + who + " failed: " + source) +
+            ", the bank stays: " + UpdateErrorCode(result.error) + ": " + result.detail.toStdString());
+        return;
+    }
+    if (result.restored)
+        log("previous bank restored" + who);
+    else
+        log("bank import" + who + ": " + source + ", " + std::to_string(result.pack.packed) + " questions taken, " +
+            std::to_string(result.pack.leftOut) + " left out");
+    QString failure;
+    const bool loaded = replaceBank(failure);
+    if (m_peers.manage) {
+        // The files changed either way: the restore may now be offered.
         m_peers.manage->showFacts(runFacts());
-        m_peers.manage->showMessage(
-            QString::fromUtf8("题库已重新载入：%1 行。").arg(static_cast<qulonglong>(QuestionList.size())), false);
+        if (!loaded)
+            failure += QString::fromUtf8("\n新题库已写入但没有载入；可以用“恢复上一个题库”换回原来的题库。");
+        m_peers.manage->bankChangeLoaded(loaded, failure);
     }
 }
 
@@ -838,6 +876,10 @@ RunFacts TfrmMAIN::runFacts()
     facts.answerable = answerableCount();
     facts.loadedAt = QString::fromStdString(m_loadedAt);
     facts.loadMilliseconds = m_loadMilliseconds;
+    if (m_peers.dataModule) {
+        const QString dict = QString::fromStdString(m_peers.dataModule->DictFileName);
+        facts.previousBank = QFileInfo::exists(QFileInfo(dict).dir().filePath(QStringLiteral("dict.dat.previous")));
+    }
     facts.settingsFile = QString::fromStdString(SettingsFilePath(GetWindowsDir(m_platform)));
     facts.settingsFileFound = m_settings.fileFound;
     facts.testCount = m_session.testCount();

@@ -46,6 +46,7 @@ struct MainWindowPeers
 };
 
 struct RunFacts;
+struct UpdateResult;
 
 // The borderless full-screen main window: a start screen with a big start button,
 // and a quiz screen with the question, four answer lines and the counters. The
@@ -115,7 +116,11 @@ public:
 
     // The operator panel: what it shows, and its two requests that keep it open.
     RunFacts runFacts();
-    void reloadBank();
+    // False when the bank in use stays; the panel shows why.
+    bool reloadBank();
+    // The panel wrote a bank from a stick, or the previous one back (file empty), or
+    // failed to: logged, and a changed bank is loaded through the reload.
+    void bankChangeFinished(const QString& file, const UpdateResult& result);
     void setSessionTestCount(int32_t count);
 
     // Leaves the test for the start screen: at once, or once the answer being
@@ -193,6 +198,8 @@ private:
     // Loads the bank into a list of its own; the facts of the load go with it.
     struct LoadedBank;
     bool readBank(LoadedBank& bank, std::string& message);
+    // Loads the bank again unless it fails or has nothing to answer; else failure says why.
+    bool replaceBank(QString& failure);
     void adoptBank(LoadedBank&& bank);
     std::string bankLogLine(const char* event);
     bool inFeedbackQuiet();

@@ -9,6 +9,8 @@
 #include "IdleWatcher.h"
 #include "QuizWindows.h"
 #include "bank/BankWriter.h"
+#include "platform/BankUpdate.h"
+#include "platform/RemovableMedia.h"
 #include "platform/TextCodec.h"
 #include "quiz/Judging.h"
 #include "untDatamodule.h"
@@ -147,11 +149,13 @@ public:
     bool create()
     {
         platform = std::make_unique<Platform>(fakes.platform());
-        WindowOptions options;
+        WindowOptions used = std::move(options);
         // Feedback windows close at once instead of after two seconds, and the next
         // click is not held back after them; the test of that quiet turns it on.
-        options.feedbackTimers = false;
-        QuizWindows windows = BuildQuizWindows(*platform, std::move(options));
+        used.feedbackTimers = false;
+        QuizWindows windows = BuildQuizWindows(*platform, std::move(used));
+        removableMedia = std::move(windows.removableMedia);
+        bankUpdate = std::move(windows.bankUpdate);
         main = std::move(windows.main);
         if (!windows.created())
             return false;
@@ -206,10 +210,14 @@ public:
     }
 
     int passwordPrompts = 0;
+    // What create() builds the windows with, besides the feedback timers.
+    WindowOptions options;
 
     QTemporaryDir appDir;
     FakePlatform fakes;
     std::unique_ptr<Platform> platform;
+    std::unique_ptr<RemovableMedia> removableMedia;
+    std::unique_ptr<BankUpdate> bankUpdate;
     std::unique_ptr<TfrmMAIN> main;
     std::unique_ptr<TDataModule2> dataModule;
     std::unique_ptr<TfrmRightWindow> rightWindow;

@@ -4,13 +4,13 @@
 
 #include "Look.h"
 #include "platform/ErrorBoundary.h"
+#include "windows/PanelStyle.h"
 #include "windows/PictureWindow.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -20,40 +20,12 @@ namespace muhe::app {
 
 namespace {
 
-constexpr QSize kClientSize{680, 540};
+// Room for the facts, a message of two lines and four rows of buttons.
+constexpr QSize kClientSize{720, 640};
 
 QString OnOff(bool on)
 {
     return on ? QString::fromUtf8("开") : QString::fromUtf8("关");
-}
-
-// Buttons as big as a fingertip, with no hover look that a tap would leave behind.
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, const char* top, const char* bottom)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(QLatin1String(name));
-    button->setMinimumHeight(46);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(PixelFont(QString::fromUtf8("黑体"), 18, true));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; border: 2px solid rgba(255,255,255,150);"
-                                         " border-radius: 12px; padding: 4px 14px;"
-                                         " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2); }"
-                                         " QPushButton:pressed { background: %2; }")
-                              .arg(QLatin1String(top), QLatin1String(bottom)));
-    return button;
-}
-
-QLabel* MakePanelLabel(QWidget* parent, const char* name)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(PixelFont(QString::fromUtf8("黑体"), 16));
-    label->setStyleSheet(QStringLiteral("QLabel { color: rgb(90,40,10); background: rgba(255,252,242,225);"
-                                        " border-radius: 10px; padding: 8px 12px; }"));
-    return label;
 }
 
 } // namespace
@@ -68,10 +40,7 @@ TfrmManage::TfrmManage(const Platform& platform, QWidget* parent)
     setModal(true);
     setFixedSize(kClientSize);
 
-    auto* heading = new QLabel(QString::fromUtf8("运行管理"), this);
-    heading->setObjectName(QStringLiteral("lblHeading"));
-    heading->setFont(PixelFont(QString::fromUtf8("黑体"), 30, true));
-    SetTextColour(*heading, Qt::white);
+    QLabel* heading = MakePanelHeading(this, "运行管理");
 
     lblBank = MakePanelLabel(this, "lblBank");
     lblSettings = MakePanelLabel(this, "lblSettings");
@@ -97,13 +66,15 @@ TfrmManage::TfrmManage(const Platform& platform, QWidget* parent)
     edtTestCount->setFont(PixelFont(QString::fromUtf8("黑体"), 20, true));
     edtTestCount->setAlignment(Qt::AlignCenter);
 
-    const char* blueTop = "rgb(90,170,240)";
-    const char* blueBottom = "rgb(20,90,190)";
-    btnReload = MakeButton(this, "btnReload", "重新载入题库", blueTop, blueBottom);
-    btnTestCount = MakeButton(this, "btnTestCount", "本次测试题数", blueTop, blueBottom);
-    btnHome = MakeButton(this, "btnHome", "返回首页", "rgb(250,170,60)", "rgb(210,100,20)");
-    btnQuitProgram = MakeButton(this, "btnQuitProgram", "退出程序", "rgb(240,90,70)", "rgb(170,20,20)");
-    btnClose = MakeButton(this, "btnClose", "关闭", "rgb(150,150,150)", "rgb(90,90,90)");
+    btnReload = MakePanelButton(this, "btnReload", "重新载入题库", kBlueButton);
+    btnTestCount = MakePanelButton(this, "btnTestCount", "本次测试题数", kBlueButton);
+    btnUsbUpdate = MakePanelButton(this, "btnUsbUpdate", "从U盘更新题库", kGreenButton);
+    btnRestore = MakePanelButton(this, "btnRestore", "恢复上一个题库", kBlueButton);
+    btnUsbUpdate->setEnabled(false);
+    btnRestore->setEnabled(false);
+    btnHome = MakePanelButton(this, "btnHome", "返回首页", kOrangeButton);
+    btnQuitProgram = MakePanelButton(this, "btnQuitProgram", "退出程序", kRedButton);
+    btnClose = MakePanelButton(this, "btnClose", "关闭", kGreyButton);
 
     auto* testCountRow = new QHBoxLayout;
     testCountRow->addWidget(edtTestCount);
@@ -111,9 +82,11 @@ TfrmManage::TfrmManage(const Platform& platform, QWidget* parent)
     auto* actions = new QGridLayout;
     actions->addWidget(btnReload, 0, 0);
     actions->addLayout(testCountRow, 0, 1);
-    actions->addWidget(btnHome, 1, 0);
-    actions->addWidget(btnQuitProgram, 1, 1);
-    actions->addWidget(btnClose, 2, 0, 1, 2);
+    actions->addWidget(btnUsbUpdate, 1, 0);
+    actions->addWidget(btnRestore, 1, 1);
+    actions->addWidget(btnHome, 2, 0);
+    actions->addWidget(btnQuitProgram, 2, 1);
+    actions->addWidget(btnClose, 3, 0, 1, 2);
     actions->setColumnStretch(0, 1);
     actions->setColumnStretch(1, 1);
 
@@ -132,6 +105,8 @@ TfrmManage::TfrmManage(const Platform& platform, QWidget* parent)
     connect(btnReload, &QPushButton::clicked, this, guarded([this] { Q_EMIT reloadRequested(); }));
     connect(btnTestCount, &QPushButton::clicked, this,
             guarded([this] { Q_EMIT testCountRequested(edtTestCount->value()); }));
+    connect(btnUsbUpdate, &QPushButton::clicked, this, guarded([this] { openUpdate(false); }));
+    connect(btnRestore, &QPushButton::clicked, this, guarded([this] { openUpdate(true); }));
     connect(btnHome, &QPushButton::clicked, this, guarded([this] { done(BackToStart); }));
     connect(btnQuitProgram, &QPushButton::clicked, this, guarded([this] { done(QuitProgram); }));
     connect(btnClose, &QPushButton::clicked, this, guarded([this] { reject(); }));
@@ -180,15 +155,56 @@ void TfrmManage::showFacts(const RunFacts& facts)
                                       .arg(testCount, OnOff(facts.quitPassOn), OnOff(facts.enterPassOn), idle, zoom));
     lblWarning->setVisible((facts.quitPassOn || facts.enterPassOn) && facts.passwordEmpty);
     edtTestCount->setValue(facts.testCount);
+    m_previousBank = facts.previousBank;
+    const bool mayWrite = m_services.update && m_services.update->mayWrite();
+    btnUsbUpdate->setEnabled(mayWrite && m_services.media);
+    btnRestore->setEnabled(mayWrite && m_previousBank);
+}
+
+void TfrmManage::setBankServices(const BankServices& services)
+{
+    m_services = services;
+    delete frmUsbUpdate;
+    frmUsbUpdate = new TfrmUsbUpdate(m_platform, services, this);
+    connect(frmUsbUpdate, &TfrmUsbUpdate::updateFinished, this, &TfrmManage::bankChangeFinished);
+}
+
+void TfrmManage::openUpdate(bool restore)
+{
+    if (!frmUsbUpdate)
+        return;
+    if (restore)
+        frmUsbUpdate->startRestore();
+    else
+        frmUsbUpdate->startFromStick();
+    frmUsbUpdate->exec();
+}
+
+void TfrmManage::bankChangeLoaded(bool loaded, const QString& failure)
+{
+    if (!loaded) {
+        if (frmUsbUpdate && frmUsbUpdate->isVisible())
+            frmUsbUpdate->showFailure(failure);
+        showMessage(failure, true);
+        return;
+    }
+    if (frmUsbUpdate && frmUsbUpdate->isVisible())
+        frmUsbUpdate->accept();
+    done(BackToStart);
+}
+
+void TfrmManage::reject()
+{
+    // The idle return and the error boundary close the panel: the window over it first.
+    if (frmUsbUpdate && frmUsbUpdate->isVisible())
+        frmUsbUpdate->reject();
+    QDialog::reject();
 }
 
 void TfrmManage::showMessage(const QString& text, bool isError)
 {
     lblMessage->setText(text);
-    lblMessage->setStyleSheet(isError ? QStringLiteral("QLabel { color: white; background: rgb(200,30,20);"
-                                                       " border-radius: 10px; padding: 6px 12px; }")
-                                      : QStringLiteral("QLabel { color: white; background: rgb(0,128,0);"
-                                                       " border-radius: 10px; padding: 6px 12px; }"));
+    SetNoticeStyle(*lblMessage, isError);
     lblMessage->show();
 }
 
@@ -204,10 +220,7 @@ void TfrmManage::showEvent(QShowEvent* event)
 
 void TfrmManage::paintEvent(QPaintEvent*)
 {
-    // The quiz's own warm background, darkened a little so the white heading reads.
-    QPainter painter(this);
-    painter.drawPixmap(rect(), BuiltInPicture(QStringLiteral("background")));
-    painter.fillRect(rect(), QColor(60, 20, 0, 70));
+    PaintPanelBackground(*this);
 }
 
 } // namespace muhe::app

@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "settings/OperatorSettings.h"
 #include "settings/Zoom.h"
+#include "windows/untUsbUpdate.h"
 
 #include <QDialog>
 #include <QString>
@@ -25,6 +26,8 @@ struct RunFacts
     int64_t answerable = 0;
     QString loadedAt;
     int64_t loadMilliseconds = 0;
+    // dict.dat.previous lies beside the bank: there is one to go back to.
+    bool previousBank = false;
 
     QString settingsFile;
     bool settingsFileFound = false;
@@ -52,9 +55,17 @@ public:
 
     explicit TfrmManage(const Platform& platform, QWidget* parent = nullptr);
 
+    // The drives and the way the bank is written in this run; without them the
+    // stick's and the restore's buttons stay greyed.
+    void setBankServices(const BankServices& services);
     void showFacts(const RunFacts& facts);
     // A line under the facts: the result of the last request.
     void showMessage(const QString& text, bool isError);
+    // After the main window reloaded a changed bank: closes for the start screen,
+    // or shows why the bank in use stays.
+    void bankChangeLoaded(bool loaded, const QString& failure);
+
+    void reject() override;
 
     QLabel* lblBank = nullptr;
     QLabel* lblSettings = nullptr;
@@ -63,6 +74,9 @@ public:
     QSpinBox* edtTestCount = nullptr;
     QPushButton* btnReload = nullptr;
     QPushButton* btnTestCount = nullptr;
+    QPushButton* btnUsbUpdate = nullptr;
+    QPushButton* btnRestore = nullptr;
+    TfrmUsbUpdate* frmUsbUpdate = nullptr;
     QPushButton* btnHome = nullptr;
     QPushButton* btnQuitProgram = nullptr;
     QPushButton* btnClose = nullptr;
@@ -70,13 +84,19 @@ public:
 Q_SIGNALS:
     void reloadRequested();
     void testCountRequested(int count);
+    // A pack from a stick (file) or a restore (file empty) ended, done or not.
+    void bankChangeFinished(const QString& file, const muhe::app::UpdateResult& result);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void openUpdate(bool restore);
+
     Platform m_platform;
+    BankServices m_services;
+    bool m_previousBank = false;
 };
 
 } // namespace muhe::app

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+// What the bank tool and the root-owned update step print for the operator panel:
+// the check's and the pack's summaries, and the step's answer lines.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace muhe::app {
+
+// A record the check leaves out: where the tool names it ("12", "12 (line 14)",
+// "C12") and the first problem it found there.
+struct LeftOutReason
+{
+    QString place;
+    QString message;
+};
+
+struct CheckSummary
+{
+    int usable = 0;
+    int leftOut = 0;
+    int scrolls = 0;
+    std::vector<LeftOutReason> reasons;
+};
+
+struct PackSummary
+{
+    int packed = 0;
+    int leftOut = 0;
+};
+
+// usable=, left-out= and scrolls= in this order, then up to five reason= lines;
+// nothing when a line is missing, out of order or not a count.
+std::optional<CheckSummary> ParseCheckSummary(const QByteArray& output);
+// packed= and left-out=; the pack succeeded exactly when packed= was printed.
+std::optional<PackSummary> ParsePackSummary(const QByteArray& output);
+
+// Why a change of the bank did not happen. The step's error codes first, then
+// what only the panel's side can see.
+enum class UpdateError {
+    BadRequest,
+    NotRemovable,
+    Unreadable,
+    NoQuestions,
+    NoSpace,
+    NoPrevious,
+    Failed,
+    Unreachable, // the step's socket, or the bank tool, could not be reached
+    TimedOut,
+};
+
+// The step's code as the protocol writes it, and back; an unknown code is Failed.
+UpdateError UpdateErrorFromCode(const QString& code);
+const char* UpdateErrorCode(UpdateError error);
+// One sentence for the operator, in Chinese.
+QString UpdateErrorText(UpdateError error);
+
+// The final line of the step: "ok packed=N left-out=M", "ok restored" or
+// "error CODE DETAIL".
+struct StepAnswer
+{
+    enum class Kind { Packed, Restored, Error };
+    Kind kind = Kind::Error;
+    PackSummary pack;
+    UpdateError error = UpdateError::Failed;
+    QString detail;
+};
+
+// A "progress TEXT" line gives the text; any other line nothing.
+std::optional<QString> ParseStepProgress(const QByteArray& line);
+// A final line; nothing when the line is neither "ok ..." nor "error ...".
+std::optional<StepAnswer> ParseStepAnswer(const QByteArray& line);
+
+// The tool's name of a place as the operator reads it: "第 12 行", "单元格 C12".
+QString DescribePlace(const QString& place);
+
+} // namespace muhe::app

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+// Writing a new bank from a stick into the bank folder, or bringing the previous
+// one back: through the root-owned step in the kiosk session, through the bank
+// tool on the desktop. Either way the bank tool writes crash-safe and keeps the
+// replaced dict.dat as dict.dat.previous; the quiz only reloads afterwards.
+
+#include "platform/BankToolOutput.h"
+
+#include <QObject>
+#include <QString>
+
+namespace muhe::app {
+
+struct UpdateResult
+{
+    bool ok = false;
+    bool restored = false; // a restore, else a pack
+    PackSummary pack;
+    UpdateError error = UpdateError::Failed;
+    // What the tool or the step said, for the log.
+    QString detail;
+};
+
+class BankUpdate : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    // False when this run cannot change the bank at all (the desktop user may
+    // not write the bank folder): the panel greys its buttons.
+    virtual bool mayWrite() const = 0;
+    // Each ends in exactly one finished(); a second request while one runs is refused.
+    virtual void pack(const QString& file) = 0;
+    virtual void restore() = 0;
+
+Q_SIGNALS:
+    void progress(const QString& text);
+    void finished(const muhe::app::UpdateResult& result);
+};
+
+} // namespace muhe::app

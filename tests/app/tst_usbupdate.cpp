@@ -1,0 +1,830 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+// New questions from a stick through the operator panel: the drives and their
+// files, the check in a process of its own and its summary, the write through the
+// bank tool (desktop) or the root-owned step's socket (kiosk), the reload and the
+// start screen's count, the failures that leave the bank in use, and the restore.
+#include "MainWindowFixture.h"
+#include "platform/BankTool.h"
+#include "platform/BankToolOutput.h"
+#include "platform/StepBankUpdate.h"
+#include "platform/StickFiles.h"
+#include "platform/ToolBankUpdate.h"
+#include "platform/UDisksMedia.h"
+#include "widgets/PngButton.h"
+
+#include <QLabel>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPainter>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <functional>
+#include <unistd.h>
+
+using namespace muhe::app;
+using namespace muhe::app::test;
+
+namespace {
+
+enum Page { FilesPage = 0, BusyPage = 1, SummaryPage = 2, ResultPage = 3 };
+
+// Sticks that are folders of the test's.
+class FolderMedia final : public RemovableMedia
+{
+public:
+    QStringList folders;
+    int scans = 0;
+    void scan() override
+    {
+        ++scans;
+        Q_EMIT scanned(MediaScan{folders, {}});
+    }
+};
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// A CSV as an office PC saves it: a header row, questions of some length, a
+// traditional character and a bad row.
+QByteArray OperatorCsv()
+{
+    QByteArray csv = "\xEF\xBB\xBF题目,选项A,选项B,选项C,选项D,答案\r\n";
+    for (int i = 1; i <= 12; ++i)
+        csv +=
+            QStringLiteral("第%1题：下列关於中國古代科技成就的說法，哪一項是正確的？,造纸术,蒸汽机,电话,内燃机,A\r\n")
+                .arg(i)
+                .toUtf8();
+    csv += "只有题目,,,,,\r\n";
+    return csv;
+}
+
+// A bank tool that does what the test's files in its folder tell it: it writes its
+// arguments to COMMAND.args, standard error from COMMAND.err, standard output from
+// COMMAND.out, exits with COMMAND.status; pack copies the bank in newbank/ into
+// --out, keeping the old dict.dat as dict.dat.previous; restore swaps the two.
+class FakeBankTool
+{
+public:
+    FakeBankTool()
+    {
+        const QString script = QStringLiteral(R"(#!/bin/sh
+dir='%1'
+cmd=$1
+printf '%s\n' "$@" > "$dir/$cmd.args"
+[ -f "$dir/$cmd.err" ] && cat "$dir/$cmd.err" >&2
+case "$cmd" in
+pack)
+  out=; prev=
+  for a in "$@"; do [ "$prev" = --out ] && out=$a; prev=$a; done
+  if [ -d "$dir/newbank" ]; then
+    cp "$out/dict.dat" "$out/dict.dat.previous" && cp "$dir/newbank/dict.dat" "$dir/newbank/dict2.dat" "$out/"
+  fi ;;
+restore)
+  mv "$2/dict.dat" "$2/dict.dat.swap" && mv "$2/dict.dat.previous" "$2/dict.dat" && mv "$2/dict.dat.swap" "$2/dict.dat.previous" ;;
+esac
+[ -f "$dir/$cmd.out" ] && cat "$dir/$cmd.out"
+exit $(cat "$dir/$cmd.status" 2>/dev/null || echo 0)
+)")
+                                   .arg(folder.path());
+        WriteAll(program(), script.toUtf8());
+        QFile(program()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    QString program() const { return folder.filePath(QStringLiteral("muhe-bank")); }
+    void set(const QString& name, const QByteArray& content) { WriteAll(folder.filePath(name), content); }
+    QStringList arguments(const QString& command) const
+    {
+        QStringList lines =
+            QString::fromUtf8(ReadAll(folder.filePath(command + QStringLiteral(".args")))).split(QLatin1Char('\n'));
+        lines.removeAll(QString());
+        return lines;
+    }
+    // The bank the next pack writes, with the fixture's key as pack keeps the folder's.
+    void setNewBank(const std::vector<std::string>& lines)
+    {
+        muhe::WriteBankFiles(folder.filePath(QStringLiteral("newbank")).toStdString(),
+                             muhe::BuildBankFiles(muhe::JoinBankLines(lines), "fixture-key-0123"));
+    }
+
+    QTemporaryDir folder;
+};
+
+// The root-owned step as the test plays it: reads one request line, answers with
+// the lines given, and may change the bank folder first as the step would.
+class FakeStep final : public QObject
+{
+public:
+    explicit FakeStep(const QString& path)
+    {
+        QLocalServer::removeServer(path);
+        server.listen(path);
+        connect(&server, &QLocalServer::newConnection, this, [this] {
+            QLocalSocket* client = server.nextPendingConnection();
+            connect(client, &QLocalSocket::readyRead, this, [this, client] {
+                buffer += client->readAll();
+                if (!buffer.endsWith('\n'))
+                    return;
+                requests.push_back(buffer);
+                buffer.clear();
+                if (beforeAnswer)
+                    beforeAnswer();
+                client->write(answer);
+                client->flush();
+                client->disconnectFromServer();
+            });
+        });
+    }
+
+    QLocalServer server;
+    QByteArray buffer;
+    QList<QByteArray> requests;
+    QByteArray answer;
+    std::function<void()> beforeAnswer;
+};
+
+// The window as an operator sees it on a screen of that size: the main window, and
+// the dialog over it in the middle.
+void SaveOverScreen(TfrmMAIN& main, QWidget& dialog, QSize screen, const QString& name)
+{
+    main.resize(screen);
+    QCoreApplication::processEvents();
+    QPixmap picture = main.grab();
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), QColor(0, 0, 0, 90));
+    const QPixmap window = dialog.grab();
+    painter.drawPixmap((screen.width() - dialog.width()) / 2, (screen.height() - dialog.height()) / 2, window);
+    painter.end();
+    QVERIFY(picture.save(ScreenshotPath(name)));
+    main.resize(TfrmMAIN::kDesignClientSize);
+}
+
+} // namespace
+
+class TestUsbUpdate final : public QObject
+{
+    Q_OBJECT
+
+    // A kiosk with a 20-line bank, a stick with a spreadsheet, a CSV one level
+    // down and files the tool cannot read, and the panel's password set.
+    struct Kiosk
+    {
+        MainWindowFixture fixture;
+        FakeBankTool tool;
+        QTemporaryDir stick;
+        FolderMedia* media = nullptr;
+        QString socketPath;
+        std::unique_ptr<FakeStep> step;
+
+        explicit Kiosk(bool kioskSession = false)
+        {
+            fixture.writeBank(Bank(20));
+            fixture.writeSettings("[system]\nEnterNeedPass=1\npass=x\n");
+            WriteAll(stickPath(QString::fromUtf8("2026 春季 题库.xlsx")), QByteArray("PK\x03\x04", 4));
+            WriteAll(stickPath(QString::fromUtf8("补充/第二批 題目.csv")), OperatorCsv());
+            WriteAll(stickPath(QString::fromUtf8("说明.pdf")), "%PDF-1.7");
+            WriteAll(stickPath(QString::fromUtf8("._2026 春季 题库.xlsx")), "AppleDouble");
+            WriteAll(stickPath(QString::fromUtf8("~$2026 春季 题库.xlsx")), "lock");
+            WriteAll(stickPath(QString::fromUtf8("补充/更深/不列出.csv")), OperatorCsv());
+            // A link on the stick to a file elsewhere is not the stick's.
+            WriteAll(QDir(stick.path()).filePath(QStringLiteral("elsewhere.txt")), "not on the stick");
+            QFile::link(QDir(stick.path()).filePath(QStringLiteral("elsewhere.txt")),
+                        stickPath(QStringLiteral("link.txt")));
+            auto fake = std::make_unique<FolderMedia>();
+            fake->folders = {stickFolder()};
+            media = fake.get();
+            fixture.options.removableMedia = std::move(fake);
+            fixture.options.bankTool = tool.program();
+            fixture.options.kioskSession = kioskSession;
+            if (kioskSession) {
+                socketPath =
+                    QDir(stick.path())
+                        .filePath(QStringLiteral("../step-") + QString::number(QCoreApplication::applicationPid()));
+                socketPath = QFileInfo(socketPath).absoluteFilePath();
+                qputenv("MUHE_BANK_UPDATE_SOCKET", socketPath.toUtf8());
+                step = std::make_unique<FakeStep>(socketPath);
+            }
+            tool.set(QStringLiteral("check.out"),
+                     "usable=12\nleft-out=1\nscrolls=2\nreason=13 (line 14)\tthe record has no answers\n");
+            tool.set(QStringLiteral("check.status"), "1");
+            tool.set(QStringLiteral("pack.out"), "packed=12\nleft-out=1\n");
+            tool.set(QStringLiteral("pack.status"), "1");
+            tool.set(QStringLiteral("restore.out"), "restored\n");
+        }
+        ~Kiosk()
+        {
+            if (step)
+                QLocalServer::removeServer(socketPath);
+            qunsetenv("MUHE_BANK_UPDATE_SOCKET");
+        }
+
+        // The stick's folder carries its label, as the automounter names it.
+        QString stickFolder() const { return QDir(stick.path()).filePath(QString::fromUtf8("U盘")); }
+        QString stickPath(const QString& relative) const { return QDir(stickFolder()).filePath(relative); }
+        QString bankPath(const QString& name) const { return fixture.appPath(QStringLiteral("data/") + name); }
+        TfrmUsbUpdate& dialog() const { return *fixture.manage->frmUsbUpdate; }
+
+        // Opens the panel with Ctrl+S and the password, runs inPanel in it, and closes
+        // it unless inPanel did.
+        void inPanel(const std::function<void(TfrmManage&)>& inPanel)
+        {
+            fixture.typePasswordNext(QStringLiteral("x"));
+            fixture.whileModal(fixture.manage.get(), [this, inPanel] {
+                inPanel(*fixture.manage);
+                if (fixture.manage->isVisible())
+                    fixture.manage->btnClose->click();
+            });
+            QTest::keyClick(fixture.main.get(), Qt::Key_S, Qt::ControlModifier);
+        }
+
+        // In the panel: presses "从U盘更新题库" and runs inDialog in the dialog's loop;
+        // closes the dialog unless inDialog did or a write left it waiting.
+        void inUpdateDialog(TfrmManage& panel, const std::function<void(TfrmUsbUpdate&)>& inDialog)
+        {
+            TfrmUsbUpdate& window = dialog();
+            fixture.whileModal(&window, [&window, inDialog] {
+                inDialog(window);
+                if (window.isVisible())
+                    window.btnResultClose->isVisible() ? window.btnResultClose->click() : window.reject();
+            });
+            QVERIFY(panel.btnUsbUpdate->isEnabled());
+            QTest::mouseClick(panel.btnUsbUpdate, Qt::LeftButton);
+        }
+
+        // Taps the file whose shown name ends in name and waits for the check's summary.
+        static void checkFile(TfrmUsbUpdate& window, const QString& name, Page expected = SummaryPage)
+        {
+            QTreeWidgetItem* picked = nullptr;
+            for (int i = 0; i < window.lstFiles->topLevelItemCount(); ++i) {
+                if (window.lstFiles->topLevelItem(i)->text(0).endsWith(name))
+                    picked = window.lstFiles->topLevelItem(i);
+            }
+            QVERIFY2(picked, qPrintable(name));
+            const QRect box = window.lstFiles->visualItemRect(picked);
+            QTest::mouseClick(window.lstFiles->viewport(), Qt::LeftButton, {}, box.center());
+            QCOMPARE(window.stkPages->currentIndex(), int(BusyPage));
+            QVERIFY(window.barBusy->isVisible());
+            QTRY_COMPARE(window.stkPages->currentIndex(), int(expected));
+        }
+    };
+
+private Q_SLOTS:
+    void parsesTheCheckSummary_data()
+    {
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("usable");
+        QTest::addColumn<int>("leftOut");
+        QTest::addColumn<int>("scrolls");
+        QTest::addColumn<QStringList>("reasons");
+        QTest::newRow("clean") << QByteArray("usable=480\nleft-out=0\nscrolls=0\n") << true << 480 << 0 << 0
+                               << QStringList{};
+        QTest::newRow("reasons, CRLF") << QByteArray(
+                                              "usable=3\r\nleft-out=2\r\nscrolls=1\r\nreason=C12\tno right answer\r\n"
+                                              "reason=12 (line 14)\t字段里有“■”\r\n")
+                                       << true << 3 << 2 << 1
+                                       << QStringList{QStringLiteral("C12|no right answer"),
+                                                      QString::fromUtf8("12 (line 14)|字段里有“■”")};
+        QByteArray many = "usable=0\nleft-out=9\nscrolls=0\n";
+        for (int i = 1; i <= 7; ++i)
+            many += "reason=" + QByteArray::number(i) + "\tbad\n";
+        QTest::newRow("at most five reasons")
+            << many << true << 0 << 9 << 0
+            << QStringList{QStringLiteral("1|bad"), QStringLiteral("2|bad"), QStringLiteral("3|bad"),
+                           QStringLiteral("4|bad"), QStringLiteral("5|bad")};
+        QTest::newRow("no scrolls line") << QByteArray("usable=3\nleft-out=0\n") << false << 0 << 0 << 0
+                                         << QStringList{};
+        QTest::newRow("out of order") << QByteArray("left-out=0\nusable=3\nscrolls=0\n") << false << 0 << 0 << 0
+                                      << QStringList{};
+        QTest::newRow("not a count") << QByteArray("usable=-1\nleft-out=0\nscrolls=0\n") << false << 0 << 0 << 0
+                                     << QStringList{};
+        QTest::newRow("an older tool's report")
+            << QByteArray("12 errors, 3 warnings\n") << false << 0 << 0 << 0 << QStringList{};
+    }
+
+    void parsesTheCheckSummary()
+    {
+        QFETCH(QByteArray, output);
+        QFETCH(bool, valid);
+        const std::optional<CheckSummary> summary = ParseCheckSummary(output);
+        QCOMPARE(summary.has_value(), valid);
+        if (!valid)
+            return;
+        QFETCH(int, usable);
+        QFETCH(int, leftOut);
+        QFETCH(int, scrolls);
+        QFETCH(QStringList, reasons);
+        QCOMPARE(summary->usable, usable);
+        QCOMPARE(summary->leftOut, leftOut);
+        QCOMPARE(summary->scrolls, scrolls);
+        QStringList got;
+        for (const LeftOutReason& reason : summary->reasons)
+            got << reason.place + QLatin1Char('|') + reason.message;
+        QCOMPARE(got, reasons);
+    }
+
+    void parsesThePackSummaryAndTheStepsAnswers()
+    {
+        QVERIFY(!ParsePackSummary("left-out=3\n"));
+        const std::optional<PackSummary> pack = ParsePackSummary("packed=12\nleft-out=3\n");
+        QVERIFY(pack);
+        QCOMPARE(pack->packed, 12);
+        QCOMPARE(pack->leftOut, 3);
+
+        QCOMPARE(ParseStepProgress("progress 正在读取"), std::optional<QString>(QString::fromUtf8("正在读取")));
+        QVERIFY(!ParseStepProgress("ok restored"));
+        const std::optional<StepAnswer> packed = ParseStepAnswer("ok packed=480 left-out=2");
+        QVERIFY(packed && packed->kind == StepAnswer::Kind::Packed);
+        QCOMPARE(packed->pack.packed, 480);
+        QCOMPARE(packed->pack.leftOut, 2);
+        QVERIFY(ParseStepAnswer("ok restored")->kind == StepAnswer::Kind::Restored);
+        const std::optional<StepAnswer> full =
+            ParseStepAnswer("error no-space writing /var/lib/muhe-quiz/data: No space");
+        QVERIFY(full && full->kind == StepAnswer::Kind::Error);
+        QVERIFY(full->error == UpdateError::NoSpace);
+        QCOMPARE(full->detail, QStringLiteral("writing /var/lib/muhe-quiz/data: No space"));
+        QVERIFY(ParseStepAnswer("error something-new")->error == UpdateError::Failed);
+        for (const char* wrong : {"ok", "ok packed=x left-out=1", "okay restored", "progress 1", ""})
+            QVERIFY2(!ParseStepAnswer(wrong), wrong);
+        for (const char* code :
+             {"bad-request", "not-removable", "unreadable", "no-questions", "no-space", "no-previous", "failed"})
+            QCOMPARE(UpdateErrorCode(UpdateErrorFromCode(QLatin1String(code))), code);
+
+        QCOMPARE(DescribePlace(QStringLiteral("12")), QString::fromUtf8("第 12 行"));
+        QCOMPARE(DescribePlace(QStringLiteral("12 (line 14)")), QString::fromUtf8("第 12 行（文件第 14 行）"));
+        QCOMPARE(DescribePlace(QStringLiteral("C12")), QString::fromUtf8("单元格 C12"));
+    }
+
+    void findsTheSticks()
+    {
+        // Mount points are escaped as the kernel writes them; a stick's label has blanks.
+        const QByteArray mountInfo =
+            "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+            "40 22 8:17 / /media/muhe-kiosk/U\\040DISK rw,nosuid,nodev shared:2 - vfat /dev/sdb1 ro\n"
+            "41 22 8:33 / /run/media/operator/STICK ro shared:3 - exfat /dev/sdc1 ro\n"
+            "42 22 0:5 / /media rw shared:4 - tmpfs tmpfs rw\n"
+            "43 22 0:6 / /mediafiles rw shared:5 - tmpfs tmpfs rw\n";
+        QCOMPARE(MediaMountPoints(mountInfo), (QStringList{QStringLiteral("/media/muhe-kiosk/U DISK"),
+                                                           QStringLiteral("/run/media/operator/STICK")}));
+
+        std::vector<UDisksFilesystem> all(5);
+        all[0] = {QStringLiteral("/usb"), false, true, false, false, {}};
+        all[1] = {QStringLiteral("/sdcard"), true, false, false, false, {QStringLiteral("/media/x/CARD")}};
+        all[2] = {QStringLiteral("/system-disk"), false, false, false, false, {QStringLiteral("/")}};
+        all[3] = {QStringLiteral("/usb-ignored"), true, true, true, false, {}};
+        all[4] = {QStringLiteral("/usb-system"), true, true, false, true, {}};
+        QStringList sticks;
+        for (const UDisksFilesystem& filesystem : StickFilesystems(all))
+            sticks << filesystem.objectPath;
+        QCOMPARE(sticks, (QStringList{QStringLiteral("/usb"), QStringLiteral("/sdcard")}));
+    }
+
+    void listsTheFilesTheToolReads()
+    {
+        Kiosk kiosk;
+        const std::vector<StickFile> files = ListBankInputs({kiosk.stickFolder()});
+        const QString label = QString::fromUtf8("U盘");
+        QStringList names;
+        for (const StickFile& file : files)
+            names << file.shownName;
+        QCOMPARE(names, (QStringList{label + QString::fromUtf8("/2026 春季 题库.xlsx"),
+                                     label + QString::fromUtf8("/补充/第二批 題目.csv")}));
+        QCOMPARE(files[1].size, OperatorCsv().size());
+        QVERIFY(files[1].modified.isValid());
+        for (const char* name : {"a.XLSX", "a.tsv", "a.txt", "a.gift", "a.aiken", "a.csv"})
+            QVERIFY2(IsBankInput(QLatin1String(name)), name);
+        for (const char* name : {"a.xls", "a.docx", "~$a.xlsx", "._a.csv", "a"})
+            QVERIFY2(!IsBankInput(QLatin1String(name)), name);
+    }
+
+    // The desktop: pick, check, use; the bank tool writes, the quiz reloads, and
+    // the start screen counts the new bank.
+    void importsFromAStick()
+    {
+        Kiosk kiosk;
+        kiosk.tool.setNewBank(Bank(12));
+        kiosk.fixture.fakes.screen.screenSize = {1024, 720};
+        kiosk.fixture.start();
+        TfrmMAIN& window = *kiosk.fixture.main;
+        QCOMPARE(window.lblTotalQuestionCount->caption(), Gb("（题库数量：20）"));
+        QCOMPARE(kiosk.media->scans, 0); // nothing is looked at before the operator asks
+        QString filesStatus, summary, reasons;
+        kiosk.inPanel([&](TfrmManage& panel) {
+            QVERIFY(!panel.btnRestore->isEnabled()); // no previous bank yet
+            QVERIFY(panel.height() <= 720);
+            QVERIFY(panel.grab().save(ScreenshotPath(QStringLiteral("operator-panel-usb.png"))));
+            kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
+                QCOMPARE(kiosk.media->scans, 1);
+                QCOMPARE(dialog.stkPages->currentIndex(), int(FilesPage));
+                QCOMPARE(dialog.lstFiles->topLevelItemCount(), 2);
+                filesStatus = dialog.lblFilesStatus->text();
+                SaveOverScreen(window, dialog, {1024, 720}, QStringLiteral("usb-update-files-1024x720.png"));
+                SaveOverScreen(window, dialog, {1920, 1080}, QStringLiteral("usb-update-files-1920x1080.png"));
+                Kiosk::checkFile(dialog, QString::fromUtf8("第二批 題目.csv"));
+                summary = dialog.lblSummary->text();
+                reasons = dialog.lblReasons->text();
+                QVERIFY(dialog.btnUse->isEnabled());
+                SaveOverScreen(window, dialog, {1024, 720}, QStringLiteral("usb-update-summary-1024x720.png"));
+                SaveOverScreen(window, dialog, {1920, 1080}, QStringLiteral("usb-update-summary-1920x1080.png"));
+                QTest::mouseClick(dialog.btnUse, Qt::LeftButton);
+                QVERIFY(dialog.isWriting());
+                QCOMPARE(dialog.stkPages->currentIndex(), int(BusyPage));
+                QVERIFY(dialog.grab().save(ScreenshotPath(QStringLiteral("usb-update-writing.png"))));
+                QTRY_VERIFY(!dialog.isVisible());
+            });
+            QVERIFY(!panel.isVisible()); // back to the start screen
+        });
+        QCOMPARE(filesStatus, QString::fromUtf8("找到 2 个题库文件。点一下要导入的文件，先检查，再决定是否使用。"));
+        QVERIFY2(summary.contains(QString::fromUtf8("可以使用的题目：12 题")), qPrintable(summary));
+        QVERIFY(summary.contains(QString::fromUtf8("不能使用、将被略过的行：1 行")));
+        QVERIFY(summary.contains(QString::fromUtf8("在这台屏幕（1024 x 720）上需要滚动才能看全的题目：2 题")));
+        QCOMPARE(reasons, QString::fromUtf8("略过的行：\n第 13 行（文件第 14 行）：the record has no answers"));
+        const QString csv = kiosk.stickPath(QString::fromUtf8("补充/第二批 題目.csv"));
+        QCOMPARE(kiosk.tool.arguments(QStringLiteral("check")),
+                 (QStringList{QStringLiteral("check"), csv, QStringLiteral("--fix"), QStringLiteral("--simplify"),
+                              QStringLiteral("--screen"), QStringLiteral("1024x720"), QStringLiteral("--summary")}));
+        QCOMPARE(kiosk.tool.arguments(QStringLiteral("pack")),
+                 (QStringList{QStringLiteral("pack"), csv, QStringLiteral("--out"),
+                              kiosk.fixture.appPath(QStringLiteral("data")), QStringLiteral("--skip-bad"),
+                              QStringLiteral("--fix"), QStringLiteral("--simplify"), QStringLiteral("--keep-previous"),
+                              QStringLiteral("--summary")}));
+        QVERIFY(!window.isOnQuizScreen());
+        QCOMPARE(window.QuestionList.size(), std::size_t{12});
+        QCOMPARE(window.lblTotalQuestionCount->caption(), Gb("（题库数量：12）"));
+        QVERIFY(kiosk.fixture.fakes.log.has("bank import from the operator panel (运行管理): \"" + csv.toStdString() +
+                                            "\", 12 questions taken, 1 left out"));
+        QVERIFY(kiosk.fixture.fakes.log.has("bank reloaded: 12 lines"));
+        // A test plays from the new bank.
+        window.btnStart->click();
+        QTest::mouseClick(Choose(window, true), Qt::LeftButton);
+        QCOMPARE(window.lblRightCount->caption(), std::string("1"));
+    }
+
+    void saysWhatTheSticksLack_data()
+    {
+        QTest::addColumn<bool>("stickPlugged");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("no stick") << false << QString::fromUtf8("没有找到U盘。请插入U盘，再按“重新查找”。");
+        QTest::newRow("no file the tool reads") << true << QString::fromUtf8("U盘上没有可以导入的题库文件。");
+    }
+
+    void saysWhatTheSticksLack()
+    {
+        QFETCH(bool, stickPlugged);
+        QFETCH(QString, status);
+        Kiosk kiosk;
+        QTemporaryDir otherStick;
+        WriteAll(QDir(otherStick.path()).filePath(QString::fromUtf8("照片/春游.jpg")), "jpeg");
+        kiosk.media->folders = stickPlugged ? QStringList{otherStick.path()} : QStringList{};
+        kiosk.fixture.start();
+        QString shown;
+        int items = -1;
+        kiosk.inPanel([&](TfrmManage& panel) {
+            kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
+                shown = dialog.lblFilesStatus->text();
+                items = dialog.lstFiles->topLevelItemCount();
+                if (!stickPlugged) {
+                    // Plugged in afterwards: "重新查找" finds it.
+                    kiosk.media->folders = {kiosk.stickFolder()};
+                    QTest::mouseClick(dialog.btnRescan, Qt::LeftButton);
+                    QCOMPARE(dialog.lstFiles->topLevelItemCount(), 2);
+                }
+            });
+        });
+        QVERIFY2(shown.startsWith(status), qPrintable(shown));
+        QCOMPARE(items, 0);
+    }
+
+    void greysUseWhenNothingCanBeUsed()
+    {
+        Kiosk kiosk;
+        kiosk.tool.set(QStringLiteral("check.out"), "usable=0\nleft-out=3\nscrolls=0\nreason=C2\tno right answer\n"
+                                                    "reason=C3\tno right answer\nreason=C4\tno right answer\n");
+        kiosk.fixture.start();
+        QString summary;
+        bool useEnabled = true;
+        kiosk.inPanel([&](TfrmManage& panel) {
+            kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
+                Kiosk::checkFile(dialog, QString::fromUtf8("2026 春季 题库.xlsx"));
+                summary = dialog.lblSummary->text();
+                useEnabled = dialog.btnUse->isEnabled();
+                QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+                QCOMPARE(dialog.stkPages->currentIndex(), int(FilesPage));
+            });
+        });
+        QVERIFY(!useEnabled);
+        QVERIFY2(summary.contains(QString::fromUtf8("文件里没有可以使用的题目，题库不会改变。")), qPrintable(summary));
+        QVERIFY(!kiosk.tool.arguments(QStringLiteral("pack")).size());
+    }
+
+    // What goes wrong on the desktop's way leaves the bank in use and says why.
+    void aFailedWriteKeepsTheBank_data()
+    {
+        QTest::addColumn<QByteArray>("toolError");
+        QTest::addColumn<bool>("pullStick");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk") << QByteArray("muhe-bank: writing data/dict.dat: No space left on device\n") << false
+                                   << QString::fromUtf8("磁盘空间不足，新题库写不下。");
+        QTest::newRow("stick pulled out") << QByteArray("muhe-bank: cannot open the input\n") << true
+                                          << QString::fromUtf8("读不到这个文件：U盘可能已经拔出，或者文件已经损坏。");
+        QTest::newRow("anything else") << QByteArray("muhe-bank: the workbook is damaged\n") << false
+                                       << QString::fromUtf8("题库更新失败。");
+    }
+
+    void aFailedWriteKeepsTheBank()
+    {
+        QFETCH(QByteArray, toolError);
+        QFETCH(bool, pullStick);
+        QFETCH(QString, reason);
+        Kiosk kiosk;
+        QFile::remove(kiosk.tool.folder.filePath(QStringLiteral("pack.out")));
+        kiosk.tool.set(QStringLiteral("pack.err"), toolError);
+        kiosk.fixture.start();
+        const QByteArray bankBefore = ReadAll(kiosk.bankPath(QStringLiteral("dict.dat")));
+        QString result;
+        bool mayGoBack = false;
+        kiosk.inPanel([&](TfrmManage& panel) {
+            kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
+                Kiosk::checkFile(dialog, QString::fromUtf8("2026 春季 题库.xlsx"));
+                if (pullStick)
+                    QFile::remove(kiosk.stickPath(QString::fromUtf8("2026 春季 题库.xlsx")));
+                QTest::mouseClick(dialog.btnUse, Qt::LeftButton);
+                QTRY_COMPARE(dialog.stkPages->currentIndex(), int(ResultPage));
+                result = dialog.lblResult->text();
+                mayGoBack = dialog.btnResultBack->isVisible();
+                if (pullStick)
+                    SaveOverScreen(*kiosk.fixture.main, dialog, {1024, 720},
+                                   QStringLiteral("usb-update-failed-1024x720.png"));
+            });
+            QVERIFY(panel.isVisible()); // the operator stays in the panel
+        });
+        QCOMPARE(result, QString::fromUtf8("题库没有更新，仍使用原来的题库。\n原因：") + reason);
+        QVERIFY(mayGoBack);
+        QCOMPARE(ReadAll(kiosk.bankPath(QStringLiteral("dict.dat"))), bankBefore);
+        QCOMPARE(kiosk.fixture.main->QuestionList.size(), std::size_t{20});
+        QCOMPARE(kiosk.fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：20）"));
+        QVERIFY(kiosk.fixture.fakes.log.has("bank import from the operator panel (运行管理) failed: \""));
+        QVERIFY(!kiosk.fixture.fakes.log.has("bank reloaded"));
+    }
+
+    // A bank that the tool wrote but that has nothing to answer is not taken: the
+    // reload keeps the old one, and the restore is offered.
+    void aWrittenBankThatCannotBeAnsweredIsNotTaken()
+    {
+        Kiosk kiosk;
+        kiosk.tool.setNewBank({Gb("只有一个答案■Ａ.甲■甲")});
+        kiosk.fixture.start();
+        QString result;
+        kiosk.inPanel([&](TfrmManage& panel) {
+            kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
+                Kiosk::checkFile(dialog, QString::fromUtf8("2026 春季 题库.xlsx"));
+                QTest::mouseClick(dialog.btnUse, Qt::LeftButton);
+                QTRY_COMPARE(dialog.stkPages->currentIndex(), int(ResultPage));
+                result = dialog.lblResult->text();
+            });
+            QVERIFY(panel.btnRestore->isEnabled());
+        });
+        QVERIFY2(
+            result.startsWith(QString::fromUtf8("题库没有载入，仍使用原来的题库：新题库 1 行，没有可以作答的题目。")),
+            qPrintable(result));
+        QCOMPARE(kiosk.fixture.main->QuestionList.size(), std::size_t{20});
+    }
+
+    void restoresThePreviousBank()
+    {
+        Kiosk kiosk;
+        kiosk.fixture.start();
+        bool greyed = false;
+        kiosk.inPanel([&](TfrmManage& panel) { greyed = !panel.btnRestore->isEnabled(); });
+        QVERIFY(greyed);
+        // A pack kept the 20-line bank as the previous one; the one in use has 30.
+        QVERIFY(QFile::copy(kiosk.bankPath(QStringLiteral("dict.dat")),
+                            kiosk.bankPath(QStringLiteral("dict.dat.previous"))));
+        kiosk.fixture.writeBank(Bank(30));
+        kiosk.inPanel([&](TfrmManage& panel) {
+            panel.btnReload->click();
+            QVERIFY(panel.btnRestore->isEnabled());
+            kiosk.fixture.whileModal(&kiosk.dialog(), [&] { QTRY_VERIFY(!kiosk.dialog().isVisible()); });
+            QTest::mouseClick(panel.btnRestore, Qt::LeftButton);
+            QVERIFY(!panel.isVisible());
+        });
+        QCOMPARE(kiosk.tool.arguments(QStringLiteral("restore")),
+                 (QStringList{QStringLiteral("restore"), kiosk.fixture.appPath(QStringLiteral("data"))}));
+        QCOMPARE(kiosk.fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：20）"));
+        QVERIFY(kiosk.fixture.fakes.log.has("previous bank restored from the operator panel (运行管理)"));
+    }
+
+    // The kiosk session: the quiz may not write the bank; the step's socket does.
+    void importsThroughTheStep()
+    {
+        Kiosk kiosk(true);
+        kiosk.tool.set(QStringLiteral("pack.status"), "9"); // the quiz never packs itself here
+        kiosk.step->answer = "progress reading the workbook\nok packed=12 left-out=1\n";
+        kiosk.step->beforeAnswer = [&] {
+            muhe::WriteBankFiles(kiosk.fixture.appPath(QStringLiteral("data")).toStdString(),
+                                 muhe::BuildBankFiles(muhe::JoinBankLines(Bank(12)), "fixture-key-0123"));
+        };
+        kiosk.fixture.start();
+        kiosk.inPanel([&](TfrmManage& panel) {
+            kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
+                Kiosk::checkFile(dialog, QString::fromUtf8("2026 春季 题库.xlsx"));
+                QTest::mouseClick(dialog.btnUse, Qt::LeftButton);
+                QTRY_VERIFY(!dialog.isVisible());
+            });
+        });
+        QCOMPARE(kiosk.step->requests,
+                 QList<QByteArray>{
+                     "pack " + QFile::encodeName(kiosk.stickPath(QString::fromUtf8("2026 春季 题库.xlsx"))) + '\n'});
+        QVERIFY(kiosk.tool.arguments(QStringLiteral("pack")).isEmpty());
+        QCOMPARE(kiosk.fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：12）"));
+        QVERIFY(kiosk.fixture.fakes.log.has("bank import from the operator panel (运行管理): "));
+    }
+
+    void showsTheStepsRefusal_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("listening");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not removable") << QByteArray("error not-removable /etc/passwd is not on removable media\n")
+                                       << true << QString::fromUtf8("这个文件不在U盘上，只能使用U盘上的文件。");
+        QTest::newRow("unreadable") << QByteArray("progress reading\nerror unreadable No such file\n") << true
+                                    << QString::fromUtf8("读不到这个文件：U盘可能已经拔出，或者文件已经损坏。");
+        QTest::newRow("no questions") << QByteArray("error no-questions 0 lines packed\n") << true
+                                      << QString::fromUtf8("文件里没有可以使用的题目。");
+        QTest::newRow("full disk") << QByteArray("error no-space No space left on device\n") << true
+                                   << QString::fromUtf8("磁盘空间不足，新题库写不下。");
+        QTest::newRow("no answer") << QByteArray() << true << QString::fromUtf8("题库更新失败。");
+        QTest::newRow("an answer of another kind")
+            << QByteArray("ok restored\n") << true << QString::fromUtf8("题库更新失败。");
+        QTest::newRow("step unreachable")
+            << QByteArray() << false << QString::fromUtf8("无法启动题库更新程序，请联系管理员。");
+    }
+
+    void showsTheStepsRefusal()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, listening);
+        QFETCH(QString, reason);
+        Kiosk kiosk(true);
+        kiosk.step->answer = answer;
+        if (!listening)
+            kiosk.step->server.close();
+        kiosk.fixture.start();
+        const QByteArray bankBefore = ReadAll(kiosk.bankPath(QStringLiteral("dict.dat")));
+        QString result;
+        kiosk.inPanel([&](TfrmManage& panel) {
+            kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
+                Kiosk::checkFile(dialog, QString::fromUtf8("2026 春季 题库.xlsx"));
+                QTest::mouseClick(dialog.btnUse, Qt::LeftButton);
+                QTRY_COMPARE(dialog.stkPages->currentIndex(), int(ResultPage));
+                result = dialog.lblResult->text();
+            });
+        });
+        QCOMPARE(result, QString::fromUtf8("题库没有更新，仍使用原来的题库。\n原因：") + reason);
+        QCOMPARE(ReadAll(kiosk.bankPath(QStringLiteral("dict.dat"))), bankBefore);
+        QCOMPARE(kiosk.fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：20）"));
+        QVERIFY(kiosk.fixture.fakes.log.has("bank import from the operator panel (运行管理) failed: "));
+    }
+
+    void restoresThroughTheStep()
+    {
+        Kiosk kiosk(true);
+        WriteAll(kiosk.bankPath(QStringLiteral("dict.dat.previous")), "kept by the last pack");
+        kiosk.step->answer = "error no-previous there is no previous bank\n";
+        kiosk.fixture.start();
+        QString result;
+        kiosk.inPanel([&](TfrmManage& panel) {
+            QVERIFY(panel.btnRestore->isEnabled());
+            kiosk.fixture.whileModal(&kiosk.dialog(), [&] {
+                QTRY_COMPARE(kiosk.dialog().stkPages->currentIndex(), int(ResultPage));
+                result = kiosk.dialog().lblResult->text();
+                QVERIFY(!kiosk.dialog().btnResultBack->isVisible());
+                kiosk.dialog().btnResultClose->click();
+            });
+            QTest::mouseClick(panel.btnRestore, Qt::LeftButton);
+        });
+        QCOMPARE(kiosk.step->requests, QList<QByteArray>{"restore\n"});
+        QCOMPARE(result, QString::fromUtf8("没有恢复上一个题库，仍使用现在的题库。\n原因：没有上一个题库可以恢复。"));
+        QVERIFY(kiosk.fixture.fakes.log.has("previous bank not restored from the operator panel (运行管理), the bank "
+                                            "stays: no-previous: there is no previous bank"));
+    }
+
+    void restoresThroughTheStepAndReloads()
+    {
+        Kiosk kiosk(true);
+        QVERIFY(QFile::copy(kiosk.bankPath(QStringLiteral("dict.dat")),
+                            kiosk.bankPath(QStringLiteral("dict.dat.previous"))));
+        kiosk.fixture.writeBank(Bank(30));
+        kiosk.step->answer = "ok restored\n";
+        kiosk.step->beforeAnswer = [&] {
+            const QString dict = kiosk.bankPath(QStringLiteral("dict.dat"));
+            const QString previous = kiosk.bankPath(QStringLiteral("dict.dat.previous"));
+            QVERIFY(QFile::rename(dict, dict + QStringLiteral(".swap")));
+            QVERIFY(QFile::rename(previous, dict));
+            QVERIFY(QFile::rename(dict + QStringLiteral(".swap"), previous));
+        };
+        kiosk.fixture.start();
+        QCOMPARE(kiosk.fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：30）"));
+        kiosk.inPanel([&](TfrmManage& panel) {
+            kiosk.fixture.whileModal(&kiosk.dialog(), [&] { QTRY_VERIFY(!kiosk.dialog().isVisible()); });
+            QTest::mouseClick(panel.btnRestore, Qt::LeftButton);
+            QVERIFY(!panel.isVisible());
+        });
+        QCOMPARE(kiosk.step->requests, QList<QByteArray>{"restore\n"});
+        QCOMPARE(kiosk.fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：20）"));
+        QVERIFY(kiosk.fixture.fakes.log.has("previous bank restored from the operator panel (运行管理)"));
+    }
+
+    // The desktop user who may not write the bank folder gets greyed buttons.
+    void greysTheChangesWithoutTheRightToWrite()
+    {
+        QTemporaryDir folder;
+        QVERIFY(ToolBankUpdate(QStringLiteral("muhe-bank"), folder.path()).mayWrite());
+        QVERIFY(!ToolBankUpdate(QStringLiteral("muhe-bank"), folder.filePath(QStringLiteral("missing"))).mayWrite());
+        if (::geteuid() == 0)
+            QSKIP("root may write any folder");
+        Kiosk kiosk;
+        WriteAll(kiosk.bankPath(QStringLiteral("dict.dat.previous")), "kept");
+        QFile(kiosk.fixture.appPath(QStringLiteral("data")))
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        kiosk.fixture.start();
+        bool stick = true, restore = true;
+        kiosk.inPanel([&](TfrmManage& panel) {
+            stick = panel.btnUsbUpdate->isEnabled();
+            restore = panel.btnRestore->isEnabled();
+        });
+        QFile(kiosk.fixture.appPath(QStringLiteral("data")))
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(!stick);
+        QVERIFY(!restore);
+    }
+
+    // A check that hangs is ended; the stop button ends one at once.
+    void endsACheckThatTakesTooLong()
+    {
+        QTemporaryDir folder;
+        const QString program = folder.filePath(QStringLiteral("muhe-bank"));
+        WriteAll(program, "#!/bin/sh\nexec sleep 60\n");
+        QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        ToolProcess process(program);
+        process.setTimeout(std::chrono::milliseconds(0));
+        QSignalSpy done(&process, &ToolProcess::done);
+        process.start({QStringLiteral("check")});
+        QVERIFY(done.wait(10000));
+        QVERIFY(done.takeFirst().at(0).value<ToolRun>().timedOut);
+        QVERIFY(!process.isRunning());
+
+        ToolProcess missing(folder.filePath(QStringLiteral("no-such-tool")));
+        QSignalSpy missingDone(&missing, &ToolProcess::done);
+        missing.start({QStringLiteral("check")});
+        QTRY_COMPARE(missingDone.size(), 1);
+        QVERIFY(!missingDone.takeFirst().at(0).value<ToolRun>().started);
+    }
+
+    // The real bank tool of this tree on a damaged workbook: nothing can be used,
+    // and a pack changes nothing.
+    void theRealToolRefusesADamagedWorkbook()
+    {
+        Kiosk kiosk;
+        kiosk.fixture.options.bankTool = QStringLiteral(MUHE_BANK_BINARY);
+        kiosk.fixture.start();
+        bool useEnabled = true;
+        kiosk.inPanel([&](TfrmManage& panel) {
+            kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
+                QTreeWidgetItem* item = dialog.lstFiles->topLevelItem(0);
+                QVERIFY(item->text(0).endsWith(QString::fromUtf8("2026 春季 题库.xlsx")));
+                QTest::mouseClick(dialog.lstFiles->viewport(), Qt::LeftButton, {},
+                                  dialog.lstFiles->visualItemRect(item).center());
+                QTRY_VERIFY(dialog.stkPages->currentIndex() == SummaryPage ||
+                            dialog.stkPages->currentIndex() == ResultPage);
+                useEnabled = dialog.btnUse->isEnabled() && dialog.stkPages->currentIndex() == SummaryPage;
+            });
+        });
+        QVERIFY(!useEnabled);
+
+        const QByteArray bankBefore = ReadAll(kiosk.bankPath(QStringLiteral("dict.dat")));
+        ToolBankUpdate update(QStringLiteral(MUHE_BANK_BINARY), kiosk.fixture.appPath(QStringLiteral("data")));
+        QSignalSpy finished(&update, &BankUpdate::finished);
+        update.pack(kiosk.stickPath(QString::fromUtf8("2026 春季 题库.xlsx")));
+        QVERIFY(finished.wait(60000));
+        QVERIFY(!finished.takeFirst().at(0).value<UpdateResult>().ok);
+        QCOMPARE(ReadAll(kiosk.bankPath(QStringLiteral("dict.dat"))), bankBefore);
+        QVERIFY(!QFile::exists(kiosk.bankPath(QStringLiteral("dict.dat.previous"))));
+    }
+};
+
+QTEST_MAIN(TestUsbUpdate)
+#include "tst_usbupdate.moc"
