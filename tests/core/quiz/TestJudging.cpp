@@ -114,20 +114,21 @@ const std::string kSep = "\xA1\xF6"; // ■
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LetteredRightAnswerTest,
-    testing::Values(
-        LetterCase{"third", "q" + kSep + kA + kShanghai + "||" + kB + "x||" + kC + " " + kBeijing + kSep + kBeijing, 2,
-                   "\xA3\xC3\xA3\xAE" + kBeijing},
-        LetterCase{"withoutPrefixes", "q" + kSep + kBeijing + "||" + kShanghai + kSep + kShanghai, 1,
-                   "\xA3\xC2\xA3\xAE" + kShanghai},
-        // An explanation changes nothing of the answer.
-        LetterCase{"withExplanation", "q" + kSep + kA + kBeijing + "||" + kB + kShanghai + kSep + kBeijing + kSep + "e",
-                   0, "\xA3\xC1\xA3\xAE" + kBeijing},
-        // The first of two equal lines; a fifth line is never shown, so never right.
-        LetterCase{"firstOfTwo", "q" + kSep + "a||" + kBeijing + "||" + kBeijing + kSep + kBeijing, 1,
-                   "\xA3\xC2\xA3\xAE" + kBeijing},
-        LetterCase{"fifthNotShown", "q" + kSep + "a||b||c||d||" + kBeijing + kSep + kBeijing, -1, kBeijing},
-        LetterCase{"noLineRight", "q" + kSep + "a||b" + kSep + kA + kBeijing, -1, kA + kBeijing},
-        LetterCase{"tooFewAnswers", "q" + kSep + kBeijing + kSep + kBeijing, -1, ""}),
+    testing::Values(LetterCase{"third",
+                               "q" + kSep + kA + kShanghai + "||" + kB + "x||" + kC + " " + kBeijing + kSep + kBeijing,
+                               2, "\xA3\xC3\xA3\xAE" + kBeijing},
+                    LetterCase{"withoutPrefixes", "q" + kSep + kBeijing + "||" + kShanghai + kSep + kShanghai, 1,
+                               "\xA3\xC2\xA3\xAE" + kShanghai},
+                    // An explanation changes nothing of the answer.
+                    LetterCase{"withExplanation",
+                               "q" + kSep + kA + kBeijing + "||" + kB + kShanghai + kSep + kBeijing + kSep + "e", 0,
+                               "\xA3\xC1\xA3\xAE" + kBeijing},
+                    // The first of two equal lines; a fifth line is never shown, so never right.
+                    LetterCase{"firstOfTwo", "q" + kSep + "a||" + kBeijing + "||" + kBeijing + kSep + kBeijing, 1,
+                               "\xA3\xC2\xA3\xAE" + kBeijing},
+                    LetterCase{"fifthNotShown", "q" + kSep + "a||b||c||d||" + kBeijing + kSep + kBeijing, -1, kBeijing},
+                    LetterCase{"noLineRight", "q" + kSep + "a||b" + kSep + kA + kBeijing, -1, kA + kBeijing},
+                    LetterCase{"tooFewAnswers", "q" + kSep + kBeijing + kSep + kBeijing, -1, ""}),
     [](const testing::TestParamInfo<LetterCase>& info) { return info.param.name; });
 
 } // namespace
