@@ -4,6 +4,7 @@
 // their captions sit in their boxes.
 
 #include "FakePlatform.h"
+#include "FontFileWidths.h"
 #include "ModalDriver.h"
 #include "platform/Fonts.h"
 #include "platform/TextCodec.h"
@@ -84,6 +85,7 @@ class TestPictureWindows final : public QObject
 private:
     FakePlatform m_fakes;
     QTemporaryDir m_appDir;
+    muhe::layout::FontFileWidths m_fontFiles;
 
 private Q_SLOTS:
     void initTestCase()
@@ -446,6 +448,48 @@ private Q_SLOTS:
                                             .arg(device.height())));
             window->Image1Click();
         });
+    }
+
+    // The bank tool lays the same texts out from the font files. Only Chinese
+    // characters here: they take one em in every face that holds them.
+    void windowIsLaidOutAsTheBankToolLaysItOut_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("answerLength");
+        QTest::addColumn<int>("explanationLength");
+        QTest::newRow("wrong, short") << QStringLiteral("wrong") << 6 << 0;
+        QTest::newRow("wrong, long") << QStringLiteral("wrong") << 50 << 0;
+        QTest::newRow("wrong, both long") << QStringLiteral("wrong") << 50 << 310;
+        QTest::newRow("right, explanation") << QStringLiteral("right") << 0 << 150;
+    }
+
+    void windowIsLaidOutAsTheBankToolLaysItOut()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, answerLength);
+        QFETCH(int, explanationLength);
+        m_fakes.screen.screenSize = QSize(1024, 720);
+        const QString answer =
+            QStringLiteral("Ｃ．") + Repeated(QStringLiteral("中华人民共和国成立于北京"), answerLength);
+        const QString explanation =
+            Repeated(QStringLiteral("本题考查新中国成立的时间与地点，故选Ｃ。"), explanationLength);
+        auto window = MakeFeedbackWindow(kind, m_fakes.platform());
+        const bool wrong = kind == QLatin1String("wrong");
+        if (wrong)
+            static_cast<TfrmErrorWindow*>(window.get())->lblRightAnswer->setCaption(ToGb(answer));
+        window->lblExplanation->setCaption(ToGb(explanation));
+        ExecAndDo(*window, [&](QDialog&) { window->Image1Click(); });
+
+        const muhe::layout::FeedbackScreen& shown = window->arrangement();
+        const muhe::layout::FeedbackScreen fromFiles = muhe::layout::LayOutFeedback(
+            wrong ? muhe::layout::FeedbackKind::Wrong : muhe::layout::FeedbackKind::Right,
+            wrong ? answer.toStdU32String() : std::u32string(), explanation.toStdU32String(), m_fontFiles, {1024, 720});
+        QCOMPARE(shown.windowWidth, fromFiles.windowWidth);
+        QCOMPARE(shown.windowHeight, fromFiles.windowHeight);
+        QCOMPARE(shown.rightAnswer.text.pixels, fromFiles.rightAnswer.text.pixels);
+        QCOMPARE(shown.rightAnswer.text.lineStarts, fromFiles.rightAnswer.text.lineStarts);
+        QCOMPARE(shown.explanation.text.pixels, fromFiles.explanation.text.pixels);
+        QCOMPARE(shown.explanation.text.lineStarts, fromFiles.explanation.text.lineStarts);
     }
 
     void aClickAnywhereClosesTheResultWindow_data()
