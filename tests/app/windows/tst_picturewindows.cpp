@@ -667,6 +667,23 @@ private Q_SLOTS:
         wrong.lblRightAnswer->setCaption(Gb("北京"));
         QVERIFY(save(wrong, "wrong-window.png"));
 
+        // As shown: a two-line answer beside its label, and short explanations.
+        const auto saveShown = [&](FeedbackWindow& window, const char* name) {
+            bool saved = false;
+            ExecAndDo(window, [&](QDialog&) {
+                saved = save(window, name);
+                window.Image1Click();
+            });
+            return saved;
+        };
+        wrong.lblRightAnswer->setCaption(Gb("Ｂ．中华人民共和国第一个五年计划"));
+        QVERIFY(saveShown(wrong, "wrong-window-two-lines.png"));
+        wrong.lblRightAnswer->setCaption(Gb("Ｃ．北京"));
+        wrong.lblExplanation->setCaption(Gb("北京自1949年起为中华人民共和国首都。"));
+        QVERIFY(saveShown(wrong, "wrong-window-explained.png"));
+        right.lblExplanation->setCaption(Gb("北京自1949年起为中华人民共和国首都。"));
+        QVERIFY(saveShown(right, "right-window-explained.png"));
+
         TfrmTotalMark result(m_fakes.platform());
         result.lblRightItemCount->setCaption("8");
         result.lblErrorItemCount->setCaption("2");
