@@ -39,7 +39,8 @@ QPixmap GrownPicture(const QPixmap& picture, int bandTop, const QSize& size)
     grown.fill(QColor(74, 34, 12)); // the pictures' frame
     QPainter painter(&grown);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal left = (size.width() - design::kFeedbackWidth) / 2;
+    // Whole pixels, so that the picture stays sharp.
+    const int left = (size.width() - design::kFeedbackWidth) / 2;
     painter.drawPixmap(QRectF(left, 0, design::kFeedbackWidth, bandTop), picture,
                        QRectF(0, 0, design::kFeedbackWidth * ratio, bandTop * ratio));
     // The frame's rounded corners below; square ones where the band meets the picture.
