@@ -11,6 +11,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/TextCodec.h"
 #include "platform/Utilities.h"
+#include "quiz/Judging.h"
 #include "quiz/QuestionRecord.h"
 #include "quiz/Scoring.h"
 #include "settings/IniFile.h"
@@ -501,14 +502,13 @@ void TfrmMAIN::returnToStartScreen(ReturnReason reason)
 {
     if (m_judging) {
         // The answer being judged is still on the stack, waiting for its feedback
-        // window: an idle feedback window finishes its course, an error closes it.
+        // window: an idle feedback window finishes its two seconds; an error closes
+        // it, and so does any return when it waits for a tap that may never come.
         m_returnWhenJudged = reason;
-        if (reason == ReturnReason::Error) {
-            for (FeedbackWindow* window : {static_cast<FeedbackWindow*>(m_peers.rightWindow),
-                                           static_cast<FeedbackWindow*>(m_peers.errorWindow)}) {
-                if (window && window->isVisible())
-                    window->Image1Click();
-            }
+        for (FeedbackWindow* window :
+             {static_cast<FeedbackWindow*>(m_peers.rightWindow), static_cast<FeedbackWindow*>(m_peers.errorWindow)}) {
+            if (window && window->isVisible() && (reason == ReturnReason::Error || window->staysUntilTapped()))
+                window->Image1Click();
         }
         return;
     }
@@ -629,10 +629,13 @@ void TfrmMAIN::AnswerClick(ByteLabel* clicked)
         if (showFeedback && right && m_peers.rightWindow) {
             feedback = m_peers.rightWindow;
         } else if (showFeedback && !right && m_peers.errorWindow) {
-            m_peers.errorWindow->lblRightAnswer->setCaption(lblRightAnswer->caption());
+            // With the line's letter, so that the player sees which line was right.
+            m_peers.errorWindow->lblRightAnswer->setCaption(LetteredRightAnswer(m_session.question()));
             feedback = m_peers.errorWindow;
         }
         if (feedback) {
+            feedback->lblExplanation->setCaption(m_session.question().explanation);
+            feedback->setStaysUntilTapped(m_session.feedbackStaysUntilTapped());
             feedback->exec();
             if (feedback->closedByTimer())
                 m_feedbackClosedAt = m_platform.ticks.tickCount();

@@ -68,4 +68,25 @@ inline constexpr int kRightAnswerMaxLines = 2;
 inline constexpr int kFeedbackMargin = 16;
 inline constexpr int kScreenMargin = 20;
 
+// A grown feedback window keeps the top of its picture and holds its texts in a
+// dark band below: the wrong picture's own band begins at 224; the right picture
+// keeps its stars above 240.
+inline constexpr int kWrongBandTop = 224;
+inline constexpr int kRightBandTop = 240;
+
+// The explanation after an answer: under the right answer in the wrong window,
+// at the top of the band in the right window, in lines as wide as the window's
+// margins allow. The right answer and the explanation share one size.
+inline constexpr const char* kExplanationFamily = "黑体";
+inline constexpr int kExplanationPixels = 21;
+inline constexpr bool kExplanationBold = false;
+// Between the right answer and the explanation, and between the band's top and
+// the explanation in the right window.
+inline constexpr int kExplanationGap = 8;
+// An explanation of this many lines at its design size is as designed; a longer
+// one makes the window grow further (which the bank's check reports).
+inline constexpr int kExplanationDesignLines = 4;
+// Shown before the explanation, so that a visitor tells it from the answer.
+inline constexpr const char32_t* kExplanationHeading = U"解析：";
+
 } // namespace muhe::layout::design

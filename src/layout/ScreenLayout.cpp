@@ -149,40 +149,117 @@ std::u32string LetteredAnswer(std::size_t index, const std::u32string& answer)
     return lettered + answer;
 }
 
-FeedbackScreen LayOutRightAnswer(const std::u32string& letteredAnswer, const WidthSource& widths,
-                                 const ScreenSize& screen)
+std::u32string ExplanationText(const std::u32string& explanation)
+{
+    if (explanation.empty())
+        return {};
+    return design::kExplanationHeading + explanation;
+}
+
+FeedbackScreen LayOutFeedback(FeedbackKind kind, const std::u32string& letteredAnswer,
+                              const std::u32string& explanation, const WidthSource& widths, const ScreenSize& screen)
 {
     FeedbackScreen feedback;
-    const Rect beside = design::kRightAnswerBox;
-    LaidOutText asDesigned = LayOut(letteredAnswer, widths, RightAnswerBox(beside.width, beside.height));
-    if (asDesigned.fits) {
-        feedback.rightAnswer = {beside, std::move(asDesigned)};
-        return feedback;
+    const bool wrong = kind == FeedbackKind::Wrong;
+    const std::u32string explained = ExplanationText(explanation);
+    bool answerBeside = false;
+    if (wrong) {
+        const Rect beside = design::kRightAnswerBox;
+        LaidOutText asDesigned = LayOut(letteredAnswer, widths, RightAnswerBox(beside.width, beside.height));
+        answerBeside = asDesigned.fits;
+        feedback.answerGrown = !answerBeside;
+        if (answerBeside)
+            feedback.rightAnswer = {beside, std::move(asDesigned)};
     }
+    if ((!wrong || answerBeside) && explained.empty())
+        return feedback;
 
-    // Under its label, across the window; the window grows down, and wider only
-    // when the screen's height is not enough.
+    // In the band, across the window, one text under the other at one size; the
+    // window grows down, and wider only when the screen's height is not enough.
     feedback.grown = true;
-    const int top = design::kRightAnswerLabel.bottom();
+    feedback.bandTop = wrong ? design::kWrongBandTop : design::kRightBandTop;
+    const int top = wrong ? design::kRightAnswerLabel.bottom() : design::kRightBandTop + design::kExplanationGap;
     const int margin = design::kFeedbackMargin;
     const int tallest = std::max(design::kFeedbackHeight, screen.height - 2 * design::kScreenMargin);
     const int widest = std::max(design::kFeedbackWidth, screen.width - 2 * design::kScreenMargin);
-    LaidOutText text;
+    const int room = tallest - top - margin;
+    const bool answerBelow = wrong && !answerBeside;
+    const bool both = answerBelow && !explained.empty();
+    const TextBox answerBox = RightAnswerBox(0, 0);
+    const TextBox explanationBox{0,
+                                 0,
+                                 Face{design::kExplanationFamily, design::kExplanationBold},
+                                 design::kLineHeightEm,
+                                 design::kExplanationPixels,
+                                 design::kFloorPixels,
+                                 0};
+    const int designPixels =
+        std::max(answerBelow ? design::kRightAnswerPixels : 0, explained.empty() ? 0 : design::kExplanationPixels);
+
+    std::vector<std::size_t> answerLines;
+    std::vector<std::size_t> explanationLines;
+    int pixels = design::kFloorPixels;
     int windowWidth = design::kFeedbackWidth;
+    bool fits = false;
+    const auto heightAt = [&](int size) {
+        return static_cast<int>(answerLines.size()) * LineHeight(answerBox, size) +
+               (both ? design::kExplanationGap : 0) +
+               static_cast<int>(explanationLines.size()) * LineHeight(explanationBox, size);
+    };
     for (const int width : {design::kFeedbackWidth, widest}) {
         windowWidth = width;
-        TextBox box = RightAnswerBox(width - 2 * margin, tallest - top - margin);
-        box.maxLines = 0;
-        text = LayOut(letteredAnswer, widths, box);
-        if (text.fits)
+        const double textWidth = width - 2 * margin;
+        // Six sizes at most: each is tried, largest first.
+        for (pixels = designPixels; pixels >= design::kFloorPixels; --pixels) {
+            if (answerBelow)
+                answerLines = BreakLines(letteredAnswer, widths, answerBox.face, pixels, textWidth);
+            explanationLines = BreakLines(explained, widths, explanationBox.face, pixels, textWidth);
+            fits = heightAt(pixels) <= room;
+            if (fits)
+                break;
+        }
+        if (fits)
             break;
+        pixels = design::kFloorPixels;
     }
-    const int textHeight = static_cast<int>(text.height);
+    if (!fits) {
+        // The floor size at the widest window, lines as they fall.
+        if (answerBelow)
+            answerLines = BreakLines(letteredAnswer, widths, answerBox.face, pixels, windowWidth - 2 * margin);
+        explanationLines = BreakLines(explained, widths, explanationBox.face, pixels, windowWidth - 2 * margin);
+    }
+
+    const int textHeight = heightAt(pixels);
     feedback.windowWidth = windowWidth;
     feedback.windowHeight = std::clamp(top + textHeight + margin, design::kFeedbackHeight, tallest);
-    feedback.rightAnswer = {Rect{margin, top, windowWidth - 2 * margin, std::min(textHeight, tallest - top - margin)},
-                            std::move(text)};
+    const int bottom = feedback.windowHeight - margin;
+    const auto placed = [&](std::vector<std::size_t> lines, const TextBox& box, int y) {
+        LaidOutText text;
+        text.pixels = pixels;
+        text.height = static_cast<double>(lines.size()) * LineHeight(box, pixels);
+        text.lineStarts = std::move(lines);
+        text.fits = fits;
+        const int height = std::max(0, std::min(static_cast<int>(text.height), bottom - y));
+        return PlacedText{Rect{margin, y, windowWidth - 2 * margin, height}, std::move(text)};
+    };
+    int y = top;
+    if (answerBelow) {
+        feedback.rightAnswer = placed(std::move(answerLines), answerBox, y);
+        y += static_cast<int>(feedback.rightAnswer.text.height) + (both ? design::kExplanationGap : 0);
+    }
+    if (!explained.empty()) {
+        feedback.explanation = placed(std::move(explanationLines), explanationBox, y);
+        feedback.explanationGrown =
+            !fits || pixels < design::kExplanationPixels || windowWidth > design::kFeedbackWidth ||
+            feedback.explanation.text.lineCount() > static_cast<std::size_t>(design::kExplanationDesignLines);
+    }
     return feedback;
+}
+
+FeedbackScreen LayOutRightAnswer(const std::u32string& letteredAnswer, const WidthSource& widths,
+                                 const ScreenSize& screen)
+{
+    return LayOutFeedback(FeedbackKind::Wrong, letteredAnswer, {}, widths, screen);
 }
 
 } // namespace muhe::layout

@@ -13,7 +13,9 @@
 // - The answers share one size: the largest at which each fits its line, on one
 //   line or two, never below the floor.
 // - The wrong window's right answer, with its letter, grows the window within the
-//   screen when it does not fit beside its label.
+//   screen when it does not fit beside its label; an explanation after an answer
+//   grows the right or the wrong window to hold it, below the answer, at no less
+//   than the floor size.
 
 #include "ScreenDesign.h"
 #include "TextLayout.h"
@@ -51,18 +53,43 @@ struct QuestionScreen
 QuestionScreen LayOutQuestionScreen(const std::u32string& question, const std::vector<std::u32string>& answers,
                                     const WidthSource& widths, const ScreenSize& screen);
 
+enum class FeedbackKind { Right, Wrong };
+
 struct FeedbackScreen
 {
     int windowWidth = design::kFeedbackWidth;
     int windowHeight = design::kFeedbackHeight;
+    // The window does not look as designed: its texts sit in a band under the top
+    // of its picture, from bandTop down.
     bool grown = false;
-    PlacedText rightAnswer;
+    int bandTop = design::kFeedbackHeight;
+    // The right answer did not fit beside its label, and went under it.
+    bool answerGrown = false;
+    // The explanation takes more than its designed room: more lines than
+    // kExplanationDesignLines, a smaller size or a wider window.
+    bool explanationGrown = false;
+    PlacedText rightAnswer = {}; // empty in the right window
+    PlacedText explanation = {}; // empty without an explanation; its text begins with the heading
 };
 
 // The right answer as the wrong window shows it: "Ｃ．" and the text, for the
 // answer at index (from 0).
 std::u32string LetteredAnswer(std::size_t index, const std::u32string& answer);
 
+// The explanation as the feedback windows show it: the heading and the text; empty
+// for an empty explanation.
+std::u32string ExplanationText(const std::u32string& explanation);
+
+// The right or the wrong window for an answer: the wrong one with the lettered
+// right answer, either with the question's explanation (empty: none). Without an
+// explanation, the right window and a wrong window whose answer fits beside its
+// label are the designed 473 x 290; otherwise the window grows down, and wider
+// only when the screen's height is not enough, to hold the texts at one size
+// from the design size down to the floor. What still does not fit does not fit.
+FeedbackScreen LayOutFeedback(FeedbackKind kind, const std::u32string& letteredAnswer,
+                              const std::u32string& explanation, const WidthSource& widths, const ScreenSize& screen);
+
+// The wrong window for a question without an explanation.
 FeedbackScreen LayOutRightAnswer(const std::u32string& letteredAnswer, const WidthSource& widths,
                                  const ScreenSize& screen);
 

@@ -29,6 +29,11 @@ std::string Pixels(int pixels)
     return std::to_string(pixels) + " px";
 }
 
+std::string Size(const layout::FeedbackScreen& window)
+{
+    return std::to_string(window.windowWidth) + " x " + std::to_string(window.windowHeight);
+}
+
 } // namespace
 
 std::string ScreenToCheck::name() const
@@ -108,20 +113,28 @@ void LintScreenLines(std::vector<import::ImportedLine>& lines, const layout::Wid
             report("answer below design size", std::move(text), i);
         }
 
-        for (std::size_t i = 0; i < shown; ++i) {
-            if (record.answers[i].empty() || !IsRightAnswer(record.answers[i], record.rightAnswer))
-                continue;
-            const std::u32string lettered =
-                layout::LetteredAnswer(i, Shown(Trim(RemoveAnswerPrefixes(record.answers[i]))));
-            const layout::FeedbackScreen feedback = layout::LayOutRightAnswer(lettered, widths, screen.logical);
-            if (feedback.grown)
+        // The wrong window as the quiz shows it: the right line's letter and text.
+        const std::optional<std::size_t> right = RightAnswerIndex(record);
+        const std::u32string explanation = record.explanation.empty() ? std::u32string() : Shown(record.explanation);
+        const layout::FeedbackScreen wrong = layout::LayOutFeedback(
+            layout::FeedbackKind::Wrong, Shown(LetteredRightAnswer(record)), explanation, widths, screen.logical);
+        if (right && wrong.answerGrown)
+            report("feedback window grows",
+                   "the right answer, answer " + std::to_string(*right + 1) +
+                       ", makes the wrong-answer window grow to " + Size(wrong) + on +
+                       (wrong.rightAnswer.text.fits ? "" : ", and its end is cut off there"),
+                   *right);
+        if (!explanation.empty()) {
+            const layout::FeedbackScreen rightWindow =
+                layout::LayOutFeedback(layout::FeedbackKind::Right, {}, explanation, widths, screen.logical);
+            if (rightWindow.explanationGrown || wrong.explanationGrown) {
+                const layout::LaidOutText& text = wrong.explanation.text;
                 report("feedback window grows",
-                       "the right answer, answer " + std::to_string(i + 1) +
-                           ", makes the wrong-answer window grow to " + std::to_string(feedback.windowWidth) + " x " +
-                           std::to_string(feedback.windowHeight) + on +
-                           (feedback.rightAnswer.text.fits ? "" : ", and it scrolls there"),
-                       i);
-            break;
+                       "the explanation takes " + std::to_string(text.lineCount()) + " lines at " +
+                           Pixels(text.pixels) + " and makes the right-answer window grow to " + Size(rightWindow) +
+                           " and the wrong-answer window to " + Size(wrong) + on +
+                           (text.fits && rightWindow.explanation.text.fits ? "" : ", and its end is cut off there"));
+            }
         }
     }
 }

@@ -4,7 +4,7 @@
 
 // Looks at a bank's lines as the quiz's screens will lay them out, with the real
 // glyph widths: which questions scroll, which answers are drawn below their
-// design size, which right answers make the wrong-answer window grow.
+// design size, which right answers and explanations make the feedback windows grow.
 
 #include "BankLint.h"
 #include "ScreenLayout.h"

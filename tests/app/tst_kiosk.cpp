@@ -206,6 +206,31 @@ private Q_SLOTS:
         window.hide();
     }
 
+    void closesAFeedbackWindowThatWaitsForATap()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank({Gb("我国的首都是哪里？■Ａ.上海||Ｂ.北京■北京■北京自1949年起为首都。")});
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.btnStart->click();
+        bool waiting = false;
+        bool closedByIdle = false;
+        fixture.whileModal(fixture.errorWindow.get(), [&] {
+            waiting = fixture.errorWindow->isVisible() && !fixture.errorWindow->Timer1->isActive();
+            fixture.passTime(120000);
+            closedByIdle = !fixture.errorWindow->isVisible();
+            if (!closedByIdle) // so that a failure does not hang the test
+                fixture.errorWindow->Image1Click();
+        });
+        QTest::mouseClick(Choose(window, false), Qt::LeftButton);
+        QVERIFY(waiting);
+        QVERIFY(closedByIdle);
+        QVERIFY(!window.isOnQuizScreen());
+        QVERIFY(!window.isJudging());
+        QVERIFY(fixture.fakes.log.has("idle return after 120 s, at question 1 of"));
+        window.hide();
+    }
+
     void neverConfirmsThePasswordDialog()
     {
         // An empty password: a field left empty would confirm the quit.

@@ -313,7 +313,10 @@ private Q_SLOTS:
                 fixture.whenShown(fixture.errorWindow.get(),
                                   [&] { shownRightAnswer = fixture.errorWindow->lblRightAnswer->caption(); });
             }
-            const std::string rightAnswer = window.lblRightAnswer->caption();
+            // The wrong window names the right line by its letter: "Ｃ．答案7-3".
+            const char* const letters[] = {"Ａ．", "Ｂ．", "Ｃ．", "Ｄ．"};
+            const std::string rightAnswer =
+                Gb(letters[Choose(window, true)->tag() - 1]) + window.lblRightAnswer->caption();
             if (position == 10) {
                 fixture.whileModal(fixture.totalMark.get(), [&] {
                     resultRight = fixture.totalMark->lblRightItemCount->caption();
@@ -581,6 +584,60 @@ private Q_SLOTS:
         QCOMPARE(window.lblCurrentPos->caption(), std::string("5"));
         QCOMPARE(window.lblRightCount->caption(), std::string("2"));
         QCOMPARE(window.lblErrorCount->caption(), std::string("2"));
+        window.hide();
+    }
+
+    // Lines with and without the fourth field, answered right and wrong.
+    void feedbackShowsTheExplanationAndWaitsForATap_data()
+    {
+        QTest::addColumn<QByteArray>("line"); // UTF-8
+        QTest::addColumn<bool>("answerRight");
+        QTest::addColumn<QByteArray>("explanation");
+        const QByteArray three = "我国的首都是哪里？■Ａ.上海||Ｂ.北京||Ｃ.广州■北京";
+        const QByteArray explanation = "北京自1949年起为中华人民共和国首都，“燕京”是其旧称。";
+        QTest::newRow("three fields, right") << three << true << QByteArray();
+        QTest::newRow("three fields, wrong") << three << false << QByteArray();
+        QTest::newRow("empty fourth, wrong") << three + "■ " << false << QByteArray();
+        QTest::newRow("explanation, right") << three + "■" + explanation << true << explanation;
+        QTest::newRow("explanation, wrong") << three + "■" + explanation << false << explanation;
+    }
+
+    void feedbackShowsTheExplanationAndWaitsForATap()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, answerRight);
+        QFETCH(QByteArray, explanation);
+        MainWindowFixture fixture;
+        fixture.writeBank({Gb(line.constData())});
+        fixture.writeSettings("[system]\ntestcount=1\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.btnStart->click();
+        FeedbackWindow* feedback = answerRight ? static_cast<FeedbackWindow*>(fixture.rightWindow.get())
+                                               : static_cast<FeedbackWindow*>(fixture.errorWindow.get());
+        bool stays = false;
+        bool timerRunning = false;
+        std::string explanationShown;
+        std::string rightAnswerShown;
+        fixture.whileModal(feedback, [&] {
+            stays = feedback->staysUntilTapped();
+            timerRunning = feedback->Timer1->isActive();
+            explanationShown = feedback->lblExplanation->caption();
+            rightAnswerShown = fixture.errorWindow->lblRightAnswer->caption();
+            if (stays)
+                QTest::keyClick(feedback, Qt::Key_Space); // the tap that closes it
+        });
+        fixture.whileModal(fixture.totalMark.get(), [&] { fixture.totalMark->btnQuitClick(); });
+        QTest::mouseClick(Choose(window, answerRight), Qt::LeftButton);
+
+        QCOMPARE(stays, !explanation.isEmpty());
+        QCOMPARE(timerRunning, explanation.isEmpty());
+        QCOMPARE(explanationShown, Gb(explanation.constData()));
+        if (!answerRight)
+            QCOMPARE(rightAnswerShown, Gb("Ｂ．北京"));
+        QVERIFY(!feedback->isVisible());
+        QCOMPARE(window.lblRightCount->caption(), std::string(answerRight ? "1" : "0"));
+        QCOMPARE(window.lblErrorCount->caption(), std::string(answerRight ? "0" : "1"));
         window.hide();
     }
 

@@ -174,11 +174,25 @@ private Q_SLOTS:
         QFETCH(int, length);
         FakePlatform fakes;
         const Platform platform = fakes.platform();
+        // The wrong window lays its answer out at each showing (ScreenLayout.h): beside
+        // its label, smaller and on two lines, or under it in a grown window.
         TfrmErrorWindow errorWindow(platform);
-        errorWindow.lblRightAnswer->setCaption(ToGb(ChineseText(length)));
-        CheckFits(*errorWindow.lblRightAnswer, 21);
-        QCOMPARE(errorWindow.lblRightAnswer->fittedText().asDesigned, length == 10);
+        const QString answer = ChineseText(length);
+        errorWindow.lblRightAnswer->setCaption(ToGb(answer));
+        errorWindow.show();
+        const FittedText& fitted = errorWindow.lblRightAnswer->fittedText();
+        QCOMPARE(fitted.asDesigned, length == 10);
+        QCOMPARE(errorWindow.arrangement().answerGrown, length == 80);
+        if (!fitted.asDesigned) {
+            QVERIFY(fitted.font.pixelSize() >= 16);
+            QVERIFY(QRectF(errorWindow.lblRightAnswer->rect()).contains(fitted.boundingBox()));
+            QString drawn;
+            for (const FittedLine& line : fitted.lines)
+                drawn += line.text;
+            QCOMPARE(drawn, answer);
+        }
         QVERIFY(errorWindow.grab().save(ScreenshotPath(QStringLiteral("fit-wrong-window-%1.png").arg(length))));
+        errorWindow.hide();
 
         TfrmTotalMark totalMark(platform);
         totalMark.lblDescription->setCaption(ToGb(ChineseText(length)));

@@ -249,4 +249,120 @@ TEST(RightAnswerWindow, GrowsOnlyForWhatDoesNotFitBesideItsLabel)
     }
 }
 
+struct FeedbackCase
+{
+    muhe::layout::FeedbackKind kind;
+    std::size_t answerLength; // with its letter; 0 in the right window
+    std::size_t explanationLength;
+    Screen screen;
+};
+
+class FeedbackWindowLayout : public testing::TestWithParam<FeedbackCase>
+{};
+
+// Whatever the texts, the window holds them whole at no less than the floor, within
+// the screen, one under the other.
+TEST_P(FeedbackWindowLayout, HoldsEveryTextWithinTheScreen)
+{
+    const FeedbackCase& c = GetParam();
+    const ScreenSize screen = LogicalScreen(c.screen.width, c.screen.height);
+    const std::u32string answer =
+        c.answerLength ? muhe::layout::LetteredAnswer(3, Answer(c.answerLength - 2)) : std::u32string();
+    const std::u32string explanation = MaterialQuestion(c.explanationLength);
+    const FeedbackScreen feedback = muhe::layout::LayOutFeedback(c.kind, answer, explanation, FixedWidths(), screen);
+
+    EXPECT_TRUE(feedback.grown);
+    EXPECT_LE(feedback.windowWidth, screen.width - 2 * design::kScreenMargin);
+    EXPECT_LE(feedback.windowHeight, screen.height - 2 * design::kScreenMargin);
+    EXPECT_GE(feedback.windowHeight, design::kFeedbackHeight);
+    const design::Rect window{0, 0, feedback.windowWidth, feedback.windowHeight};
+    std::vector<const PlacedText*> texts{&feedback.explanation};
+    if (c.answerLength)
+        texts.insert(texts.begin(), &feedback.rightAnswer);
+    int above = feedback.bandTop;
+    if (c.answerLength && !feedback.answerGrown) {
+        EXPECT_EQ(feedback.rightAnswer.area.y, design::kRightAnswerBox.y);
+        texts.erase(texts.begin());
+    }
+    for (const PlacedText* text : texts) {
+        EXPECT_TRUE(text->text.fits);
+        EXPECT_GE(text->text.pixels, design::kFloorPixels);
+        EXPECT_GE(text->area.x, design::kFeedbackMargin);
+        EXPECT_LE(text->area.x + text->area.width, window.width - design::kFeedbackMargin);
+        EXPECT_GE(text->area.y, above);
+        // Every line in view: the area is as tall as the lines.
+        EXPECT_EQ(text->area.height, static_cast<int>(text->text.height));
+        EXPECT_LE(text->area.bottom(), window.height - design::kFeedbackMargin);
+        above = text->area.bottom();
+    }
+    EXPECT_EQ(feedback.explanation.text.pixels, texts.front()->text.pixels) << "one size for the texts below";
+    ASSERT_FALSE(feedback.explanation.text.lineStarts.empty());
+    EXPECT_EQ(feedback.explanation.text.lineStarts.front(), 0u);
+    ExpectBreaksKeepPunctuation(muhe::layout::ExplanationText(explanation), feedback.explanation);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FeedbackWindowLayout,
+                         testing::Values(FeedbackCase{muhe::layout::FeedbackKind::Wrong, 80, 300, {1024, 720}},
+                                         FeedbackCase{muhe::layout::FeedbackKind::Wrong, 80, 300, {1280, 800}},
+                                         FeedbackCase{muhe::layout::FeedbackKind::Wrong, 80, 300, {3840, 2160}},
+                                         FeedbackCase{muhe::layout::FeedbackKind::Wrong, 8, 300, {1024, 720}},
+                                         FeedbackCase{muhe::layout::FeedbackKind::Right, 0, 300, {1024, 720}},
+                                         FeedbackCase{muhe::layout::FeedbackKind::Right, 0, 300, {3840, 2160}},
+                                         // Too tall at the floor in 473 px: the window widens.
+                                         FeedbackCase{muhe::layout::FeedbackKind::Wrong, 80, 900, {1024, 720}}));
+
+TEST(FeedbackWindowLayout, GrowsByWhatTheExplanationNeeds)
+{
+    using muhe::layout::FeedbackKind;
+    const ScreenSize smallest{1024, 720};
+    // 441 px of text: 21 one-em characters a line at 21 px, lines of 26 px; the
+    // explanation begins with its three-character heading.
+    struct
+    {
+        FeedbackKind kind;
+        std::size_t answerLength; // with its letter
+        std::size_t explanationLength;
+        bool grown;
+        bool explanationGrown;
+        int windowHeight;
+        int explanationTop;
+        int pixels;
+    } cases[] = {
+        // As designed: the answer beside its label, no explanation, or no band at all.
+        {FeedbackKind::Wrong, 4, 0, false, false, 290, 0, 0},
+        {FeedbackKind::Right, 0, 0, false, false, 290, 0, 0},
+        // The right window's band holds a line within its 290 px (248 + 26 + 16).
+        {FeedbackKind::Right, 0, 18, true, false, 290, 248, 21},
+        // Four lines are as designed, a fifth grows it past that.
+        {FeedbackKind::Right, 0, 84, true, false, 248 + 4 * 26 + 16, 248, 21},
+        {FeedbackKind::Right, 0, 85, true, true, 248 + 5 * 26 + 16, 248, 21},
+        // The answer stays beside its label; the explanation goes under it.
+        {FeedbackKind::Wrong, 4, 18, true, false, 276 + 26 + 16, 276, 21},
+        // The answer goes under the label, two lines, and the explanation under it.
+        {FeedbackKind::Wrong, 40, 18, true, false, 276 + 2 * 26 + 8 + 26 + 16, 276 + 2 * 26 + 8, 21},
+        // 388 px below the label hold 2 + 12 lines of 26 px and the gap: 35 + 252
+        // characters; one more takes 20 px (22 a line, lines of 24 px).
+        {FeedbackKind::Wrong, 35, 252, true, true, 276 + 52 + 8 + 12 * 26 + 16, 276 + 52 + 8, 21},
+        {FeedbackKind::Wrong, 35, 253, true, true, 276 + 48 + 8 + 12 * 24 + 16, 276 + 48 + 8, 20},
+    };
+    for (const auto& c : cases) {
+        const std::u32string answer =
+            muhe::layout::LetteredAnswer(2, std::u32string(c.answerLength - 2 * (c.answerLength > 0), U'答'));
+        const std::u32string explanation(c.explanationLength ? c.explanationLength - 3 : 0, U'解');
+        const FeedbackScreen feedback = muhe::layout::LayOutFeedback(
+            c.kind, c.kind == FeedbackKind::Wrong ? answer : U"", explanation, FixedWidths(), smallest);
+        const std::string name = std::to_string(c.answerLength) + "+" + std::to_string(c.explanationLength);
+        EXPECT_EQ(feedback.grown, c.grown) << name;
+        EXPECT_EQ(feedback.explanationGrown, c.explanationGrown) << name;
+        EXPECT_EQ(feedback.windowWidth, design::kFeedbackWidth) << name;
+        EXPECT_EQ(feedback.windowHeight, c.windowHeight) << name;
+        EXPECT_EQ(feedback.explanation.area.y, c.explanationTop) << name;
+        EXPECT_EQ(feedback.explanation.text.pixels, c.pixels) << name;
+        if (c.kind == FeedbackKind::Wrong && c.answerLength <= 13) {
+            EXPECT_EQ(feedback.rightAnswer.area.y, design::kRightAnswerBox.y) << name;
+            EXPECT_EQ(feedback.rightAnswer.text.pixels, design::kRightAnswerPixels) << name;
+        }
+    }
+}
+
 } // namespace

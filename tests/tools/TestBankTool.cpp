@@ -440,7 +440,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "4: warning: answer 2 does not fit its line in two lines on a 1024 x 720 screen even at 16 px: "
                    "it takes 3 lines",
                    "5: warning: answer 2 is drawn at 29 px", "6: warning: answer 2 is drawn at 29 px",
-                   "6: warning: the right answer, answer 2, makes the wrong-answer window grow to 473 x 344"}}),
+                   "6: warning: the right answer, answer 2, makes the wrong-answer window grow to 473 x 344"}},
+        // The explanation, after its heading "解析：", in 441 px: 21 characters a line at 21 px, lines of 26
+        // px. Four lines are as designed; a fifth grows the right window (248 + 5 x 26 + 16) and the wrong
+        // one (276 + 5 x 26 + 16). A long right answer goes under its label, the explanation under it.
+        CheckCase{"explanationsLaidOut",
+                  {bankLine("q1", kA + "x||" + kB + "y", "x") + kSquare + Repeat("\xE8\xA7\xA3", 15),
+                   bankLine("q2", kA + "x||" + kB + "y", "x") + kSquare + Repeat("\xE8\xA7\xA3", 81),
+                   bankLine("q3", kA + "x||" + kB + "y", "x") + kSquare + Repeat("\xE8\xA7\xA3", 82),
+                   bankLine("q", "x||" + Repeat("\xE7\xAD\x94", 33), Repeat("\xE7\xAD\x94", 33)) + kSquare +
+                       Repeat("\xE8\xA7\xA3", 15)},
+                  kExitOk,
+                  {"3: warning: the explanation takes 5 lines at 21 px and makes the right-answer window grow to "
+                   "473 x 394 and the wrong-answer window to 473 x 422 on a 1024 x 720 screen",
+                   "4: warning: answer 2 is drawn at 29 px",
+                   "4: warning: the right answer, answer 2, makes the wrong-answer window grow to 473 x 378"}}),
     [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
 TEST(DisplayText, ShowsBytesThatAreNotTextAsHex)

@@ -29,6 +29,13 @@ void ByteLabel::setFitting(TextFitter fitter)
     refit();
 }
 
+void ByteLabel::setLaidOut(FittedText laidOut)
+{
+    m_fitter.reset();
+    m_fitted = std::move(laidOut);
+    update();
+}
+
 void ByteLabel::refit()
 {
     if (!m_fitter)

@@ -4,14 +4,103 @@
 
 #include "common/Files.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/TextCodec.h"
 #include "platform/Utilities.h"
+#include "widgets/ByteLabel.h"
 #include "widgets/PictureBox.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace muhe::app {
+
+namespace {
+
+namespace design = layout::design;
+
+std::u32string CodePointsOf(const std::string& gb)
+{
+    return FromGb(gb).toStdU32String();
+}
+
+// The picture's top above bandTop, centred, and below it a dark band as wide as
+// the window, in the colours of the wrong picture's own band, down to the frame.
+QPixmap GrownPicture(const QPixmap& picture, int bandTop, const QSize& size)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    QPixmap grown(size * ratio);
+    grown.setDevicePixelRatio(ratio);
+    grown.fill(QColor(74, 34, 12)); // the pictures' frame
+    QPainter painter(&grown);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Whole pixels, so that the picture stays sharp.
+    const int left = (size.width() - design::kFeedbackWidth) / 2;
+    painter.drawPixmap(QRectF(left, 0, design::kFeedbackWidth, bandTop), picture,
+                       QRectF(0, 0, design::kFeedbackWidth * ratio, bandTop * ratio));
+    // The frame's rounded corners below; square ones where the band meets the picture.
+    constexpr qreal frame = 3;
+    constexpr qreal corner = 14;
+    QPainterPath rounded;
+    rounded.addRoundedRect(
+        QRectF(frame, bandTop - corner, size.width() - 2 * frame, size.height() - frame - bandTop + corner), corner,
+        corner);
+    QPainterPath below;
+    below.addRect(QRectF(0, bandTop, size.width(), size.height() - bandTop));
+    QLinearGradient fill(0, bandTop, 0, size.height());
+    fill.setColorAt(0, QColor(104, 50, 18));
+    fill.setColorAt(1, QColor(62, 26, 8));
+    painter.fillPath(rounded.intersected(below), fill);
+    painter.fillRect(QRectF(frame, bandTop, size.width() - 2 * frame, 1.5), QColor(255, 210, 70, 150));
+    return grown;
+}
+
+// The lines the layout routine chose, each centred in its line height, the whole
+// centred vertically in the label as the labels centre their text.
+FittedText LinesOf(const std::u32string& text, const layout::LaidOutText& laidOut, QFont font, qreal boxHeight)
+{
+    FittedText fitted;
+    fitted.asDesigned = false;
+    font.setPixelSize(laidOut.pixels);
+    fitted.font = font;
+    const QFontMetricsF metrics(font);
+    const int lineHeight = layout::LineHeight(layout::TextBox{}, laidOut.pixels);
+    const qreal top = std::max(0.0, (boxHeight - laidOut.height) / 2);
+    const std::vector<std::size_t>& starts = laidOut.lineStarts;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
+        // Blanks and line breaks at a line's end take no room.
+        while (end > starts[i] && QChar::isSpace(text[end - 1]))
+            --end;
+        const QString line = QString::fromStdU32String(text.substr(starts[i], end - starts[i]));
+        const qreal lineTop = top + static_cast<qreal>(i) * lineHeight;
+        const qreal baseline = lineTop + (lineHeight + metrics.ascent() - metrics.descent()) / 2;
+        fitted.lines.push_back(
+            {line, QPointF(0, baseline), QRectF(0, lineTop, metrics.horizontalAdvance(line), lineHeight)});
+    }
+    return fitted;
+}
+
+// Puts a label where the layout placed its text; text at the label's own font
+// size on one line in its designed box is left to QLabel, as before.
+void Place(ByteLabel& label, const layout::PlacedText& placed, const std::u32string& text, const QRect& designBox)
+{
+    const QRect area(placed.area.x, placed.area.y, placed.area.width, placed.area.height);
+    const bool besideItsLabel = area == designBox;
+    label.setGeometry(besideItsLabel ? designBox : area);
+    if (besideItsLabel && placed.text.pixels == label.font().pixelSize() && placed.text.lineCount() <= 1) {
+        label.setLaidOut(FittedText{});
+        return;
+    }
+    label.setLaidOut(LinesOf(text, placed.text, label.font(), label.height()));
+}
+
+} // namespace
 
 void CentreOnScreen(QWidget& window, const Screen& screen)
 {
@@ -46,15 +135,23 @@ void PictureWindow::showEvent(QShowEvent* event)
         CentreOnScreen(*this, m_platform.screen);
 }
 
-FeedbackWindow::FeedbackWindow(const Platform& platform, const QString& objectName, const QString& pictureName,
-                               std::string soundName, QWidget* parent)
-    : PictureWindow(platform, objectName, parent), m_soundName(std::move(soundName))
+FeedbackWindow::FeedbackWindow(const Platform& platform, layout::FeedbackKind kind, const QString& objectName,
+                               const QString& pictureName, std::string soundName, QWidget* parent)
+    : PictureWindow(platform, objectName, parent), m_kind(kind), m_picture(BuiltInPicture(pictureName)),
+      m_soundName(std::move(soundName))
 {
     Image1 = new PictureBox(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, kClientWidth, kClientHeight);
-    Image1->setPicture(BuiltInPicture(pictureName));
+    Image1->setPicture(m_picture);
     connect(Image1, &PictureBox::clicked, this, [this] { this->platform().errors.guard([this] { Image1Click(); }); });
+
+    // A cream lighter than the answer's white would be too faint on the band.
+    lblExplanation = addTextLabel(
+        QStringLiteral("lblExplanation"),
+        FontWidths::fontFor({design::kExplanationFamily, design::kExplanationBold}, design::kExplanationPixels),
+        QColor(255, 240, 214));
+    lblExplanation->hide();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -63,13 +160,57 @@ FeedbackWindow::FeedbackWindow(const Platform& platform, const QString& objectNa
     connect(Timer1, &QTimer::timeout, this, [this] { this->platform().errors.guard([this] { Timer1Timer(); }); });
 }
 
+ByteLabel* FeedbackWindow::addTextLabel(const QString& objectName, const QFont& font, const QColor& colour)
+{
+    auto* label = new ByteLabel(this);
+    label->setObjectName(objectName);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setFont(font);
+    SetTextColour(*label, colour);
+    // A tap on the text closes the window as a tap on the picture does.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+void FeedbackWindow::setVisible(bool visible)
+{
+    // Laid out before the window is mapped, so that it comes up at its size.
+    if (visible && !isVisible())
+        platform().errors.guard([this] { arrange(); });
+    PictureWindow::setVisible(visible);
+}
+
+void FeedbackWindow::arrange()
+{
+    const QWidget* parent = parentWidget();
+    const QSize screen = platform().screen.geometryOf(parent ? parent->window() : this).size();
+    ByteLabel* answer = rightAnswerLabel();
+    const std::u32string answerText = answer ? CodePointsOf(answer->caption()) : std::u32string();
+    const std::u32string explanation = CodePointsOf(lblExplanation->caption());
+    m_arrangement =
+        layout::LayOutFeedback(m_kind, answerText, explanation, m_widths, {screen.width(), screen.height()});
+
+    const QSize size(m_arrangement.windowWidth, m_arrangement.windowHeight);
+    setFixedSize(size);
+    Image1->setGeometry(QRect(QPoint(0, 0), size));
+    Image1->setPicture(m_arrangement.grown ? GrownPicture(m_picture, m_arrangement.bandTop, size) : m_picture);
+    if (answer) {
+        const design::Rect box = design::kRightAnswerBox;
+        Place(*answer, m_arrangement.rightAnswer, answerText, QRect(box.x, box.y, box.width, box.height));
+    }
+    lblExplanation->setVisible(!explanation.empty());
+    if (!explanation.empty())
+        Place(*lblExplanation, m_arrangement.explanation, layout::ExplanationText(explanation), QRect());
+}
+
 void FeedbackWindow::FormShow()
 {
     const std::string sound = ResolveAppFile(GetAppPath(platform()), m_soundName);
     if (FileExists(sound))
         platform().sound.playAsync(sound);
     m_closedByTimer = false;
-    Timer1->start();
+    if (!m_staysUntilTapped)
+        Timer1->start();
 }
 
 void FeedbackWindow::Timer1Timer()

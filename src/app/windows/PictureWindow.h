@@ -4,9 +4,13 @@
 
 // What the small windows over the main window share: the right, wrong and result
 // windows are borderless 473 x 290 pictures centred on the screen and shown modally,
-// and the right and wrong windows also close themselves after two seconds.
+// and the right and wrong windows also close themselves after two seconds, unless
+// they show an explanation, which stays until it is tapped. Those two grow, within
+// the screen, to hold a long right answer or an explanation (ScreenLayout.h).
 
 #include "Look.h"
+#include "ScreenLayout.h"
+#include "platform/FontWidths.h"
 #include "platform/Platform.h"
 
 #include <QColor>
@@ -20,6 +24,7 @@ class QTimer;
 
 namespace muhe::app {
 
+class ByteLabel;
 class PictureBox;
 
 // Puts the window's frame in the middle of the screen that holds its parent (the
@@ -51,14 +56,25 @@ private:
 };
 
 // The right and wrong windows: a picture and a sound, gone after Timer1's interval
-// or at a click on the picture, whichever comes first.
+// or at a click anywhere on the window, whichever comes first; with an explanation
+// only at the click.
 class FeedbackWindow : public PictureWindow
 {
     Q_OBJECT
 
 public:
     PictureBox* Image1 = nullptr;
+    // The question's explanation, which the caller sets before showing the window;
+    // empty: none, and the window keeps its designed look.
+    ByteLabel* lblExplanation = nullptr;
     QTimer* Timer1 = nullptr;
+
+    // Whether the next showing waits for a tap instead of its timer; the caller
+    // asks the test's session (QuizSession::feedbackStaysUntilTapped).
+    void setStaysUntilTapped(bool stays) { m_staysUntilTapped = stays; }
+    bool staysUntilTapped() const { return m_staysUntilTapped; }
+    // How the last showing laid the window out.
+    const layout::FeedbackScreen& arrangement() const { return m_arrangement; }
 
     // Runs at every showing: plays the window's sound if the file is there and
     // starts the timer afresh.
@@ -68,11 +84,18 @@ public:
     // Whether the last showing ended with the timer rather than a click or a key.
     bool closedByTimer() const { return m_closedByTimer; }
 
+    void setVisible(bool visible) override;
+
 protected:
     void closeByKey() override { Image1Click(); }
     // soundName is relative to the program's folder, written with '/'.
-    FeedbackWindow(const Platform& platform, const QString& objectName, const QString& pictureName,
-                   std::string soundName, QWidget* parent);
+    FeedbackWindow(const Platform& platform, layout::FeedbackKind kind, const QString& objectName,
+                   const QString& pictureName, std::string soundName, QWidget* parent);
+
+    // The label of the lettered right answer; none in the right window.
+    virtual ByteLabel* rightAnswerLabel() const { return nullptr; }
+    // Drawn over the window's texts and the picture: it lets clicks through to the picture.
+    ByteLabel* addTextLabel(const QString& objectName, const QFont& font, const QColor& colour);
 
     void showEvent(QShowEvent* event) override;
     // However the window goes away, its timer must not outlive the showing.
@@ -80,9 +103,16 @@ protected:
 
 private:
     void closeByItself();
+    // Sizes the window and places its texts for the screen that holds it.
+    void arrange();
 
+    layout::FeedbackKind m_kind;
+    QPixmap m_picture;
     std::string m_soundName;
     bool m_closedByTimer = false;
+    bool m_staysUntilTapped = false;
+    layout::FeedbackScreen m_arrangement;
+    FontWidths m_widths;
 };
 
 } // namespace muhe::app

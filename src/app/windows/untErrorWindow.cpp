@@ -8,27 +8,23 @@
 namespace muhe::app {
 
 TfrmErrorWindow::TfrmErrorWindow(const Platform& platform, QWidget* parent)
-    : FeedbackWindow(platform, QStringLiteral("frmErrorWindow"), QStringLiteral("wrong"), "music/Fail.WAV", parent)
+    : FeedbackWindow(platform, layout::FeedbackKind::Wrong, QStringLiteral("frmErrorWindow"), QStringLiteral("wrong"),
+                     "music/Fail.WAV", parent)
 {
-    const QString heiti = QStringLiteral("黑体");
+    namespace design = layout::design;
+    const QString heiti = QString::fromUtf8(design::kRightAnswerFamily);
 
-    // A long answer is drawn smaller, then on two lines, then cut with "…" (TextFitter).
-    lblRightAnswer = new ByteLabel(this);
-    lblRightAnswer->setObjectName(QStringLiteral("lblRightAnswer"));
-    lblRightAnswer->setGeometry(184, 232, 281, 44);
-    lblRightAnswer->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QFont answerFont = PixelFont(heiti, 21, true);
+    // A long answer is drawn smaller, on more lines, then under its label in a
+    // grown window (ScreenLayout.h); its place and size are set at each showing.
+    QFont answerFont = PixelFont(heiti, design::kRightAnswerPixels, true);
     answerFont.setUnderline(true);
-    lblRightAnswer->setFont(answerFont);
-    SetTextColour(*lblRightAnswer, Qt::white);
-    lblRightAnswer->setFitting(TextFitter(TextFitter::Shape::Line));
+    lblRightAnswer = addTextLabel(QStringLiteral("lblRightAnswer"), answerFont, Qt::white);
+    const design::Rect answerBox = design::kRightAnswerBox;
+    lblRightAnswer->setGeometry(answerBox.x, answerBox.y, answerBox.width, answerBox.height);
 
-    Label1 = new ByteLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(16, 232, 161, 44);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Label1->setFont(PixelFont(heiti, 21, true));
-    SetTextColour(*Label1, Qt::yellow);
+    Label1 = addTextLabel(QStringLiteral("Label1"), PixelFont(heiti, design::kRightAnswerPixels, true), Qt::yellow);
+    const design::Rect labelBox = design::kRightAnswerLabel;
+    Label1->setGeometry(labelBox.x, labelBox.y, labelBox.width, labelBox.height);
     Label1->setCaption(ToGb(QStringLiteral("  正确答案是：")));
 }
 

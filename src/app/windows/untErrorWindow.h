@@ -9,7 +9,8 @@ namespace muhe::app {
 class ByteLabel;
 
 // Shown after a wrong answer: the wrong-answer picture, music/Fail.WAV and the
-// right answer, which the caller puts into lblRightAnswer before showing it.
+// right answer with its letter ("Ｃ．北京", LetteredRightAnswer), which the caller
+// puts into lblRightAnswer before showing it.
 class TfrmErrorWindow final : public FeedbackWindow
 {
     Q_OBJECT
@@ -19,6 +20,9 @@ public:
 
     ByteLabel* lblRightAnswer = nullptr;
     ByteLabel* Label1 = nullptr;
+
+protected:
+    ByteLabel* rightAnswerLabel() const override { return lblRightAnswer; }
 };
 
 } // namespace muhe::app

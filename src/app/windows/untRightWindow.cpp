@@ -5,7 +5,8 @@
 namespace muhe::app {
 
 TfrmRightWindow::TfrmRightWindow(const Platform& platform, QWidget* parent)
-    : FeedbackWindow(platform, QStringLiteral("frmRightWindow"), QStringLiteral("right"), "music/SUCCESS.WAV", parent)
+    : FeedbackWindow(platform, layout::FeedbackKind::Right, QStringLiteral("frmRightWindow"), QStringLiteral("right"),
+                     "music/SUCCESS.WAV", parent)
 {}
 
 } // namespace muhe::app

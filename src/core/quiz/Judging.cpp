@@ -4,6 +4,7 @@
 
 #include "common/Text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace muhe {
@@ -62,6 +63,31 @@ std::string RemoveAnswerPrefixes(std::string_view text)
 bool IsRightAnswer(std::string_view answerCaption, std::string_view rightAnswerCaption)
 {
     return Trim(RemoveAnswerPrefixes(Trim(answerCaption))) == Trim(rightAnswerCaption);
+}
+
+std::optional<std::size_t> RightAnswerIndex(const QuestionRecord& record)
+{
+    if (record.status != RecordStatus::Shown)
+        return std::nullopt;
+    const std::size_t shown = std::min(record.answers.size(), static_cast<std::size_t>(kShownAnswers));
+    for (std::size_t i = 0; i < shown; ++i) {
+        // An empty line cannot be clicked, so it is never the one to point at.
+        if (!record.answers[i].empty() && IsRightAnswer(record.answers[i], record.rightAnswer))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::string LetteredRightAnswer(const QuestionRecord& record)
+{
+    const std::optional<std::size_t> index = RightAnswerIndex(record);
+    if (!index)
+        return record.rightAnswer;
+    // Ａ is A3 C1, the full-width full stop A3 AE.
+    std::string lettered = "\xA3";
+    lettered += static_cast<char>(0xC1 + static_cast<int>(*index));
+    lettered += "\xA3\xAE";
+    return lettered + Trim(RemoveAnswerPrefixes(Trim(record.answers[*index])));
 }
 
 } // namespace muhe

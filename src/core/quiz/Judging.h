@@ -5,6 +5,7 @@
 #include "QuestionRecord.h" // kShownAnswers
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,14 @@ std::string RemoveAnswerPrefixes(std::string_view text);
 // equals the trimmed right answer byte for byte. The right answer keeps any prefix,
 // so a right answer written with one never matches.
 bool IsRightAnswer(std::string_view answerCaption, std::string_view rightAnswerCaption);
+
+// The first answer line shown (index from 0) that is right for the record; none
+// when the record cannot be shown or no line shown is right.
+std::optional<std::size_t> RightAnswerIndex(const QuestionRecord& record);
+
+// The right answer as the wrong-answer window shows it, so that a visitor sees which
+// line was right: the line's full-width letter and full stop ("Ｃ．") and its text
+// without prefixes. A record with no right line shown keeps its third field as it is.
+std::string LetteredRightAnswer(const QuestionRecord& record);
 
 } // namespace muhe

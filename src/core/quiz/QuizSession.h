@@ -50,6 +50,10 @@ public:
 
     // Whether answer line `answer` (1..4) of the question up is the right one.
     bool isRight(int32_t answer) const;
+    // Whether the right or wrong window after an answer to the question up stays
+    // until it is tapped rather than closing by itself: it does when the question
+    // has an explanation, which takes longer to read than the window's two seconds.
+    bool feedbackStaysUntilTapped() const { return !m_question.explanation.empty(); }
     // Counts the judged answer of the question up, once.
     void addScore(bool right);
 

@@ -4,9 +4,11 @@
 // their captions sit in their boxes.
 
 #include "FakePlatform.h"
+#include "FontFileWidths.h"
 #include "ModalDriver.h"
 #include "platform/Fonts.h"
 #include "platform/TextCodec.h"
+#include "settings/Zoom.h"
 #include "widgets/ByteLabel.h"
 #include "widgets/PictureBox.h"
 #include "widgets/PngButton.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -51,6 +54,15 @@ void AddFeedbackKinds()
     QTest::newRow("wrong") << QStringLiteral("wrong");
 }
 
+// The text repeated and cut to length characters.
+QString Repeated(const QString& text, int length)
+{
+    QString repeated;
+    while (repeated.size() < length)
+        repeated += text;
+    return repeated.left(length);
+}
+
 bool CreateFile(const QString& path)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -73,6 +85,7 @@ class TestPictureWindows final : public QObject
 private:
     FakePlatform m_fakes;
     QTemporaryDir m_appDir;
+    muhe::layout::FontFileWidths m_fontFiles;
 
 private Q_SLOTS:
     void initTestCase()
@@ -273,31 +286,210 @@ private Q_SLOTS:
         QCOMPARE(window.Label1->caption(), std::string("  \xD5\xFD\xC8\xB7\xB4\xF0\xB0\xB8\xCA\xC7\xA3\xBA"));
     }
 
-    void longAnswerStaysOnOneLineCutAtTheBoxEdge()
+    void shortAnswerWithoutExplanationLooksAsDesigned()
     {
         TfrmErrorWindow window(m_fakes.platform());
-        window.lblRightAnswer->setCaption(std::string());
-        const QImage withoutAnswer = window.grab().toImage();
-
-        const std::string longAnswer = Gb("中华人民共和国第一个五年计划时期的重点建设工程项目");
-        window.lblRightAnswer->setCaption(longAnswer);
-        QVERIFY(!window.lblRightAnswer->wordWrap());
-        QVERIFY(window.lblRightAnswer->sizeHint().width() > 281);
+        window.lblRightAnswer->setCaption(Gb("Ｃ．北京"));
+        // Before any showing the window is as built: the designed boxes and sizes.
+        const QImage designed = window.grab().toImage();
+        QImage shown;
+        ExecAndDo(window, [&](QDialog&) {
+            shown = window.grab().toImage();
+            window.Image1Click();
+        });
+        QVERIFY(!window.arrangement().grown);
+        QCOMPARE(window.size(), QSize(473, 290));
         QCOMPARE(window.lblRightAnswer->geometry(), QRect(184, 232, 281, 44));
-        const QImage withAnswer = window.grab().toImage();
-        QCOMPARE(window.lblRightAnswer->geometry(), QRect(184, 232, 281, 44));
+        QVERIFY(window.lblRightAnswer->fittedText().asDesigned);
+        QVERIFY(window.lblExplanation->isHidden());
+        QCOMPARE(shown, designed);
+        QVERIFY(shown.save(QStringLiteral(MUHE_SCREENSHOT_DIR "/wrong-window-lettered.png")));
+    }
 
-        // Ink inside the box, none in the strip right of it.
-        const QRect box = window.lblRightAnswer->geometry();
-        auto differs = [&](QRect area) {
-            for (int y = area.top(); y <= area.bottom(); ++y)
-                for (int x = area.left(); x <= area.right(); ++x)
-                    if (withAnswer.pixel(x, y) != withoutAnswer.pixel(x, y))
-                        return true;
-            return false;
-        };
-        QVERIFY(differs(QRect(box.right() - 30, box.top(), 31, box.height())));
-        QVERIFY(!differs(QRect(box.right() + 1, box.top(), 473 - box.right() - 1, box.height())));
+    // Lines with and without an explanation, as the main window hands them over.
+    void explanationKeepsTheWindowUpUntilTapped_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("explanation");
+        QTest::addColumn<QString>("close"); // "timer", "text", "picture" or "key"
+        const QString explanation = QStringLiteral("北京是中华人民共和国的首都，1949年起为中央人民政府所在地。");
+        QTest::newRow("right, none") << QStringLiteral("right") << QString() << QStringLiteral("timer");
+        QTest::newRow("wrong, none") << QStringLiteral("wrong") << QString() << QStringLiteral("timer");
+        QTest::newRow("right, tap on the text") << QStringLiteral("right") << explanation << QStringLiteral("text");
+        QTest::newRow("wrong, tap on the text") << QStringLiteral("wrong") << explanation << QStringLiteral("text");
+        QTest::newRow("right, tap on the picture")
+            << QStringLiteral("right") << explanation << QStringLiteral("picture");
+        QTest::newRow("wrong, key") << QStringLiteral("wrong") << explanation << QStringLiteral("key");
+    }
+
+    void explanationKeepsTheWindowUpUntilTapped()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, explanation);
+        QFETCH(QString, close);
+        const std::string sound =
+            m_fakes.directories.app + (kind == QLatin1String("right") ? "music/SUCCESS.WAV" : "music/Fail.WAV");
+        QVERIFY(CreateFile(QString::fromStdString(sound)));
+        auto window = MakeFeedbackWindow(kind, m_fakes.platform());
+        if (auto* wrong = qobject_cast<TfrmErrorWindow*>(window.get()))
+            wrong->lblRightAnswer->setCaption(Gb("Ｂ．上海"));
+        window->lblExplanation->setCaption(ToGb(explanation));
+        window->setStaysUntilTapped(!explanation.isEmpty());
+        // The timer fires at the next turn of the event loop; nothing waits for real.
+        window->Timer1->setInterval(0);
+        window->show();
+        QCOMPARE(m_fakes.sound.played, std::vector<std::string>{sound});
+        if (close == QLatin1String("timer")) {
+            QVERIFY(window->lblExplanation->isHidden());
+            QTRY_VERIFY(!window->isVisible());
+            QVERIFY(window->closedByTimer());
+            return;
+        }
+
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->Timer1->isActive());
+        QVERIFY(window->arrangement().grown);
+        QVERIFY(window->lblExplanation->isVisible());
+        QString drawn;
+        for (const FittedLine& line : window->lblExplanation->fittedText().lines)
+            drawn += line.text;
+        QCOMPARE(drawn, QStringLiteral("解析：") + explanation);
+        QVERIFY(window->rect().contains(window->lblExplanation->geometry()));
+
+        const QPoint onText = window->lblExplanation->geometry().center();
+        const QPoint onPicture(60, 60);
+        if (close == QLatin1String("key")) {
+            QTest::keyClick(window.get(), Qt::Key_Space);
+        } else {
+            // The text lets the tap through to the picture, which closes the window.
+            const QPoint at = close == QLatin1String("text") ? onText : onPicture;
+            QWidget* target = window->childAt(at);
+            QCOMPARE(target, static_cast<QWidget*>(window->Image1));
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window.get(), at));
+        }
+        QVERIFY(!window->isVisible());
+        QVERIFY(!window->closedByTimer());
+        QCOMPARE(window->result(), int(QDialog::Accepted));
+    }
+
+    // Long right answers and explanations, as exam files carry them, on the smallest
+    // screen and on screens that zoom=auto scales: whole, at no less than 16 px,
+    // within the screen.
+    void longTextsShowWholeWithinTheScreen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("device");
+        for (const char* kind : {"wrong", "right"}) {
+            for (const QSize device : {QSize(1024, 720), QSize(1280, 800), QSize(3840, 2160)})
+                QTest::addRow("%s %dx%d", kind, device.width(), device.height()) << QString::fromLatin1(kind) << device;
+        }
+    }
+
+    void longTextsShowWholeWithinTheScreen()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QSize, device);
+        // Qt lays the windows out in logical pixels: the device's divided by the zoom.
+        const double zoom = muhe::ChooseZoomFactor(muhe::ZoomSetting{}, device.width(), device.height());
+        const QSize screen(static_cast<int>(device.width() / zoom), static_cast<int>(device.height() / zoom));
+        m_fakes.screen.screenSize = screen;
+        m_fakes.screen.origin = QPoint(0, 0);
+
+        // 80 characters with the letter; 300 in the explanation, 镕 and 旻 outside GB2312.
+        const QString answer =
+            QStringLiteral("Ｄ．") + Repeated(QStringLiteral("国务院总理朱镕基在1998年提出“科教兴国”战略，"
+                                                             "GDP增长7.8%；"),
+                                              78);
+        const QString explanation =
+            Repeated(QStringLiteral("本题考查改革开放史。材料中的“三步走”战略（1987年党的十三大提出）"
+                                    "与题干所述时间不符，故排除Ａ项；李旻在http://example.org/history/1998/"
+                                    "reform一文中指出，B项表述与史实相符。"),
+                     300);
+        auto window = MakeFeedbackWindow(kind, m_fakes.platform());
+        std::vector<ByteLabel*> texts;
+        std::vector<QString> shownTexts;
+        if (auto* wrong = qobject_cast<TfrmErrorWindow*>(window.get())) {
+            wrong->lblRightAnswer->setCaption(ToGb(answer));
+            texts.push_back(wrong->lblRightAnswer);
+            shownTexts.push_back(answer);
+        }
+        window->lblExplanation->setCaption(ToGb(explanation));
+        texts.push_back(window->lblExplanation);
+        shownTexts.push_back(QStringLiteral("解析：") + explanation);
+        window->setStaysUntilTapped(true);
+
+        ExecAndDo(*window, [&](QDialog& dialog) {
+            QVERIFY(QRect(QPoint(0, 0), screen).contains(dialog.frameGeometry()));
+            int above = window->arrangement().bandTop;
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                const ByteLabel& label = *texts[i];
+                const FittedText& fitted = label.fittedText();
+                QVERIFY(label.isVisible());
+                QVERIFY(!fitted.asDesigned);
+                QVERIFY2(fitted.font.pixelSize() >= 16, qPrintable(QString::number(fitted.font.pixelSize())));
+                QVERIFY(dialog.rect().contains(label.geometry()));
+                QVERIFY(label.geometry().top() >= above);
+                above = label.geometry().bottom();
+                // Every character drawn, each line within the label as Qt measures it.
+                QString drawn;
+                const QFontMetricsF metrics(fitted.font);
+                for (const FittedLine& line : fitted.lines) {
+                    drawn += line.text;
+                    QVERIFY2(metrics.horizontalAdvance(line.text) <= label.width() + 0.5, qPrintable(line.text));
+                    QVERIFY(line.box.bottom() <= label.height() + 0.5);
+                }
+                QCOMPARE(drawn, shownTexts[i]);
+            }
+            QVERIFY(window->grab().save(QStringLiteral(MUHE_SCREENSHOT_DIR "/feedback-%1-long-%2x%3.png")
+                                            .arg(kind)
+                                            .arg(device.width())
+                                            .arg(device.height())));
+            window->Image1Click();
+        });
+    }
+
+    // The bank tool lays the same texts out from the font files. Only Chinese
+    // characters here: they take one em in every face that holds them.
+    void windowIsLaidOutAsTheBankToolLaysItOut_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("answerLength");
+        QTest::addColumn<int>("explanationLength");
+        QTest::newRow("wrong, short") << QStringLiteral("wrong") << 6 << 0;
+        QTest::newRow("wrong, long") << QStringLiteral("wrong") << 50 << 0;
+        QTest::newRow("wrong, both long") << QStringLiteral("wrong") << 50 << 310;
+        QTest::newRow("right, explanation") << QStringLiteral("right") << 0 << 150;
+    }
+
+    void windowIsLaidOutAsTheBankToolLaysItOut()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, answerLength);
+        QFETCH(int, explanationLength);
+        m_fakes.screen.screenSize = QSize(1024, 720);
+        const QString answer =
+            QStringLiteral("Ｃ．") + Repeated(QStringLiteral("中华人民共和国成立于北京"), answerLength);
+        const QString explanation =
+            Repeated(QStringLiteral("本题考查新中国成立的时间与地点，故选Ｃ。"), explanationLength);
+        auto window = MakeFeedbackWindow(kind, m_fakes.platform());
+        const bool wrong = kind == QLatin1String("wrong");
+        if (wrong)
+            static_cast<TfrmErrorWindow*>(window.get())->lblRightAnswer->setCaption(ToGb(answer));
+        window->lblExplanation->setCaption(ToGb(explanation));
+        ExecAndDo(*window, [&](QDialog&) { window->Image1Click(); });
+
+        const muhe::layout::FeedbackScreen& shown = window->arrangement();
+        const muhe::layout::FeedbackScreen fromFiles = muhe::layout::LayOutFeedback(
+            wrong ? muhe::layout::FeedbackKind::Wrong : muhe::layout::FeedbackKind::Right,
+            wrong ? answer.toStdU32String() : std::u32string(), explanation.toStdU32String(), m_fontFiles, {1024, 720});
+        QCOMPARE(shown.windowWidth, fromFiles.windowWidth);
+        QCOMPARE(shown.windowHeight, fromFiles.windowHeight);
+        QCOMPARE(shown.rightAnswer.text.pixels, fromFiles.rightAnswer.text.pixels);
+        QCOMPARE(shown.rightAnswer.text.lineStarts, fromFiles.rightAnswer.text.lineStarts);
+        QCOMPARE(shown.explanation.text.pixels, fromFiles.explanation.text.pixels);
+        QCOMPARE(shown.explanation.text.lineStarts, fromFiles.explanation.text.lineStarts);
     }
 
     void aClickAnywhereClosesTheResultWindow_data()
@@ -474,6 +666,23 @@ private Q_SLOTS:
         TfrmErrorWindow wrong(m_fakes.platform());
         wrong.lblRightAnswer->setCaption(Gb("北京"));
         QVERIFY(save(wrong, "wrong-window.png"));
+
+        // As shown: a two-line answer beside its label, and short explanations.
+        const auto saveShown = [&](FeedbackWindow& window, const char* name) {
+            bool saved = false;
+            ExecAndDo(window, [&](QDialog&) {
+                saved = save(window, name);
+                window.Image1Click();
+            });
+            return saved;
+        };
+        wrong.lblRightAnswer->setCaption(Gb("Ｂ．中华人民共和国第一个五年计划"));
+        QVERIFY(saveShown(wrong, "wrong-window-two-lines.png"));
+        wrong.lblRightAnswer->setCaption(Gb("Ｃ．北京"));
+        wrong.lblExplanation->setCaption(Gb("北京自1949年起为中华人民共和国首都。"));
+        QVERIFY(saveShown(wrong, "wrong-window-explained.png"));
+        right.lblExplanation->setCaption(Gb("北京自1949年起为中华人民共和国首都。"));
+        QVERIFY(saveShown(right, "right-window-explained.png"));
 
         TfrmTotalMark result(m_fakes.platform());
         result.lblRightItemCount->setCaption("8");

@@ -3,6 +3,7 @@
 #include "quiz/Judging.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -87,5 +88,47 @@ INSTANTIATE_TEST_SUITE_P(
                               kShanghai.substr(0, 3) + kBeijing, false},
                     JudgeCase{"emptyAgainstEmpty", "", " ", true}),
     [](const testing::TestParamInfo<JudgeCase>& info) { return info.param.name; });
+
+struct LetterCase
+{
+    const char* name;
+    std::string line;
+    int index; // -1: no line shown is right
+    std::string lettered;
+};
+
+class LetteredRightAnswerTest : public testing::TestWithParam<LetterCase>
+{};
+
+// "Ｃ．" is A3 C3 A3 AE: a full-width letter and a full-width full stop.
+TEST_P(LetteredRightAnswerTest, NamesTheLineThatWasRight)
+{
+    const LetterCase& c = GetParam();
+    const muhe::QuestionRecord record = muhe::ParseQuestionRecord(c.line);
+    const std::optional<std::size_t> index = muhe::RightAnswerIndex(record);
+    EXPECT_EQ(index ? static_cast<int>(*index) : -1, c.index);
+    EXPECT_EQ(muhe::LetteredRightAnswer(record), c.lettered);
+}
+
+const std::string kSep = "\xA1\xF6"; // ■
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LetteredRightAnswerTest,
+    testing::Values(LetterCase{"third",
+                               "q" + kSep + kA + kShanghai + "||" + kB + "x||" + kC + " " + kBeijing + kSep + kBeijing,
+                               2, "\xA3\xC3\xA3\xAE" + kBeijing},
+                    LetterCase{"withoutPrefixes", "q" + kSep + kBeijing + "||" + kShanghai + kSep + kShanghai, 1,
+                               "\xA3\xC2\xA3\xAE" + kShanghai},
+                    // An explanation changes nothing of the answer.
+                    LetterCase{"withExplanation",
+                               "q" + kSep + kA + kBeijing + "||" + kB + kShanghai + kSep + kBeijing + kSep + "e", 0,
+                               "\xA3\xC1\xA3\xAE" + kBeijing},
+                    // The first of two equal lines; a fifth line is never shown, so never right.
+                    LetterCase{"firstOfTwo", "q" + kSep + "a||" + kBeijing + "||" + kBeijing + kSep + kBeijing, 1,
+                               "\xA3\xC2\xA3\xAE" + kBeijing},
+                    LetterCase{"fifthNotShown", "q" + kSep + "a||b||c||d||" + kBeijing + kSep + kBeijing, -1, kBeijing},
+                    LetterCase{"noLineRight", "q" + kSep + "a||b" + kSep + kA + kBeijing, -1, kA + kBeijing},
+                    LetterCase{"tooFewAnswers", "q" + kSep + kBeijing + kSep + kBeijing, -1, ""}),
+    [](const testing::TestParamInfo<LetterCase>& info) { return info.param.name; });
 
 } // namespace

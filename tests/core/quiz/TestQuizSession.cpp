@@ -198,4 +198,35 @@ TEST(QuizSession, JudgesOnlyTheAnswerLinesShown)
         EXPECT_EQ(session.isRight(answer), answer == RightAnswerOf(1)) << answer;
 }
 
+// Lines with and without the fourth field: only an explanation keeps the feedback
+// window up until it is tapped.
+TEST(QuizSession, FeedbackStaysUntilTappedOnlyForAnExplanation)
+{
+    const std::string answers = "\xA3\xC1.\xB4\xF0||\xA3\xC2.\xCE\xCA" + kSeparator + "\xB4\xF0";
+    const struct
+    {
+        std::string line;
+        bool stays;
+    } cases[] = {
+        {"q" + kSeparator + answers, false},
+        {"q" + kSeparator + answers + kSeparator, false},
+        {"q" + kSeparator + answers + kSeparator + " \t ", false},
+        {"q" + kSeparator + answers + kSeparator + "\xBD\xE2\xCE\xF6", true}, // 解析
+        {"q" + kSeparator + answers + kSeparator + "||" + kSeparator + "5th", true},
+    };
+    HeldClock clock;
+    muhe::RandomSource random(clock);
+    for (const auto& c : cases) {
+        muhe::QuestionList bank;
+        bank.append(c.line);
+        QuizSession session;
+        session.setTestCount(1);
+        session.start(random, bank);
+        EXPECT_FALSE(session.feedbackStaysUntilTapped()) << "no question is up yet";
+        ASSERT_TRUE(session.advance(bank));
+        EXPECT_EQ(session.feedbackStaysUntilTapped(), c.stays) << c.line;
+        EXPECT_TRUE(session.isRight(1)) << c.line;
+    }
+}
+
 } // namespace
