@@ -172,7 +172,8 @@ private Q_SLOTS:
         }
         QVERIFY(above < window.btnRestart->geometry().top());
 
-        const QString name = QStringLiteral("long-question-%1-%2x%3").arg(length).arg(screen.width()).arg(screen.height());
+        const QString name =
+            QStringLiteral("long-question-%1-%2x%3").arg(length).arg(screen.width()).arg(screen.height());
         QVERIFY(window.grab().save(ScreenshotPath(name + QStringLiteral(".png"))));
         // The wheel takes the question to its end, and no further.
         for (int turn = 0; turn < 100 && label.scrollOffset() < label.scrollRange(); ++turn)
@@ -252,8 +253,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, question);
         namespace design = muhe::layout::design;
-        const QFont font = question ? PixelFont(QString::fromUtf8(design::kQuestionFamily), design::kQuestionPixels, true)
-                                    : PixelFont(QString::fromUtf8(design::kAnswerFamily), design::kAnswerPixels, true);
+        const QFont font = question
+                               ? PixelFont(QString::fromUtf8(design::kQuestionFamily), design::kQuestionPixels, true)
+                               : PixelFont(QString::fromUtf8(design::kAnswerFamily), design::kAnswerPixels, true);
         const design::Rect box = question ? design::kQuestionBox : design::kAnswerBoxes[0];
         const auto dress = [&](QLabel& label) {
             label.setFont(font);

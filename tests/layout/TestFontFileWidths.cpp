@@ -31,8 +31,7 @@ struct FamilyCase
 };
 
 const FamilyCase kFamilies[] = {
-    {muhe::layout::design::kQuestionFamily, "/NotoSansCJK-Bold.ttc", "/NotoSansCJK-Regular.ttc", 21.83, 33.855,
-     8.399},
+    {muhe::layout::design::kQuestionFamily, "/NotoSansCJK-Bold.ttc", "/NotoSansCJK-Regular.ttc", 21.83, 33.855, 8.399},
     {muhe::layout::design::kAnswerFamily, "/ukai.ttc", "/ukai.ttc", 18.5, 18.5, 18.5},
 };
 
@@ -44,7 +43,8 @@ protected:
         const Face face{GetParam().family, true};
         if (!EndsWith(m_widths.fileFor(face, U'1').first, GetParam().boldFile) ||
             !EndsWith(m_widths.fileFor(face, U'下').first, GetParam().boldFile))
-            GTEST_SKIP() << GetParam().boldFile << " (fonts-noto-cjk, fonts-arphic-ukai) is not what fontconfig gives for "
+            GTEST_SKIP() << GetParam().boldFile
+                         << " (fonts-noto-cjk, fonts-arphic-ukai) is not what fontconfig gives for "
                          << GetParam().family << " here";
     }
 
@@ -66,10 +66,7 @@ TEST_P(FontFileWidthsTest, GivesTheAdvancesTheQuizDrawsWith)
         {0xFF08, 16, 16.0}, // （
         {0x9555, 37, 37.0}, // 镕, in GBK, not in GB2312: the same face holds it
         {0x65FB, 16, 16.0}, // 旻, likewise
-        {U'1', 37, family.one},
-        {U'1', 16, family.one * 16 / 37},
-        {U'W', 37, family.w},
-        {U' ', 37, family.space},
+        {U'1', 37, family.one}, {U'1', 16, family.one * 16 / 37}, {U'W', 37, family.w}, {U' ', 37, family.space},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(m_widths.advance(face, c.codePoint, c.pixels), c.advance, 1e-3)

@@ -96,8 +96,7 @@ QRect ByteLabel::lineRect(std::size_t line) const
         const qreal top = contentsRect().top() + (contentsRect().height() - block) / 2 + spacing * line;
         return QRectF(contentsRect().left(), top, width, metrics.height()).toAlignedRect();
     }
-    return {contentsRect().left(), linesTop() + static_cast<int>(line) * m_lines.lineHeight, width,
-            m_lines.lineHeight};
+    return {contentsRect().left(), linesTop() + static_cast<int>(line) * m_lines.lineHeight, width, m_lines.lineHeight};
 }
 
 void ByteLabel::setFitting(TextFitter fitter)
@@ -240,8 +239,8 @@ void ByteLabel::mouseMoveEvent(QMouseEvent* event)
 void ByteLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     // A drag that scrolled is no click.
-    const bool click = m_pressed && !m_dragged && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
+    const bool click =
+        m_pressed && !m_dragged && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     m_drag.reset();
     event->accept();
