@@ -23,6 +23,11 @@ DrawnLines DrawnLines::from(const std::u32string& text, const layout::PlacedText
         QString line = QString::fromUcs4(text.data() + starts[i], static_cast<qsizetype>(end - starts[i]));
         while (!line.isEmpty() && line.back().isSpace())
             line.chop(1);
+        // A control character (a tab) is drawn as the blank the layout measured.
+        for (QChar& c : line) {
+            if (c.category() == QChar::Other_Control)
+                c = QLatin1Char(' ');
+        }
         drawn.lines.push_back(line);
     }
     return drawn;
