@@ -186,7 +186,7 @@ void ByteLabel::paintLines(QPainter& painter) const
 void ByteLabel::paintMoreBelow(QPainter& painter) const
 {
     // A chevron pointing down at the bottom right corner, in the text's colour.
-    const qreal size = std::max(12.0, m_lines.lineHeight * 0.6);
+    const qreal size = std::max(18.0, m_lines.lineHeight * 0.8);
     const QPointF tip(width() - size, height() - size * 0.25);
     QPainterPath chevron;
     chevron.moveTo(tip + QPointF(-size * 0.6, -size * 0.55));
