@@ -1,33 +1,20 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 //
-// Time to fit a question and its four answer lines with the real fonts, once per
-// question as the quiz does it: the sample bank's longest question and lines of
-// growing length. Run with QT_QPA_PLATFORM=offscreen.
+// Time to lay a question and its four answer lines out with the real fonts' widths,
+// once per question as the quiz does it (the widths measured once, as the quiz
+// keeps them): the sample bank's longest question and questions of growing length.
+// Run with QT_QPA_PLATFORM=offscreen.
+#include "ScreenLayout.h"
 #include "platform/Fonts.h"
-#include "widgets/TextFitter.h"
+#include "widgets/DrawingFontWidths.h"
 
 #include <QFile>
-#include <QFont>
 #include <QGuiApplication>
 #include <QStringList>
 #include <benchmark/benchmark.h>
 
-using muhe::app::TextFitter;
-
 namespace {
-
-QFont Font(const char* face)
-{
-    QFont font(QString::fromUtf8(face));
-    font.setPixelSize(37);
-    font.setBold(true);
-    return font;
-}
-
-// The question box and an answer line at 1024 x 768.
-const QRectF kQuestionBox(0, 0, 883, 128);
-const QRectF kAnswerBox(0, 0, 763, 70);
 
 QString Chinese(int characters)
 {
@@ -40,16 +27,21 @@ QString Chinese(int characters)
     return text.left(characters);
 }
 
-// One question as the quiz puts it up: the question and four answer lines.
+std::u32string CodePoints(const QString& text)
+{
+    const QList<uint> ucs4 = text.toUcs4();
+    return std::u32string(ucs4.begin(), ucs4.end());
+}
+
+// One question as the quiz puts it up on the smallest screen: the question and four answer lines.
 void FitQuestion(const QString& question, const QStringList& answers)
 {
-    static const QFont heiti = Font("黑体");
-    static const QFont fangsong = Font("仿宋_GB2312");
-    const TextFitter paragraph(TextFitter::Shape::Paragraph);
-    const TextFitter line(TextFitter::Shape::Line);
-    benchmark::DoNotOptimize(paragraph.fit(question, heiti, kQuestionBox));
+    static const muhe::app::DrawingFontWidths widths;
+    std::vector<std::u32string> lines;
     for (const QString& answer : answers)
-        benchmark::DoNotOptimize(line.fit(answer, fangsong, kAnswerBox));
+        lines.push_back(CodePoints(answer));
+    benchmark::DoNotOptimize(
+        muhe::layout::LayOutQuestionScreen(CodePoints(question), lines, widths, muhe::layout::ScreenSize{1024, 720}));
 }
 
 void BM_FitQuestionOfLength(benchmark::State& state)
@@ -60,7 +52,7 @@ void BM_FitQuestionOfLength(benchmark::State& state)
         FitQuestion(question, answers);
     state.SetLabel("question + answers of 10, 30, 80, 10");
 }
-BENCHMARK(BM_FitQuestionOfLength)->Arg(20)->Arg(61)->Arg(150)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FitQuestionOfLength)->Arg(60)->Arg(250)->Arg(600)->Arg(1300)->Unit(benchmark::kMicrosecond);
 
 // The longest question of the sample bank with its own answers.
 void BM_FitLongestSampleQuestion(benchmark::State& state)

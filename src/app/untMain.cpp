@@ -5,6 +5,7 @@
 #include "IdleWatcher.h"
 #include "KioskSession.h"
 #include "Look.h"
+#include "ScreenLayout.h"
 #include "bank/BankLoader.h"
 #include "common/Files.h"
 #include "platform/BankUpdate.h"
@@ -20,6 +21,7 @@
 #include "untDatamodule.h"
 #include "widgets/ByteLabel.h"
 #include "widgets/CountdownBanner.h"
+#include "widgets/DrawingFontWidths.h"
 #include "widgets/PictureBox.h"
 #include "widgets/PngButton.h"
 #include "widgets/ShapeFrame.h"
@@ -56,6 +58,9 @@ void SetCounter(ByteLabel* label, int64_t value)
 {
     label->setCaption(std::to_string(value));
 }
+
+// Where the pointer beside each answer line is drawn, as designed.
+constexpr int kPointerTops[] = {321, 397, 476, 556};
 
 // The answer line a key stands for: 1-4 and A-D for the first to fourth; 0 for none.
 int32_t AnswerForKey(int key)
@@ -212,15 +217,14 @@ void TfrmMAIN::createControls()
     SetTextColour(*lblQuestion, questionBlue);
     lblQuestion->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblQuestion->setWordWrap(true);
-    lblQuestion->setFitting(TextFitter(TextFitter::Shape::Paragraph));
     m_anchors.add(lblQuestion, QRect(120, 177, 883, 128), AnchorLeft | AnchorTop | AnchorRight);
 
     imgHand1 = Make<PictureBox>(this, "imgHand1");
-    m_anchors.add(imgHand1, QRect(136, 321, 64, 64), AnchorLeft | AnchorTop);
+    m_anchors.add(imgHand1, QRect(136, kPointerTops[0], 64, 64), AnchorLeft | AnchorTop);
     imgHand2 = Make<PictureBox>(this, "imgHand2");
-    m_anchors.add(imgHand2, QRect(136, 397, 64, 64), AnchorLeft | AnchorTop);
+    m_anchors.add(imgHand2, QRect(136, kPointerTops[1], 64, 64), AnchorLeft | AnchorTop);
     imgHand3 = Make<PictureBox>(this, "imgHand3");
-    m_anchors.add(imgHand3, QRect(136, 476, 64, 64), AnchorLeft | AnchorTop);
+    m_anchors.add(imgHand3, QRect(136, kPointerTops[2], 64, 64), AnchorLeft | AnchorTop);
 
     shpSelectAQuestion = Make<ShapeFrame>(this, "shpSelectAQuestion", QColor(255, 128, 0), 3);
     shpSelectAQuestion->hide();
@@ -232,7 +236,6 @@ void TfrmMAIN::createControls()
         label->setFont(PixelFont(QString::fromUtf8("仿宋_GB2312"), 37, true));
         label->setCursor(Qt::PointingHandCursor);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        label->setFitting(TextFitter(TextFitter::Shape::Line));
         m_anchors.add(label, box, AnchorLeft | AnchorTop | AnchorRight);
         return label;
     };
@@ -285,7 +288,7 @@ void TfrmMAIN::createControls()
     m_anchors.add(Label1, QRect(874, 8, 89, 17), AnchorRight | AnchorTop);
 
     imgHand4 = Make<PictureBox>(this, "imgHand4");
-    m_anchors.add(imgHand4, QRect(136, 556, 64, 64), AnchorLeft | AnchorTop);
+    m_anchors.add(imgHand4, QRect(136, kPointerTops[3], 64, 64), AnchorLeft | AnchorTop);
     spbtnAnswer4 = makeAnswer("spbtnAnswer4", 4, QRect(214, 552, 765, 70));
 
     lblTotalQuestionCount = Make<ByteLabel>(this, "lblTotalQuestionCount");
@@ -364,7 +367,7 @@ void TfrmMAIN::FormShow()
 
 void TfrmMAIN::FormResize()
 {
-    shpQuestionBorder->setGeometry(lblQuestion->geometry());
+    layOutQuestion();
     placeCountdown();
 }
 
@@ -574,6 +577,7 @@ void TfrmMAIN::ClearQuestion(bool reset)
     }
     for (int32_t answer = 1; answer <= kShownAnswers; ++answer)
         pointerPlace(answer)->clearPicture();
+    layOutQuestion();
 }
 
 bool TfrmMAIN::NextQuestion()
@@ -598,12 +602,53 @@ bool TfrmMAIN::ShowQuestion(int32_t position)
     if (record.status == RecordStatus::TooFewFields)
         return false;
     lblQuestion->setCaption(record.question);
-    if (record.status == RecordStatus::TooFewAnswers)
+    if (record.status == RecordStatus::TooFewAnswers) {
+        layOutQuestion();
         return false;
+    }
     for (std::size_t i = 0; i < record.answers.size() && i < static_cast<std::size_t>(kShownAnswers); ++i)
         answerLabel(static_cast<int32_t>(i) + 1)->setCaption(record.answers[i]);
     lblRightAnswer->setCaption(record.rightAnswer);
+    layOutQuestion();
     return true;
+}
+
+void TfrmMAIN::layOutQuestion()
+{
+    if (!m_widths)
+        m_widths = std::make_unique<DrawingFontWidths>();
+    const auto codePoints = [](const ByteLabel* label) {
+        const QList<uint> ucs4 = label->text().toUcs4();
+        return std::u32string(ucs4.begin(), ucs4.end());
+    };
+    const auto placeText = [](ByteLabel* label, const std::u32string& text, const layout::PlacedText& placed,
+                              const QFont& designFont) {
+        const layout::design::Rect& area = placed.area;
+        label->setGeometry(area.x, area.y, area.width, area.height);
+        label->setLines(DrawnLines::from(text, placed, designFont));
+    };
+
+    const std::u32string question = codePoints(lblQuestion);
+    std::vector<std::u32string> answers;
+    for (int32_t answer = 1; answer <= kShownAnswers; ++answer)
+        answers.push_back(codePoints(answerLabel(answer)));
+    const layout::QuestionScreen screen =
+        layout::LayOutQuestionScreen(question, answers, *m_widths, layout::ScreenSize{width(), height()});
+
+    namespace design = layout::design;
+    placeText(lblQuestion, question, screen.question,
+              PixelFont(QString::fromUtf8(design::kQuestionFamily), design::kQuestionPixels, true));
+    shpQuestionBorder->setGeometry(lblQuestion->geometry());
+    for (int32_t answer = 1; answer <= kShownAnswers; ++answer) {
+        const std::size_t index = static_cast<std::size_t>(answer - 1);
+        ByteLabel* line = answerLabel(answer);
+        placeText(line, answers[index], screen.answers[index],
+                  PixelFont(QString::fromUtf8(design::kAnswerFamily), design::kAnswerPixels, true));
+        // The pointer keeps its place beside its line, wherever the line went.
+        PictureBox* pointer = pointerPlace(answer);
+        const int designOffset = kPointerTops[index] - design::kAnswerBoxes[index].y;
+        pointer->move(pointer->x(), line->y() + designOffset);
+    }
 }
 
 void TfrmMAIN::AnswerClick(ByteLabel* clicked)

@@ -14,6 +14,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ namespace muhe::app {
 
 class ByteLabel;
 class CountdownBanner;
+class DrawingFontWidths;
 class IdleWatcher;
 class PictureBox;
 class PngButton;
@@ -105,6 +107,9 @@ public:
     bool NextQuestion();
     bool ShowQuestion(int32_t position);
     void ShowHand(int32_t answer);
+    // Lays the question and the answers out for the screen (src/layout): a long
+    // question takes the room the answer lines do not need, and scrolls past it.
+    void layOutQuestion();
     bool CheckAnswer(int32_t answer);
     void AddScore(bool right);
     void ShowTotalMark();
@@ -239,6 +244,7 @@ private:
     muhe::ZoomChoice m_zoom;
     uint32_t m_feedbackQuietMilliseconds = kFeedbackQuietMilliseconds;
     std::optional<uint32_t> m_feedbackClosedAt;
+    std::unique_ptr<DrawingFontWidths> m_widths;
 };
 
 } // namespace muhe::app

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "FontFileWidths.h"
 
+#include "FaceSubstitutes.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -88,7 +90,10 @@ FontFileWidths::Fallbacks& FontFileWidths::fallbacksFor(const Face& face) const
     }
 
     FcPattern* pattern = FcPatternCreate();
+    // The family, then the faces the quiz puts in its place, as Qt tries them.
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.family.c_str()));
+    for (const std::string& substitute : SubstitutesFor(face.family))
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(substitute.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, face.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcConfigSubstitute(m_library->config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);

@@ -4,10 +4,10 @@
 
 // Glyph widths read from the font files the quiz draws with. A family name is
 // resolved as the quiz's fonts resolve it: fontconfig sorts the installed faces
-// for the name and weight, and each character is taken from the first face that
-// holds it (so on Debian 黑体 draws Latin letters from DejaVu Sans and Chinese
-// characters from a Chinese face). Advances are the faces' own, unhinted,
-// scaled to the pixel size.
+// for the name, then the faces that stand in for it (FaceSubstitutes.h), and the
+// weight, and each character is taken from the first face that holds it (so on
+// Debian 黑体 is drawn from Noto Sans CJK SC). Advances are the faces' own,
+// unhinted, scaled to the pixel size, as the quiz measures them too.
 
 #include "TextLayout.h"
 

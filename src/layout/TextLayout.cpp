@@ -75,6 +75,19 @@ bool Hangs(char32_t codePoint)
     return u_isUWhiteSpace(static_cast<UChar32>(codePoint)) != 0;
 }
 
+// Characters no font draws: a control character (a tab) is drawn as a blank and a
+// default-ignorable one (a zero-width space) not at all. Measured so here, they
+// take the same room whichever source gives the widths.
+double AdvanceOf(const WidthSource& widths, const Face& face, char32_t codePoint, int pixels)
+{
+    const auto c = static_cast<UChar32>(codePoint);
+    if (u_charType(c) == U_CONTROL_CHAR)
+        return widths.advance(face, U' ', pixels);
+    if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+        return 0;
+    return widths.advance(face, codePoint, pixels);
+}
+
 class LineFiller final
 {
 public:
@@ -83,7 +96,7 @@ public:
     {
         m_advances.reserve(text.size());
         for (const char32_t codePoint : text)
-            m_advances.push_back(widths.advance(face, codePoint, pixels));
+            m_advances.push_back(AdvanceOf(widths, face, codePoint, pixels));
     }
 
     std::vector<std::size_t> fill(const std::vector<Segment>& segments)

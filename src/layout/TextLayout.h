@@ -26,6 +26,8 @@ class WidthSource
 public:
     virtual ~WidthSource() = default;
     // The advance of the code point drawn in the face at the pixel size, in pixels.
+    // The layout measures control characters as a blank and default-ignorable ones
+    // as nothing itself, without asking.
     virtual double advance(const Face& face, char32_t codePoint, int pixels) const = 0;
 };
 

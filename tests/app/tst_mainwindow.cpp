@@ -523,7 +523,9 @@ private Q_SLOTS:
         QCOMPARE(fixture.fakes.messageBoxes.shown.size(), std::size_t{0});
         QCOMPARE(window.lblTestCount->caption(), std::string("1"));
         QCOMPARE(window.lblQuestion->caption(), question);
-        QVERIFY(!window.lblQuestion->fittedText().cut);
+        // Drawn whole, as designed.
+        QVERIFY(window.lblQuestion->lines().asDesigned);
+        QCOMPARE(window.lblQuestion->lines().lines, std::vector<QString>{window.lblQuestion->text()});
         QCOMPARE(window.spbtnAnswer1->caption(), Gb("Ａ.水草"));
         QCOMPARE(window.spbtnAnswer4->caption(), Gb("Ｄ.铁钉"));
         QCOMPARE(window.lblRightAnswer->caption(), Gb("水草"));

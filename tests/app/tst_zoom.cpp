@@ -17,6 +17,7 @@
 
 #include <QScreen>
 #include <QTest>
+#include <QWheelEvent>
 #include <cstdio>
 
 using namespace muhe::app;
@@ -154,6 +155,45 @@ private Q_SLOTS:
         QCOMPARE(shot.size(), m_screen);
         const QString name = QStringLiteral("quiz-screen-zoom-%1x%2.png").arg(m_screen.width()).arg(m_screen.height());
         QVERIFY(shot.save(ScreenshotPath(name)));
+        window.hide();
+    }
+
+    // A material question of 1,300 characters under the zoom: drawn at no less than
+    // 16 px before the zoom, and its end reachable with the wheel.
+    void longQuestionScrollsToItsEnd()
+    {
+        const QSize logical(qRound(m_screen.width() / m_factor), qRound(m_screen.height() / m_factor));
+        MainWindowFixture fixture;
+        fixture.fakes.screen.screenSize = logical;
+        const QString sentence =
+            QString::fromUtf8("1978年12月，十一届三中全会作出了实行改革开放的历史性决策，朱镕基等人推进了"
+                              "分税制改革（详见https://www.example.org/report.html）。");
+        QString question = QString::fromUtf8("阅读下面的材料：");
+        while (question.size() < 1280)
+            question += sentence;
+        question += QString::fromUtf8("下列选项对这段文字理解正确的是");
+        fixture.writeBank({ToGb(question + QString::fromUtf8("■Ａ.改革开放||Ｂ.分税制||Ｃ.家庭联产承包||Ｄ."
+                                                             "经济特区■改革开放"))});
+        fixture.writeSettings("[system]\ntestcount=1\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.resize(logical);
+        QTRY_COMPARE(window.size(), logical);
+        window.btnStart->click();
+        ByteLabel& label = *window.lblQuestion;
+        QVERIFY(label.lines().font.pixelSize() >= 16);
+        QVERIFY(label.scrollRange() > 0);
+        for (int turn = 0; turn < 200 && label.scrollOffset() < label.scrollRange(); ++turn) {
+            const QPointF at(label.width() / 2.0, label.height() / 2.0);
+            QWheelEvent wheel(at, label.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&label, &wheel);
+        }
+        QVERIFY(label.rect().contains(label.lineRect(label.lines().lines.size() - 1)));
+        QVERIFY(label.lines().lines.back().endsWith(QString::fromUtf8("正确的是")));
+        const QString name =
+            QStringLiteral("long-question-zoom-%1x%2-end.png").arg(m_screen.width()).arg(m_screen.height());
+        QVERIFY(window.grab().save(ScreenshotPath(name)));
         window.hide();
     }
 

@@ -16,19 +16,36 @@ bool EndsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Debian's faces for the quiz's family names: fontconfig knows neither name, so
-// Latin comes from DejaVu Sans and Chinese from AR PL UKai, as the quiz draws them.
-class FontFileWidthsTest : public testing::TestWithParam<const char*>
+// The faces Debian gives for the quiz's family names, through the faces that
+// stand in for them: Noto Sans CJK SC for 黑体 (Latin included), AR PL UKai for
+// 仿宋_GB2312, as the quiz draws them.
+struct FamilyCase
+{
+    const char* family;
+    const char* boldFile;
+    const char* regularFile;
+    // Unhinted advances at 37 px (Qt's, with design metrics, are the same).
+    double one;
+    double w;
+    double space;
+};
+
+const FamilyCase kFamilies[] = {
+    {muhe::layout::design::kQuestionFamily, "/NotoSansCJK-Bold.ttc", "/NotoSansCJK-Regular.ttc", 21.83, 33.855, 8.399},
+    {muhe::layout::design::kAnswerFamily, "/ukai.ttc", "/ukai.ttc", 18.5, 18.5, 18.5},
+};
+
+class FontFileWidthsTest : public testing::TestWithParam<FamilyCase>
 {
 protected:
     void SetUp() override
     {
-        const Face face{GetParam(), true};
-        if (!EndsWith(m_widths.fileFor(face, U'1').first, "/DejaVuSans-Bold.ttf") ||
-            !EndsWith(m_widths.fileFor(face, U'下').first, "/ukai.ttc"))
-            GTEST_SKIP() << "DejaVu Sans Bold (fonts-dejavu-core) or AR PL UKai (fonts-arphic-ukai) is not what "
-                            "fontconfig gives for "
-                         << GetParam() << " here";
+        const Face face{GetParam().family, true};
+        if (!EndsWith(m_widths.fileFor(face, U'1').first, GetParam().boldFile) ||
+            !EndsWith(m_widths.fileFor(face, U'下').first, GetParam().boldFile))
+            GTEST_SKIP() << GetParam().boldFile
+                         << " (fonts-noto-cjk, fonts-arphic-ukai) is not what fontconfig gives for "
+                         << GetParam().family << " here";
     }
 
     FontFileWidths m_widths;
@@ -36,8 +53,8 @@ protected:
 
 TEST_P(FontFileWidthsTest, GivesTheAdvancesTheQuizDrawsWith)
 {
-    const Face face{GetParam(), true};
-    // Qt's advances for the same faces (QFontMetricsF, 1/64 px steps), at 37 and 16 px.
+    const FamilyCase& family = GetParam();
+    const Face face{family.family, true};
     const struct
     {
         char32_t codePoint;
@@ -48,22 +65,23 @@ TEST_P(FontFileWidthsTest, GivesTheAdvancesTheQuizDrawsWith)
         {0xFF0C, 37, 37.0}, // ，
         {0xFF08, 16, 16.0}, // （
         {0x9555, 37, 37.0}, // 镕, in GBK, not in GB2312: the same face holds it
-        {U'1', 37, 25.734375}, {U'1', 16, 11.125}, {U'W', 37, 40.796875},
-        {U'%', 37, 37.0625},   {U' ', 37, 12.875}, {U'a', 37, 24.953125},
+        {0x65FB, 16, 16.0}, // 旻, likewise
+        {U'1', 37, family.one}, {U'1', 16, family.one * 16 / 37}, {U'W', 37, family.w}, {U' ', 37, family.space},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(m_widths.advance(face, c.codePoint, c.pixels), c.advance, 1.0 / 32)
+        EXPECT_NEAR(m_widths.advance(face, c.codePoint, c.pixels), c.advance, 1e-3)
             << static_cast<unsigned>(c.codePoint) << " at " << c.pixels;
+    EXPECT_TRUE(EndsWith(m_widths.fileFor(face, 0x9555).first, family.boldFile));
 }
 
-TEST_P(FontFileWidthsTest, BoldAndRegularAreDifferentFiles)
+TEST_P(FontFileWidthsTest, BoldAndRegularFollowTheWeight)
 {
-    EXPECT_TRUE(EndsWith(m_widths.fileFor(Face{GetParam(), false}, U'1').first, "/DejaVuSans.ttf"));
-    EXPECT_GT(m_widths.advance(Face{GetParam(), true}, U'W', 37), m_widths.advance(Face{GetParam(), false}, U'W', 37));
+    EXPECT_TRUE(EndsWith(m_widths.fileFor(Face{GetParam().family, false}, U'1').first, GetParam().regularFile));
+    EXPECT_GE(m_widths.advance(Face{GetParam().family, true}, U'W', 37),
+              m_widths.advance(Face{GetParam().family, false}, U'W', 37));
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, FontFileWidthsTest,
-                         testing::Values(muhe::layout::design::kQuestionFamily, muhe::layout::design::kAnswerFamily));
+INSTANTIATE_TEST_SUITE_P(Families, FontFileWidthsTest, testing::ValuesIn(kFamilies));
 
 TEST(FontFileWidths, CharacterNoFaceHoldsIsDrawnAsABox)
 {

@@ -80,6 +80,26 @@ TEST(LineBreaking, CharactersBeyondTheBasicPlaneCountOnce)
               (std::vector<std::string>{"𠀀𠀀𠀀𠀀", "𠀀，𠀀"}));
 }
 
+// Sources disagree on characters no font draws (a tab, a zero-width space): the
+// layout measures them itself, a tab as a blank, a zero-width space as nothing.
+TEST(LineBreaking, MeasuresUndrawnCharactersItself)
+{
+    class Disagreeing final : public muhe::layout::WidthSource
+    {
+    public:
+        double advance(const muhe::layout::Face& face, char32_t codePoint, int pixels) const override
+        {
+            if (codePoint == U'\t' || codePoint == 0x200B)
+                return 1000;
+            return FixedWidths().advance(face, codePoint, pixels);
+        }
+    };
+    const std::u32string text = U"一\t二\u200B三四";
+    // 10 + 5 + 10 + 0 + 10 + 10 pixels: one line of 45.
+    EXPECT_EQ(BreakLines(text, Disagreeing(), {}, 10, 45), (std::vector<std::size_t>{0}));
+    EXPECT_EQ(BreakLines(text, Disagreeing(), {}, 10, 44).size(), 2u);
+}
+
 struct FitCase
 {
     const char* name;

@@ -2,11 +2,15 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #pragma once
 
+#include "widgets/DrawnLines.h"
 #include "widgets/TextFitter.h"
 
 #include <QLabel>
+
+class QPainter;
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace muhe::app {
 
@@ -35,24 +39,49 @@ public:
     void setLaidOut(FittedText laidOut);
     const FittedText& fittedText() const { return m_fitted; }
 
+    // Draws the caption in lines laid out elsewhere, until the caption changes.
+    // Text taller than the label scrolls, by the wheel and by dragging (a touch
+    // drag arrives as one), from the top; a sign and a fade at the bottom edge
+    // say that there is more below.
+    void setLines(DrawnLines lines);
+    const DrawnLines& lines() const { return m_lines; }
+    bool hasLines() const { return m_hasLines; }
+    // Where a line is drawn, in the label, scrolling included.
+    QRect lineRect(std::size_t line) const;
+    int scrollOffset() const { return m_scroll; }
+    int scrollRange() const;
+    void scrollTo(int offset);
+
 Q_SIGNALS:
     void clicked(muhe::app::ByteLabel* label);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void refit();
+    int linesHeight() const;
+    int linesTop() const;
+    void paintLines(QPainter& painter) const;
+    void paintMoreBelow(QPainter& painter) const;
 
     std::optional<TextFitter> m_fitter;
     FittedText m_fitted;
     std::string m_caption;
     int m_tag = 0;
     bool m_pressed = false;
+    DrawnLines m_lines;
+    bool m_hasLines = false;
+    int m_scroll = 0;
+    // A press that starts a drag: where, and the offset then.
+    std::optional<std::pair<qreal, int>> m_drag;
+    bool m_dragged = false;
 };
 
 } // namespace muhe::app

@@ -6,7 +6,6 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace muhe::app {
@@ -84,37 +83,20 @@ QRectF FittedText::boundingBox() const
     return box;
 }
 
-bool TextFitter::fitsAsDesigned(const QString& text, const QFont& font, const QRectF& box) const
-{
-    if (m_shape == Shape::Line) {
-        // The label draws an answer on one line.
-        const QFontMetricsF metrics(font);
-        return metrics.horizontalAdvance(text) <= box.width() && metrics.height() <= box.height();
-    }
-    // The label wraps a question at word boundaries, as this does.
-    bool complete = false;
-    const Wrapped wrapped = Wrap(text, font, box.width(), QTextOption::WordWrap, INT_MAX, &complete);
-    return complete && wrapped.height <= box.height() && wrapped.widest <= box.width();
-}
-
 FittedText TextFitter::fit(const QString& text, const QFont& designFont, const QRectF& box) const
 {
-    if (text.isEmpty() || fitsAsDesigned(text, designFont, box))
+    // The label draws a line that fits as designed on one line, itself.
+    const QFontMetricsF designMetrics(designFont);
+    if (text.isEmpty() ||
+        (designMetrics.horizontalAdvance(text) <= box.width() && designMetrics.height() <= box.height()))
         return {};
     const int design = designFont.pixelSize();
     const int floor = std::max(1, floorPixels(designFont));
     // Chinese text breaks between any two characters; a long Latin word may too.
     const QTextOption::WrapMode anywhere = QTextOption::WrapAtWordBoundaryOrAnywhere;
 
-    // Fewest lines first: an answer stays on one line down to the floor before it wraps.
-    std::vector<int> lineCounts;
-    if (m_shape == Shape::Line) {
-        for (int lines = 1; lines <= m_maxLines; ++lines)
-            lineCounts.push_back(lines);
-    } else {
-        lineCounts.push_back(INT_MAX);
-    }
-    for (const int lines : lineCounts) {
+    // Fewest lines first: a line stays on one line down to the floor before it wraps.
+    for (int lines = 1; lines <= m_maxLines; ++lines) {
         for (int pixels = design; pixels >= floor; --pixels) {
             const QFont font = AtPixels(designFont, pixels);
             bool complete = false;
@@ -127,9 +109,8 @@ FittedText TextFitter::fit(const QString& text, const QFont& designFont, const Q
     // Still too long at the floor: as many lines as the box holds, the last one cut with "…".
     const QFont font = AtPixels(designFont, floor);
     const QFontMetricsF metrics(font);
-    const int mostLines = m_shape == Shape::Line ? m_maxLines : INT_MAX;
     const int held = std::max(1, static_cast<int>(box.height() / std::ceil(metrics.height())));
-    Wrapped wrapped = Wrap(text, font, box.width(), anywhere, std::min(held, mostLines), nullptr);
+    Wrapped wrapped = Wrap(text, font, box.width(), anywhere, std::min(held, m_maxLines), nullptr);
     while (wrapped.height > box.height() && wrapped.lines.size() > 1) {
         wrapped.height -= wrapped.lines.back().box.height();
         wrapped.lines.pop_back();

@@ -30,17 +30,18 @@ struct FittedText
     QRectF boundingBox() const;
 };
 
-// Makes text fit a box with the real font's metrics. Text that does not fit at the
-// design font is drawn smaller, one pixel at a time, down to half the design size;
-// what still does not fit is cut at the end of its last line with "…", never at the
-// top. A paragraph (the question) wraps and is centred vertically; a line (an
-// answer) stays on one line while it can, then wraps to at most `maxLines`.
+// Makes a line of text (a window's answer or comment) fit its box with the real
+// font's metrics. Text that does not fit at the design font is drawn smaller, one
+// pixel at a time, down to half the design size, on one line while it can, then
+// on up to `maxLines`; what still does not fit is cut at the end of its last line
+// with "…". The question screen lays its text out with src/layout instead.
 class TextFitter final
 {
 public:
-    enum class Shape { Paragraph, Line };
+    // The one shape left: a line that may wrap to maxLines.
+    enum class Shape { Line };
 
-    explicit TextFitter(Shape shape, int maxLines = 2) : m_shape(shape), m_maxLines(maxLines) {}
+    explicit TextFitter(Shape /*shape*/, int maxLines = 2) : m_maxLines(maxLines) {}
 
     // box is where the label lays out its text (its contents rectangle); the
     // text is left-aligned and centred vertically in it, as the labels draw it.
@@ -49,9 +50,6 @@ public:
     static int floorPixels(const QFont& designFont) { return designFont.pixelSize() / 2; }
 
 private:
-    bool fitsAsDesigned(const QString& text, const QFont& font, const QRectF& box) const;
-
-    Shape m_shape;
     int m_maxLines;
 };
 
