@@ -149,7 +149,7 @@ FeedbackWindow::FeedbackWindow(const Platform& platform, layout::FeedbackKind ki
     // A cream lighter than the answer's white would be too faint on the band.
     lblExplanation = addTextLabel(
         QStringLiteral("lblExplanation"),
-        FontWidths::fontFor({design::kExplanationFamily, design::kExplanationBold}, design::kExplanationPixels),
+        PixelFont(QString::fromUtf8(design::kExplanationFamily), design::kExplanationPixels, design::kExplanationBold),
         QColor(255, 240, 214));
     lblExplanation->hide();
 

@@ -10,7 +10,7 @@
 
 #include "Look.h"
 #include "ScreenLayout.h"
-#include "platform/FontWidths.h"
+#include "widgets/DrawingFontWidths.h"
 #include "platform/Platform.h"
 
 #include <QColor>
@@ -112,7 +112,7 @@ private:
     bool m_closedByTimer = false;
     bool m_staysUntilTapped = false;
     layout::FeedbackScreen m_arrangement;
-    FontWidths m_widths;
+    DrawingFontWidths m_widths;
 };
 
 } // namespace muhe::app
