@@ -87,9 +87,9 @@ std::vector<Finding> LintScreenLines(const std::vector<std::string>& lines, cons
         const layout::PlacedText& question = laidOut.question;
         if (!question.text.fits) {
             const int lineHeight = static_cast<int>(question.text.height) / static_cast<int>(question.text.lineCount());
-            report("question scrolls", "the question scrolls" + on + ": " + std::to_string(question.text.lineCount()) +
-                                           " lines at " + Pixels(question.text.pixels) + ", " +
-                                           std::to_string(question.area.height / lineHeight) + " in view");
+            report(kQuestionScrolls, "the question scrolls" + on + ": " + std::to_string(question.text.lineCount()) +
+                                         " lines at " + Pixels(question.text.pixels) + ", " +
+                                         std::to_string(question.area.height / lineHeight) + " in view");
         }
         for (std::size_t i = 0; i < shown; ++i) {
             std::string text = "answer " + std::to_string(i + 1);
