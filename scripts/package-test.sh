@@ -749,9 +749,15 @@ prepare_sticks() {
   local kiosk_uid kiosk_gid
   kiosk_uid="$(chroot "$root" id -u muhe-kiosk)"
   kiosk_gid="$(chroot "$root" id -g muhe-kiosk)"
-  mount -o loop,ro,uid="$kiosk_uid",gid="$kiosk_gid",dmask=0077,fmask=0177,shortname=mixed,utf8=1 \
-    "$sticks/fat.img" "$sticks/fat"
-  mount -o loop,ro "$sticks/ext4.img" "$sticks/ext4"
+  # A kernel without FAT (a container's host) gets the same view through FUSE.
+  if grep -qw vfat /proc/filesystems; then
+    mount -o loop,ro,uid="$kiosk_uid",gid="$kiosk_gid",dmask=0077,fmask=0177,shortname=mixed,utf8=1 \
+      "$sticks/fat.img" "$sticks/fat" || return 1
+  else
+    fusefat -o ro,allow_other,uid="$kiosk_uid",gid="$kiosk_gid",umask=0077 "$sticks/fat.img" "$sticks/fat" \
+      >/dev/null || return 1
+  fi
+  mount -o loop,ro "$sticks/ext4.img" "$sticks/ext4" || return 1
   mounted+=("$sticks/fat" "$sticks/ext4")
   stick_binds=(--bind-ro="$sticks/fat:$stick" --bind-ro="$sticks/ext4:$ext4_stick")
   mkdir -p "$root/usr/local/lib/muhe-quiz-test"
@@ -881,7 +887,10 @@ XCONF
   in_root muhe-bank pack /tmp/one-question.txt --out "$bank" >/dev/null 2>&1 || fail "boot: packing the one-question bank"
 
   cleanup
-  prepare_sticks
+  if ! prepare_sticks; then
+    fail "usb: the sticks cannot be mounted here (loop devices, FAT or FUSE)"
+    stick_binds=()
+  fi
   systemd-nspawn --quiet --boot --directory="$root" --register=no --keep-unit --console=passive \
     --bind=/dev/tty7 --bind=/dev/tty0 "${stick_binds[@]}" >"$work/boot.log" 2>&1 &
   nspawn_pid=$!
@@ -1000,7 +1009,7 @@ XCONF
       skip "boot: the bank's message closes by itself (the quiz's side is not there yet)"
     fi
 
-    usb_update_checks
+    [ "${#stick_binds[@]}" = 0 ] || usb_update_checks
 
     exposure="$(in_boot systemd-analyze security --no-pager muhe-quiz-kiosk.service 2>/dev/null |
       sed -n 's/.*Overall exposure level for muhe-quiz-kiosk.service: \([0-9.]*\).*/\1/p')"
