@@ -1363,12 +1363,28 @@ TEST_F(BankTool, KeepPreviousThenRestoreSwapsTheBanks)
     ASSERT_EQ(run({"pack", path("old.txt"), "--out", data}).status, kExitOk);
     EXPECT_EQ(read(path("data/dict.dat.previous")), previous);
 
+    // A run killed between its link and its rename leaves both names on one file; the
+    // next run must not leave its own link's part name behind.
+    fs::remove(path("data/dict.dat.previous"));
+    fs::create_hard_link(path("data/dict.dat"), path("data/dict.dat.previous"));
+    ASSERT_EQ(run({"pack", path("new.txt"), "--out", data, "--skip-bad", "--keep-previous"}).status, kExitFailure);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path("data")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"dict.dat", "dict.dat.previous", "dict2.dat"}));
+    EXPECT_EQ(run({"unpack", data}).out, record("new") + "\n");
+    ASSERT_EQ(run({"restore", data}).status, kExitOk);
+    EXPECT_EQ(run({"unpack", data}).out, record("old") + "\n");
+    ASSERT_EQ(run({"pack", path("old.txt"), "--out", data}).status, kExitOk);
+
     // Nothing is printed on standard output when nothing was packed.
+    const std::string kept = read(path("data/dict.dat.previous"));
     const ToolRun refused =
         run({"pack", write("bad.txt", "no separators\n"), "--out", data, "--skip-bad", "--keep-previous", "--summary"});
     EXPECT_EQ(refused.status, kExitFailure);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(read(path("data/dict.dat.previous")), previous);
+    EXPECT_EQ(read(path("data/dict.dat.previous")), kept);
 }
 
 TEST_F(BankTool, RestoreRefusesWhatWouldNotDo)

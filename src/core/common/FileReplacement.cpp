@@ -269,6 +269,9 @@ void LinkReplacing(const std::string& path, const std::string& linkName)
         ::unlinkat(folder.fd(), partName.c_str(), 0);
         throw FileWriteError(linkPath, error);
     }
+    // A rename between two names of one file does nothing and leaves the part name,
+    // as when a killed run left linkName on the file already.
+    ::unlinkat(folder.fd(), partName.c_str(), 0);
     folder.sync(linkPath);
 }
 
