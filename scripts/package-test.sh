@@ -719,7 +719,8 @@ STANDIN
 # ---- New questions from a stick --------------------------------------------------------
 # Sticks as udisks2 mounts them for the kiosk user: read-only at /media/muhe-kiosk/LABEL,
 # a FAT one owned by that user with folders only it may open. The images are filled
-# without a mount (mtools, mkfs.ext4 -d), mounted here and bound into the booted root.
+# without a mount (mtools, mkfs.ext4 -d), mounted here (until the test ends) and bound
+# into the booted root.
 sticks="$work/sticks"
 stick=/media/muhe-kiosk/MUHESTICK
 ext4_stick=/media/muhe-kiosk/EXT4STICK
@@ -774,9 +775,6 @@ shutdown($socket, 1);
 print while <$socket>;
 CLIENT
   chmod 755 "$root/usr/local/lib/muhe-quiz-test/bank-client"
-}
-remove_sticks() {
-  umount "$sticks/fat" "$sticks/ext4" 2>/dev/null || true
 }
 
 # In the booted root: the kiosk user's requests over the socket, and the shell's way.
@@ -1029,7 +1027,6 @@ XCONF
   kill -TERM "$nspawn_pid" 2>/dev/null || true
   wait_until 30 not kill -0 "$nspawn_pid" || kill -KILL "$nspawn_pid" 2>/dev/null || true
   wait "$nspawn_pid" 2>/dev/null || true
-  remove_sticks
   cp "$work/dict.dat" "$work/dict2.dat" "$root$bank/"
   rm -f "$root$bank/dict.dat.previous"
   rm -rf "$root/etc/systemd/system/muhe-quiz-kiosk.service.d" "$root/etc/X11/xorg.conf.d/10-test-dummy.conf" \
