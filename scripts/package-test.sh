@@ -746,7 +746,8 @@ prepare_sticks() {
   LC_ALL=C.UTF-8 mcopy -i "$sticks/fat.img" "$sticks/damaged.xlsx" "::/damaged.xlsx"
   # A stick of the kiosk user's own making, with a link out of it.
   ln -s /etc/shadow "$sticks/ext4-files/shadow.csv"
-  mkfs.ext4 -q -L EXT4STICK -d "$sticks/ext4-files" "$sticks/ext4.img" 8M
+  truncate -s 8M "$sticks/ext4.img"
+  mkfs.ext4 -q -L EXT4STICK -d "$sticks/ext4-files" "$sticks/ext4.img"
   local kiosk_uid kiosk_gid
   kiosk_uid="$(chroot "$root" id -u muhe-kiosk)"
   kiosk_gid="$(chroot "$root" id -g muhe-kiosk)"
