@@ -11,6 +11,8 @@
 #     checks muhe-quiz-kiosk's password and key settings; then boots the root with
 #     systemd-nspawn and runs the unit itself with Xorg on the dummy video driver:
 #     the server's options, the sound, the watchdog, a killed server, the back-off;
+#     and new questions from a stick (a FAT image) through the bank update socket as
+#     the kiosk user, and through muhe-quiz-kiosk update and restore as root;
 #  4. reinstalls, upgrades, removes and purges, checking what stays.
 # Everything it makes, the root and the downloaded packages included, stays in
 # BUILD_DIR/package-test. The root's pristine copy is kept there and reused by
@@ -142,6 +144,7 @@ expected_files=(
   "-rwxr-xr-x ./usr/lib/muhe-quiz/muhe-quiz"
   "-rwxr-xr-x ./usr/lib/muhe-quiz/muhe-quiz-session"
   "-rwxr-xr-x ./usr/lib/muhe-quiz/muhe-quiz-notify-relay"
+  "-rwxr-xr-x ./usr/lib/muhe-quiz/muhe-quiz-bank-step"
   "-rw-r--r-- ./usr/lib/muhe-quiz/music/SUCCESS.WAV"
   "-rw-r--r-- ./usr/lib/muhe-quiz/music/Fail.WAV"
   "lrwxrwxrwx ./usr/lib/muhe-quiz/data -> /var/lib/muhe-quiz/data"
@@ -154,6 +157,9 @@ expected_files=(
   "-rw-r--r-- ./usr/share/muhe-quiz/sample/sample-bank.txt"
   "-rw-r--r-- ./etc/ThSysOption.dat"
   "-rw-r--r-- ./lib/systemd/system/muhe-quiz-kiosk.service"
+  "-rw-r--r-- ./lib/systemd/system/muhe-quiz-bank-update.socket"
+  "-rw-r--r-- ./lib/systemd/system/muhe-quiz-bank-update@.service"
+  "-rw-r--r-- ./usr/share/polkit-1/rules.d/50-muhe-quiz-kiosk.rules"
   "-rw-r--r-- ./usr/share/muhe-quiz/kiosk-xorg.conf"
   "-rw-r--r-- ./usr/share/muhe-quiz/kiosk-sound.pa"
   "-rw-r--r-- ./usr/share/applications/muhe-quiz.desktop"
@@ -187,7 +193,7 @@ recommends="$(field Recommends)"
 for needed in libqt6widgets6 libqt6multimedia6 libsodium23 libc6 fonts-noto-cjk adduser; do
   check "Depends names $needed (computed shared-library dependencies and ours)" grep -qw -- "$needed" <<<"$depends"
 done
-for x_package in xserver-xorg x11-xserver-utils xauth pulseaudio kbd; do
+for x_package in xserver-xorg x11-xserver-utils xauth pulseaudio kbd udisks2; do
   check "Recommends, not Depends, names $x_package" \
     bash -c 'grep -qw -- "$1" <<<"$2" && ! grep -qw -- "$1" <<<"$3"' _ "$x_package" "$recommends" "$depends"
 done
@@ -304,6 +310,8 @@ check "the first installation copies the sample bank" \
   in_root sh -c "cmp -s /usr/share/muhe-quiz/sample/dict.dat $bank/dict.dat &&
     cmp -s /usr/share/muhe-quiz/sample/config.ini $bank/config.ini"
 check "systemd-analyze verify accepts the unit" in_root systemd-analyze verify --man=no muhe-quiz-kiosk.service
+check "systemd-analyze verify accepts the bank update's socket and service" \
+  in_root systemd-analyze verify --man=no muhe-quiz-bank-update.socket muhe-quiz-bank-update@1.service
 check "the unit is installed, not enabled" \
   bash -c '[ "$(chroot "$1" systemctl is-enabled muhe-quiz-kiosk.service)" = disabled ]' _ "$root"
 # systemd's own measure of the unit's sandbox: 10 is none, below 5 is good.
@@ -708,6 +716,137 @@ STANDIN
   echo "Environment=MUHE_KIOSK_QUIZ=/usr/local/lib/muhe-quiz-test/quiz-stand-in"
 }
 
+# ---- New questions from a stick --------------------------------------------------------
+# Sticks as udisks2 mounts them for the kiosk user: read-only at /media/muhe-kiosk/LABEL,
+# a FAT one owned by that user with folders only it may open. The images are filled
+# without a mount (mtools, mkfs.ext4 -d), mounted here (until the test ends) and bound
+# into the booted root.
+sticks="$work/sticks"
+stick=/media/muhe-kiosk/MUHESTICK
+ext4_stick=/media/muhe-kiosk/EXT4STICK
+stick_binds=()
+prepare_sticks() {
+  rm -rf "$sticks"
+  mkdir -p "$sticks/fat" "$sticks/ext4" "$sticks/ext4-files"
+  # A workbook as an operator makes it: a header row, long questions, two bad rows.
+  local stem="下列关于我国古代科学技术成就的说法中，哪一项是正确的？请结合课本内容仔细阅读每个选项后作答"
+  {
+    printf '题目,选项A,选项B,选项C,选项D,答案\n'
+    for n in 1 2 3 4 5 6; do
+      printf '第%d题：%s%s,活字印刷,造纸术,指南针,火药,A\n' "$n" "$stem" "$stem"
+    done
+    printf '没有答案的题,是,否,,,\n答案不对的题,是,否,,,E\n'
+  } >"$sticks/questions.csv"
+  python3 scripts/make-xlsx.py "$sticks/questions.csv" "$sticks/questions.xlsx"
+  head -c 400 "$sticks/questions.xlsx" >"$sticks/damaged.xlsx"
+  truncate -s 8M "$sticks/fat.img"
+  mkfs.vfat -n MUHESTICK "$sticks/fat.img" >/dev/null
+  # mtools writes the long names in the locale's encoding.
+  LC_ALL=C.UTF-8 mcopy -i "$sticks/fat.img" "$sticks/questions.xlsx" "::/新题库.xlsx"
+  LC_ALL=C.UTF-8 mcopy -i "$sticks/fat.img" "$sticks/damaged.xlsx" "::/damaged.xlsx"
+  # A stick of the kiosk user's own making, with a link out of it.
+  ln -s /etc/shadow "$sticks/ext4-files/shadow.csv"
+  truncate -s 8M "$sticks/ext4.img"
+  mkfs.ext4 -q -L EXT4STICK -d "$sticks/ext4-files" "$sticks/ext4.img"
+  local kiosk_uid kiosk_gid
+  kiosk_uid="$(chroot "$root" id -u muhe-kiosk)"
+  kiosk_gid="$(chroot "$root" id -g muhe-kiosk)"
+  # A kernel without FAT (a container's host) gets the same view through FUSE.
+  if grep -qw vfat /proc/filesystems; then
+    mount -o loop,ro,uid="$kiosk_uid",gid="$kiosk_gid",dmask=0077,fmask=0177,shortname=mixed,utf8=1 \
+      "$sticks/fat.img" "$sticks/fat" || return 1
+  else
+    fusefat -o ro,allow_other,uid="$kiosk_uid",gid="$kiosk_gid",umask=0077 "$sticks/fat.img" "$sticks/fat" \
+      >/dev/null || return 1
+  fi
+  mount -o loop,ro "$sticks/ext4.img" "$sticks/ext4" || return 1
+  mounted+=("$sticks/fat" "$sticks/ext4")
+  stick_binds=(--bind-ro="$sticks/fat:$stick" --bind-ro="$sticks/ext4:$ext4_stick")
+  mkdir -p "$root/usr/local/lib/muhe-quiz-test"
+  # The panel's side of the socket, in a few lines: one request, every answer line.
+  cat >"$root/usr/local/lib/muhe-quiz-test/bank-client" <<'CLIENT'
+#!/usr/bin/perl
+use strict;
+use warnings;
+use Socket;
+socket(my $socket, AF_UNIX, SOCK_STREAM, 0) or die "socket: $!\n";
+connect($socket, pack_sockaddr_un('/run/muhe-quiz/bank-update.sock')) or die "connect: $!\n";
+syswrite($socket, "$ARGV[0]\n");
+shutdown($socket, 1);
+print while <$socket>;
+CLIENT
+  chmod 755 "$root/usr/local/lib/muhe-quiz-test/bank-client"
+}
+
+# In the booted root: the kiosk user's requests over the socket, and the shell's way.
+usb_update_checks() {
+  local client=/usr/local/lib/muhe-quiz-test/bank-client
+  ask_as_kiosk() { in_boot setpriv --reuid=muhe-kiosk --regid=muhe-kiosk --clear-groups "$client" "$1" 2>&1 | tail -n 1; }
+  bank_lines() { in_boot muhe-bank unpack "$bank" 2>/dev/null | wc -l; }
+  bank_files() { in_boot sha256sum "$bank/dict.dat" "$bank/dict2.dat"; }
+  local before answer
+  before="$(bank_files)"
+  check "usb: the update socket is the kiosk user's alone" \
+    [ "$(in_boot stat -c '%U %a' /run/muhe-quiz/bank-update.sock)" = "muhe-kiosk 600" ]
+  check "usb: ... another user cannot connect" \
+    not in_boot setpriv --reuid=nobody --regid=nogroup --clear-groups "$client" restore
+  check "usb: the stick is mounted read-only, as the kiosk user's" \
+    bash -c '[ "$(nsenter --target "$1" --all stat -c %U "$2/新题库.xlsx")" = muhe-kiosk ] &&
+      nsenter --target "$1" --all findmnt -n -o OPTIONS "$2" | grep -q "^ro,"' _ "$boot_init" "$stick"
+  answer="$(ask_as_kiosk "pack $stick/damaged.xlsx")"
+  check "usb: a damaged workbook is refused: $answer" bash -c '[[ $1 == "error no-questions "* ]]' _ "$answer"
+  check "usb: ... and changes nothing" [ "$(bank_files)" = "$before" ]
+  for refused in /etc/shadow "$bank/dict2.dat" "$ext4_stick/shadow.csv" "$stick/../../../etc/shadow"; do
+    answer="$(ask_as_kiosk "pack $refused")"
+    check "usb: pack $refused is refused: $answer" bash -c '[[ $1 == "error not-removable "* ]]' _ "$answer"
+  done
+  check "usb: ... and the bank is as it was" [ "$(bank_files)" = "$before" ]
+  check "usb: the kiosk user cannot write the bank folder itself" \
+    not in_boot setpriv --reuid=muhe-kiosk --regid=muhe-kiosk --clear-groups touch "$bank/dict.dat" "$bank/new"
+
+  answer="$(ask_as_kiosk "pack $stick/新题库.xlsx")"
+  check "usb: the kiosk user's pack from the stick: $answer" [ "$answer" = "ok packed=6 left-out=2" ]
+  check "usb: ... the bank holds the stick's 6 questions" \
+    bash -c '[ "$1" = 6 ] && nsenter --target "$2" --all muhe-bank unpack "$3" | grep -q "^第6题："' _ \
+    "$(bank_lines)" "$boot_init" "$bank"
+  check "usb: ... the bank before is kept" in_boot test -f "$bank/dict.dat.previous"
+  check "usb: ... the journal names the file, the counts and the kiosk user" wait_until 5 \
+    bash -c 'nsenter --target "$1" --all journalctl -t muhe-quiz-bank-step -o cat --no-pager |
+      grep -q "pack 新题库.xlsx (from $2/新题库.xlsx): packed 6, left out 2; asked by uid [0-9]* (muhe-kiosk)"' _ \
+    "$boot_init" "$stick"
+  in_boot systemctl restart muhe-quiz-kiosk.service
+  check "usb: the restarted quiz loads the new bank (6 lines)" wait_until 40 journal_says "bank loaded: 6 lines"
+  if wait_until 20 one_quiz_window "$display" "$authority"; then
+    sleep 2
+    boot_screenshot "$shots/boot-usb-new-bank-1024x768.png"
+  fi
+  answer="$(ask_as_kiosk restore)"
+  check "usb: restore over the socket: $answer" [ "$answer" = "ok restored" ]
+  check "usb: ... brings the bank before back" [ "$(bank_files)" = "$before" ]
+
+  local output
+  output="$(in_boot muhe-quiz-kiosk update "$stick/新题库.xlsx" --yes 2>&1)"
+  check "usb: muhe-quiz-kiosk update FILE --yes as root packs and restarts the session" \
+    bash -c 'grep -q "questions that can be used: 6" <<<"$1" && grep -q "Packed 6 questions" <<<"$1" &&
+      grep -q "restarted" <<<"$1"' _ "$output"
+  [ "$(bank_lines)" = 6 ] || echo "$output" | sed 's/^/     /'
+  check "usb: ... the bank holds the 6 questions" [ "$(bank_lines)" = 6 ]
+  check "usb: ... the session is back" wait_until 30 unit_active
+  output="$(in_boot muhe-quiz-kiosk update "$stick/damaged.xlsx" --yes 2>&1)" && answer=0 || answer=$?
+  check "usb: muhe-quiz-kiosk update of a damaged workbook fails and keeps the bank" \
+    bash -c '[ "$1" = 1 ] && [ "$2" = 6 ]' _ "$answer" "$(bank_lines)"
+  output="$(in_boot muhe-quiz-kiosk restore 2>&1)"
+  check "usb: muhe-quiz-kiosk restore brings the bank before back" [ "$(bank_files)" = "$before" ]
+  check "usb: ... and its journal line" wait_until 5 \
+    bash -c 'nsenter --target "$1" --all journalctl -t muhe-quiz-kiosk -o cat --no-pager |
+      grep -q "restore: the previous bank is back (asked by root from a shell)"' _ "$boot_init"
+  exposure="$(in_boot systemd-analyze security --no-pager muhe-quiz-bank-update@1.service 2>/dev/null |
+    sed -n 's/.*Overall exposure level for muhe-quiz-bank-update@1.service: \([0-9.]*\).*/\1/p')"
+  check "usb: systemd-analyze security of the bank step: ${exposure:-unknown}, at most 3.0" \
+    awk -v level="${exposure:-99}" 'BEGIN { exit !(level <= 3.0) }'
+  wait_until 30 unit_active || true
+}
+
 if [ ! -c /dev/tty7 ] || [ ! -c /dev/tty0 ]; then
   skip "boot: this machine has no virtual terminals (/dev/tty0, /dev/tty7) to lend the kiosk session"
 else
@@ -747,8 +886,12 @@ XCONF
   in_root muhe-bank pack /tmp/one-question.txt --out "$bank" >/dev/null 2>&1 || fail "boot: packing the one-question bank"
 
   cleanup
+  if ! prepare_sticks; then
+    fail "usb: the sticks cannot be mounted here (loop devices, FAT or FUSE)"
+    stick_binds=()
+  fi
   systemd-nspawn --quiet --boot --directory="$root" --register=no --keep-unit --console=passive \
-    --bind=/dev/tty7 --bind=/dev/tty0 >"$work/boot.log" 2>&1 &
+    --bind=/dev/tty7 --bind=/dev/tty0 "${stick_binds[@]}" >"$work/boot.log" 2>&1 &
   nspawn_pid=$!
   boot_init=
   if wait_until 20 grep -q . "/proc/$nspawn_pid/task/$nspawn_pid/children"; then
@@ -865,6 +1008,8 @@ XCONF
       skip "boot: the bank's message closes by itself (the quiz's side is not there yet)"
     fi
 
+    [ "${#stick_binds[@]}" = 0 ] || usb_update_checks
+
     exposure="$(in_boot systemd-analyze security --no-pager muhe-quiz-kiosk.service 2>/dev/null |
       sed -n 's/.*Overall exposure level for muhe-quiz-kiosk.service: \([0-9.]*\).*/\1/p')"
     check "boot: systemd-analyze security of the running unit: ${exposure:-unknown}, at most 5.0" \
@@ -884,6 +1029,7 @@ XCONF
   wait_until 30 not kill -0 "$nspawn_pid" || kill -KILL "$nspawn_pid" 2>/dev/null || true
   wait "$nspawn_pid" 2>/dev/null || true
   cp "$work/dict.dat" "$work/dict2.dat" "$root$bank/"
+  rm -f "$root$bank/dict.dat.previous"
   rm -rf "$root/etc/systemd/system/muhe-quiz-kiosk.service.d" "$root/etc/X11/xorg.conf.d/10-test-dummy.conf" \
     "$root/usr/local/lib/muhe-quiz-test"
   mount_root

@@ -32,6 +32,8 @@ packages=(
   # the Debian package and its test (a fresh Debian root, screenshots from Xvfb's file;
   # systemd-nspawn boots the root for the kiosk unit)
   dpkg-dev file lintian appstream debootstrap netpbm systemd-container
+  # the package test's sticks: a FAT image filled without a mount, and an ext4 one; fusefat where the kernel has no FAT
+  dosfstools mtools e2fsprogs fusefat
 )
 
 missing=()

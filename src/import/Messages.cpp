@@ -113,6 +113,17 @@ std::string PlaceName(const SourcePlace& place)
     return text;
 }
 
+std::string ShortPlaceName(const SourcePlace& place)
+{
+    if (place.line == 0)
+        return {};
+    if (place.cell)
+        return (place.column > 0 ? columnLetters(place.column) : std::string()) + std::to_string(place.line);
+    if (rowIsNotLine(place))
+        return std::to_string(place.row) + " (line " + std::to_string(place.line) + ")";
+    return std::to_string(place.line);
+}
+
 std::string RecordName(const SourcePlace& place)
 {
     if (place.cell)

@@ -40,6 +40,11 @@ struct SourcePlace
 // its line), "C12" (a workbook's cell); empty for no place.
 std::string PlaceName(const SourcePlace& place);
 
+// How a short summary names a place, without its column: "12" (a line, or a table's
+// row that is also its line), "12 (line 14)" (a CSV record whose row is not its
+// line), "C12" (a workbook's cell); empty for no place.
+std::string ShortPlaceName(const SourcePlace& place);
+
 // "row 12" for a record of a table (CSV or workbook), "line 12" for the others.
 std::string RecordName(const SourcePlace& place);
 

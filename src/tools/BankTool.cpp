@@ -45,6 +45,7 @@ constexpr char kToolHelp[] =
     "  convert INPUT... --out FILE   turn spreadsheets, CSV, GIFT or Aiken into bank text (or CSV)\n"
     "  pack INPUT... --out DIR       encrypt questions into DIR/dict.dat and DIR/dict2.dat\n"
     "  unpack DIR                    write the lines of the bank in DIR as text or CSV\n"
+    "  restore DIR                   bring back the bank that pack --keep-previous replaced\n"
     "  decrypt --key TEXT DICT.DAT   decrypt a dict.dat with a known key, byte for byte\n"
     "  hash-password                 make the pass= line of the operator's settings file\n"
     "\n"
@@ -82,6 +83,11 @@ constexpr char kPackHelp[] =
     "                   Without it a folder without a key gets a random key of 16 letters\n"
     "                   and digits.\n"
     "  --skip-bad       pack the lines without errors and list the others (exit status 1)\n"
+    "  --keep-previous  keep the bank being replaced as DIR/dict.dat.previous, for\n"
+    "                   'muhe-bank restore DIR'\n"
+    "  --summary        print only packed=N and left-out=M on standard output; the other\n"
+    "                   messages go to standard error. packed= is printed only when the\n"
+    "                   bank was written\n"
     "  --encoding ENC   " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
 
 constexpr char kConvertHelp[] =
@@ -139,7 +145,19 @@ constexpr char kCheckHelp[] = "Usage: muhe-bank check INPUT...|DIR [OPTIONS]\n"
                               "\n"
                               "  --screen WxH     judge the layout on a screen of that size, with the zoom\n"
                               "                   zoom=auto gives it (else 1024x720, the smallest the quiz takes)\n"
+                              "  --zoom PERCENT   with --screen: the zoom in force there instead (100 for none)\n"
+                              "  --summary        print on standard output, one key=value a line: usable=N\n"
+                              "                   (what pack --skip-bad packs), left-out=M (records left out),\n"
+                              "                   scrolls=K (usable questions that scroll on the --screen, else\n"
+                              "                   0), then up to 5 lines reason=PLACE<TAB>MESSAGE, the first\n"
+                              "                   error of each record left out; the messages go to standard error\n"
                               "  --encoding ENC   " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
+
+constexpr char kRestoreHelp[] = "Usage: muhe-bank restore DIR\n"
+                                "Brings back the bank that the last 'pack --keep-previous' replaced: DIR/dict.dat and\n"
+                                "DIR/dict.dat.previous change places in one step, so that restoring again undoes it.\n"
+                                "The previous bank must belong with DIR/dict2.dat and hold a question that can be\n"
+                                "answered; otherwise nothing changes. Prints 'restored'.\n";
 
 constexpr char kHashPasswordHelp[] =
     "Usage: muhe-bank hash-password\n"
@@ -225,9 +243,12 @@ InputOptions inputOptionsOf(const Arguments& args, const char* encodingOption)
     }
     if (const std::string* sheet = args.option("--sheet"))
         options.sheet = *sheet;
+    const std::string* zoom = args.option("--zoom");
+    if (zoom && !args.option("--screen"))
+        throw UsageError("--zoom goes with --screen, the screen it is in force on");
     if (const std::string* screen = args.option("--screen")) {
         try {
-            options.screen = ParseScreen(*screen);
+            options.screen = ParseScreen(*screen, zoom ? std::optional<int>(ParseZoomPercent(*zoom)) : std::nullopt);
         } catch (const std::invalid_argument& error) {
             throw UsageError(error.what());
         }
@@ -302,6 +323,18 @@ void listLeftOut(const ImportSession& session, std::ostream& out)
     out << "left out " << count << " lines with errors: " << names << (count > 50 ? ", ..." : "") << "\n";
 }
 
+// The reasons' text on one line of key=value output.
+std::string oneLine(std::string text)
+{
+    for (char& c : text) {
+        if (c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
+    }
+    return text;
+}
+
+constexpr std::size_t kSummaryReasons = 5;
+
 std::string keyConflict(const std::string& folder)
 {
     return folder + " holds a bank under another key, and a new key cannot be put in without a moment when the " +
@@ -343,26 +376,33 @@ int runPack(const Arguments& args, ToolIo& io)
     }
 
     const bool skipBad = args.flag("--skip-bad");
+    const bool summary = args.flag("--summary");
     const std::unique_ptr<ImportSession> imported = importAll(args, "--encoding", io.err);
     const ImportSession& session = *imported;
     if (session.HasErrors() && !skipBad)
         throw Failure("nothing was written: mend the errors above, or pack the other lines with --skip-bad");
+    const std::size_t leftOut = session.Summarize(0).leftOut;
     const std::vector<std::string> lines = imported->TakeBankLines(skipBad);
     if (lines.empty())
         throw Failure("the inputs hold no question that can be packed; the quiz needs at least one");
+    const PreviousBank previous = args.flag("--keep-previous") ? PreviousBank::Keep : PreviousBank::Leave;
     try {
-        WriteBankFiles(*out, BuildBankFiles(JoinBankLines(lines), key));
+        WriteBankFiles(*out, BuildBankFiles(JoinBankLines(lines), key), previous);
     } catch (const BankKeyConflict&) {
         throw Failure(keyConflict(*out));
     } catch (const std::exception& error) {
         throw Failure(std::string("cannot write the bank: ") + error.what());
     }
 
-    io.out << "packed " << lines.size() << " lines into " << BankFolder(*out).questionsFile() << " and "
-           << BankFolder(*out).keyFile() << "\n";
+    // With --summary standard output is for a program: the counts and nothing else.
+    std::ostream& told = summary ? io.err : io.out;
+    told << "packed " << lines.size() << " lines into " << BankFolder(*out).questionsFile() << " and "
+         << BankFolder(*out).keyFile() << "\n";
     if (keyOrigin)
-        io.out << keyOrigin << key << "\n";
+        told << keyOrigin << key << "\n";
     listLeftOut(session, io.err);
+    if (summary)
+        io.out << "packed=" << lines.size() << "\nleft-out=" << leftOut << "\n";
     return session.HasErrors() ? kExitFailure : kExitOk;
 }
 
@@ -511,7 +551,31 @@ int runDecrypt(const Arguments& args, ToolIo& io)
 
 int runCheck(const Arguments& args, ToolIo& io)
 {
-    return importAll(args, "--encoding", io.out)->HasErrors() ? kExitFailure : kExitOk;
+    const bool summary = args.flag("--summary");
+    const std::unique_ptr<ImportSession> session = importAll(args, "--encoding", summary ? io.err : io.out);
+    if (summary) {
+        const ImportSummary counts = session->Summarize(kSummaryReasons);
+        io.out << "usable=" << counts.usable << "\nleft-out=" << counts.leftOut
+               << "\nscrolls=" << (args.option("--screen") ? counts.scrolls : 0) << "\n";
+        for (const ImportSummary::Reason& reason : counts.reasons)
+            io.out << "reason=" << oneLine(reason.place) << "\t" << oneLine(reason.text) << "\n";
+    }
+    return session->HasErrors() ? kExitFailure : kExitOk;
+}
+
+int runRestore(const Arguments& args, ToolIo& io)
+{
+    if (args.positional.size() != 1)
+        throw UsageError("restore takes one folder, the one that holds dict.dat and dict2.dat");
+    try {
+        RestorePreviousBank(args.positional[0]);
+    } catch (const NoPreviousBank& error) {
+        throw Failure(error.what());
+    } catch (const std::exception& error) {
+        throw Failure(std::string("cannot restore the previous bank: ") + error.what());
+    }
+    io.out << "restored\n";
+    return kExitOk;
 }
 
 std::optional<std::string> readSecret(ToolIo& io, const std::string& prompt)
@@ -564,7 +628,7 @@ const std::map<std::string, Command>& commands()
          {kPackHelp,
           {"--out", "--encoding", "--key", "--from", "--sheet", "--report"},
           runPack,
-          {"--fix", "--simplify", "--skip-bad"}}},
+          {"--fix", "--simplify", "--skip-bad", "--keep-previous", "--summary"}}},
         {"convert",
          {kConvertHelp,
           {"--out", "--to", "--encoding", "--input-encoding", "--from", "--sheet", "--report"},
@@ -573,7 +637,11 @@ const std::map<std::string, Command>& commands()
         {"unpack", {kUnpackHelp, {"--out", "--encoding", "--to"}, runUnpack}},
         {"decrypt", {kDecryptHelp, {"--out", "--key"}, runDecrypt}},
         {"check",
-         {kCheckHelp, {"--encoding", "--from", "--sheet", "--report", "--screen"}, runCheck, {"--fix", "--simplify"}}},
+         {kCheckHelp,
+          {"--encoding", "--from", "--sheet", "--report", "--screen", "--zoom"},
+          runCheck,
+          {"--fix", "--simplify", "--summary"}}},
+        {"restore", {kRestoreHelp, {}, runRestore}},
         {"hash-password", {kHashPasswordHelp, {}, runHashPassword}},
     };
     return table;

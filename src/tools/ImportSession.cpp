@@ -211,11 +211,48 @@ void ImportSession::Check()
     LintBankLines(m_lines, m_log, namer);
     try {
         const layout::FontFileWidths widths;
-        LintScreenLines(m_lines, widths, m_options.screen, m_log);
+        m_scrolls = LintScreenLines(m_lines, widths, m_options.screen, m_log);
     } catch (const std::runtime_error& error) {
         m_log.Add({}, import::Level::Note, "not laid out",
                   std::string("no question was laid out as the screen shows it: ") + error.what());
     }
+}
+
+ImportSummary ImportSession::Summarize(std::size_t maxReasons) const
+{
+    ImportSummary summary;
+    const auto addReason = [&](const import::Message& message) {
+        if (summary.reasons.size() < maxReasons)
+            summary.reasons.push_back({import::ShortPlaceName(message.place), message.text});
+    };
+    const std::vector<import::Message> messages = m_log.Sorted();
+    // A file refused whole explains why its questions are missing.
+    for (const import::Message& message : messages) {
+        if (message.level == import::Level::Error && message.place.line == 0)
+            addReason(message);
+    }
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        const import::ImportedLine& line = m_lines[i];
+        if (line.written && !line.hasError) {
+            ++summary.usable;
+            if (i < m_scrolls.size() && m_scrolls[i])
+                ++summary.scrolls;
+            continue;
+        }
+        ++summary.leftOut;
+        // The record's first error, at its question or at one of its answers.
+        std::unordered_set<std::size_t> recordLines = {line.place.line};
+        for (const import::SourcePlace& answer : line.answerPlaces)
+            recordLines.insert(answer.line);
+        for (const import::Message& message : messages) {
+            if (message.file == line.file && message.level == import::Level::Error && message.place.line > 0 &&
+                recordLines.count(message.place.line) > 0) {
+                addReason(message);
+                break;
+            }
+        }
+    }
+    return summary;
 }
 
 std::vector<std::string> ImportSession::BankLines(bool skipBad) const

@@ -34,6 +34,21 @@ InputFormat ParseInputFormat(const std::string& name);
 // belong together, which the lines alone would only show as garbage.
 void RequireMatchingBankFiles(const std::string& folder);
 
+// What an import comes to, for a panel or a script: one count each and the first
+// reasons.
+struct ImportSummary
+{
+    std::size_t usable = 0;  // the lines pack --skip-bad packs
+    std::size_t leftOut = 0; // the records it leaves out
+    std::size_t scrolls = 0; // usable lines whose question scrolls on the screen checked
+    struct Reason
+    {
+        std::string place; // ShortPlaceName of the problem, empty for a whole file
+        std::string text;  // the message, UTF-8
+    };
+    std::vector<Reason> reasons; // a refused file's, then each left-out record's first error
+};
+
 class ImportSession final
 {
 public:
@@ -56,6 +71,9 @@ public:
     std::vector<std::string> TakeBankLines(bool skipBad);
     bool HasErrors() const { return m_log.Count(import::Level::Error) > 0; }
 
+    // After Check: the counts, and the first maxReasons reasons.
+    ImportSummary Summarize(std::size_t maxReasons) const;
+
     // "bank.csv:12", for messages that name a line (a table's row).
     std::string NameOf(const import::ImportedLine& line) const;
 
@@ -67,6 +85,7 @@ private:
     import::MessageLog m_log;
     import::RecordBuilder m_builder;
     std::vector<import::ImportedLine> m_lines;
+    std::vector<bool> m_scrolls; // by index into m_lines, after Check
 };
 
 } // namespace muhe::tool

@@ -44,18 +44,18 @@ std::string ScreenToCheck::name() const
     return text;
 }
 
-ScreenToCheck ScreenOfDevice(int width, int height)
+ScreenToCheck ScreenOfDevice(int width, int height, std::optional<int> zoomPercent)
 {
     ScreenToCheck screen;
     screen.width = width;
     screen.height = height;
-    screen.zoom = ChooseZoomFactor(ZoomSetting{}, width, height);
+    screen.zoom = zoomPercent ? *zoomPercent / 100.0 : ChooseZoomFactor(ZoomSetting{}, width, height);
     screen.logical = {static_cast<int>(std::floor(width / screen.zoom)),
                       static_cast<int>(std::floor(height / screen.zoom))};
     return screen;
 }
 
-ScreenToCheck ParseScreen(const std::string& text)
+ScreenToCheck ParseScreen(const std::string& text, std::optional<int> zoomPercent)
 {
     static const std::regex size("([0-9]{1,5})[xX]([0-9]{1,5})");
     std::smatch match;
@@ -65,14 +65,28 @@ ScreenToCheck ParseScreen(const std::string& text)
     const int height = std::stoi(match[2]);
     if (width < kLogicalMinimumWidth || height < kLogicalMinimumHeight)
         throw std::invalid_argument("the quiz refuses a screen below 1024x720, such as " + text);
-    return ScreenOfDevice(width, height);
+    const ScreenToCheck screen = ScreenOfDevice(width, height, zoomPercent);
+    if (screen.logical.width < kLogicalMinimumWidth || screen.logical.height < kLogicalMinimumHeight)
+        throw std::invalid_argument("the quiz refuses " + screen.name() + ": below 1024x720 under its zoom");
+    return screen;
 }
 
-void LintScreenLines(std::vector<import::ImportedLine>& lines, const layout::WidthSource& widths,
-                     const ScreenToCheck& screen, import::MessageLog& log)
+int ParseZoomPercent(const std::string& text)
+{
+    static const std::regex percent("[0-9]{3,4}");
+    const int value = std::regex_match(text, percent) ? std::stoi(text) : 0;
+    if (value < 100 || value > 1000)
+        throw std::invalid_argument("'" + text + "' is not a zoom: give the percent in force, from 100 to 1000");
+    return value;
+}
+
+std::vector<bool> LintScreenLines(std::vector<import::ImportedLine>& lines, const layout::WidthSource& widths,
+                                  const ScreenToCheck& screen, import::MessageLog& log)
 {
     const std::string on = " on a " + screen.name() + " screen";
-    for (import::ImportedLine& line : lines) {
+    std::vector<bool> scrolls(lines.size(), false);
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        import::ImportedLine& line = lines[index];
         if (!line.written)
             continue;
         const QuestionRecord record = ParseQuestionRecord(line.bankLine);
@@ -93,10 +107,11 @@ void LintScreenLines(std::vector<import::ImportedLine>& lines, const layout::Wid
 
         const layout::PlacedText& question = laidOut.question;
         if (!question.text.fits) {
+            scrolls[index] = true;
             const int lineHeight = static_cast<int>(question.text.height) / static_cast<int>(question.text.lineCount());
-            report("question scrolls", "the question scrolls" + on + ": " + std::to_string(question.text.lineCount()) +
-                                           " lines at " + Pixels(question.text.pixels) + ", " +
-                                           std::to_string(question.area.height / lineHeight) + " in view");
+            report(kQuestionScrolls, "the question scrolls" + on + ": " + std::to_string(question.text.lineCount()) +
+                                         " lines at " + Pixels(question.text.pixels) + ", " +
+                                         std::to_string(question.area.height / lineHeight) + " in view");
         }
         for (std::size_t i = 0; i < shown; ++i) {
             std::string text = "answer " + std::to_string(i + 1);
@@ -137,6 +152,7 @@ void LintScreenLines(std::vector<import::ImportedLine>& lines, const layout::Wid
             }
         }
     }
+    return scrolls;
 }
 
 } // namespace muhe::tool

@@ -10,9 +10,13 @@
 #include "ScreenLayout.h"
 
 #include <string>
+#include <optional>
 #include <vector>
 
 namespace muhe::tool {
+
+// The kind of the finding for a question that scrolls.
+inline constexpr char kQuestionScrolls[] = "question scrolls";
 
 // A screen of the device's size, and what the quiz makes of it under zoom=auto.
 struct ScreenToCheck
@@ -26,15 +30,21 @@ struct ScreenToCheck
 };
 
 // The screen the quiz would lay out on a device of that size.
-ScreenToCheck ScreenOfDevice(int width, int height);
+// zoomPercent: the zoom in force there (100 for none); else what zoom=auto gives.
+ScreenToCheck ScreenOfDevice(int width, int height, std::optional<int> zoomPercent = std::nullopt);
 
 // "1920x1080"; throws std::invalid_argument for anything else, and for a screen
 // the quiz refuses (below 1024 x 720).
-ScreenToCheck ParseScreen(const std::string& text);
+ScreenToCheck ParseScreen(const std::string& text, std::optional<int> zoomPercent = std::nullopt);
+
+// "150": a zoom in force from 100 to 1000 percent; throws std::invalid_argument
+// for anything else.
+int ParseZoomPercent(const std::string& text);
 
 // Warnings for the written lines (GBK), in line order, in the log at each line's
-// place; lines that cannot be shown are left to LintBankLines.
-void LintScreenLines(std::vector<import::ImportedLine>& lines, const layout::WidthSource& widths,
+// place; lines that cannot be shown are left to LintBankLines. Says, by index into
+// lines, whose question scrolls.
+std::vector<bool> LintScreenLines(std::vector<import::ImportedLine>& lines, const layout::WidthSource& widths,
                      const ScreenToCheck& screen, import::MessageLog& log);
 
 } // namespace muhe::tool

@@ -455,7 +455,8 @@ private Q_SLOTS:
         const QString csv = kiosk.stickPath(QString::fromUtf8("补充/第二批 題目.csv"));
         QCOMPARE(kiosk.tool.arguments(QStringLiteral("check")),
                  (QStringList{QStringLiteral("check"), csv, QStringLiteral("--fix"), QStringLiteral("--simplify"),
-                              QStringLiteral("--screen"), QStringLiteral("1024x720"), QStringLiteral("--summary")}));
+                              QStringLiteral("--screen"), QStringLiteral("1024x720"), QStringLiteral("--zoom"),
+                              QStringLiteral("100"), QStringLiteral("--summary")}));
         QCOMPARE(kiosk.tool.arguments(QStringLiteral("pack")),
                  (QStringList{QStringLiteral("pack"), csv, QStringLiteral("--out"),
                               kiosk.fixture.appPath(QStringLiteral("data")), QStringLiteral("--skip-bad"),

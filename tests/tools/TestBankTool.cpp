@@ -1162,6 +1162,10 @@ TEST_F(BankTool, ChecksTheLayoutOnTheScreenItIsGiven)
         {{"--screen", "3840x2160"},
          ":1:1: warning: the question scrolls on a 3840 x 2160 (zoom 300 %) screen: 9 lines at 16 px, 7 in view\n"},
         {{"--screen", "1280x800"}, ""},
+        // The zoom in force, as the quiz's panel passes it, in place of auto's.
+        {{"--screen", "1920x1080", "--zoom", "150"},
+         ":1:1: warning: the question scrolls on a 1920 x 1080 (zoom 150 %) screen: 9 lines at 16 px, 7 in view\n"},
+        {{"--screen", "3840x2160", "--zoom", "100"}, ""},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"check", bank};
@@ -1177,6 +1181,15 @@ TEST_F(BankTool, ChecksTheLayoutOnTheScreenItIsGiven)
         const ToolRun checked = run({"check", bank, "--screen", refused});
         EXPECT_EQ(checked.status, kExitUsage) << refused;
         EXPECT_NE(checked.err.find(refused), std::string::npos) << checked.err;
+    }
+    const std::vector<std::vector<std::string>> refusedZooms = {{"--zoom", "150"},
+                                                                {"--screen", "1920x1080", "--zoom", "50"},
+                                                                {"--screen", "1920x1080", "--zoom", "150%"},
+                                                                {"--screen", "1280x800", "--zoom", "125"}};
+    for (const std::vector<std::string>& zoom : refusedZooms) {
+        std::vector<std::string> args = {"check", bank};
+        args.insert(args.end(), zoom.begin(), zoom.end());
+        EXPECT_EQ(run(args).status, kExitUsage) << zoom.back();
     }
 }
 
@@ -1397,6 +1410,141 @@ TEST_F(BankTool, ConvertWithNoQuestionKeepsTheOldOutput)
 }
 
 // A stream that takes nothing, as standard output on a full disk.
+// A spreadsheet as Excel writes it: byte order mark, CR LF, a cell holding a line
+// break, a question that scrolls, and more faulty rows than the summary names.
+TEST_F(BankTool, CheckSummaryForAPanel)
+{
+    const std::string csv =
+        write("ops.csv", "\xEF\xBB\xBF题目,选项A,选项B,选项C,选项D,答案\r\n" + Repeat("\xE9\x97\xAE", 600) +
+                             ",甲,乙,丙,丁,A\r\n" +
+                             "\"第一行\r\n第二行\",对,错,,,B\r\n"
+                             "带表情😀的题,是,否,,,A\r\n"
+                             "答案不对的题,是,否,,,E\r\n"
+                             "第六,是,否,,,Z\r\n第七,是,否,,,Z\r\n第八,是,否,,,Z\r\n第九,是,否,,,Z\r\n");
+    const std::string reasons = "reason=4 (line 5)\t\"😀\" (U+1F600) is not in GBK\n"
+                                "reason=5 (line 6)\tthe right answer E names no answer: the question has 2 answers\n"
+                                "reason=6 (line 7)\tthe right answer Z names no answer: the question has 2 answers\n"
+                                "reason=7 (line 8)\tthe right answer Z names no answer: the question has 2 answers\n"
+                                "reason=8 (line 9)\tthe right answer Z names no answer: the question has 2 answers\n";
+    const ToolRun onScreen = run({"check", csv, "--fix", "--simplify", "--screen", "1024x720", "--summary"});
+    EXPECT_EQ(onScreen.status, kExitFailure);
+    EXPECT_EQ(onScreen.out, "usable=2\nleft-out=6\nscrolls=1\n" + reasons);
+    // The messages still reach the operator, on standard error.
+    EXPECT_NE(onScreen.err.find(csv + ": row 9 (line 10, column 10): error: the right answer Z"), std::string::npos)
+        << onScreen.err;
+    EXPECT_EQ(run({"check", csv, "--summary"}).out, "usable=2\nleft-out=6\nscrolls=0\n" + reasons);
+
+    const ToolRun clean = run({"check", write("clean.txt", record("one") + "\n"), "--summary"});
+    EXPECT_EQ(clean.status, kExitOk);
+    EXPECT_EQ(clean.out, "usable=1\nleft-out=0\nscrolls=0\n");
+
+    // A damaged workbook is refused whole, and says so as a reason without a place.
+    const ToolRun damaged = run({"check", damagedWorkbook(path("book.xlsx")), "--summary"});
+    EXPECT_EQ(damaged.status, kExitFailure);
+    EXPECT_EQ(damaged.out, "usable=0\nleft-out=0\nscrolls=0\nreason=\tcell B3 cites shared string \"99999\", but the "
+                           "workbook has 0 shared strings: the file is damaged\n");
+}
+
+TEST_F(BankTool, KeepPreviousThenRestoreSwapsTheBanks)
+{
+    const std::string data = path("data");
+    ASSERT_EQ(run({"pack", write("old.txt", record("old") + "\n"), "--out", data}).status, kExitOk);
+    const std::string dict2 = read(path("data/dict2.dat"));
+    const std::string oldDict = read(path("data/dict.dat"));
+
+    const ToolRun packed = run({"pack", write("new.txt", record("new") + "\nno separators\n"), "--out", data,
+                                "--skip-bad", "--keep-previous", "--summary"});
+    EXPECT_EQ(packed.status, kExitFailure); // a line was left out
+    EXPECT_EQ(packed.out, "packed=1\nleft-out=1\n");
+    EXPECT_NE(packed.err.find("packed 1 lines into"), std::string::npos) << packed.err;
+    EXPECT_EQ(read(path("data/dict.dat.previous")), oldDict);
+    EXPECT_EQ(read(path("data/dict2.dat")), dict2);
+
+    for (const char* expected : {"old", "new", "old"}) {
+        const ToolRun restored = run({"restore", data});
+        ASSERT_EQ(restored.status, kExitOk) << restored.err;
+        EXPECT_EQ(restored.out, "restored\n");
+        EXPECT_EQ(run({"unpack", data}).out, record(expected) + "\n");
+    }
+    EXPECT_EQ(read(path("data/dict2.dat")), dict2);
+
+    // Without --keep-previous the previous bank stays as it was.
+    const std::string previous = read(path("data/dict.dat.previous"));
+    ASSERT_EQ(run({"pack", path("old.txt"), "--out", data}).status, kExitOk);
+    EXPECT_EQ(read(path("data/dict.dat.previous")), previous);
+
+    // A run killed between its link and its rename leaves both names on one file; the
+    // next run must not leave its own link's part name behind.
+    fs::remove(path("data/dict.dat.previous"));
+    fs::create_hard_link(path("data/dict.dat"), path("data/dict.dat.previous"));
+    ASSERT_EQ(run({"pack", path("new.txt"), "--out", data, "--skip-bad", "--keep-previous"}).status, kExitFailure);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path("data")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"dict.dat", "dict.dat.previous", "dict2.dat"}));
+    EXPECT_EQ(run({"unpack", data}).out, record("new") + "\n");
+    ASSERT_EQ(run({"restore", data}).status, kExitOk);
+    EXPECT_EQ(run({"unpack", data}).out, record("old") + "\n");
+    ASSERT_EQ(run({"pack", path("old.txt"), "--out", data}).status, kExitOk);
+
+    // Nothing is printed on standard output when nothing was packed.
+    const std::string kept = read(path("data/dict.dat.previous"));
+    const ToolRun refused =
+        run({"pack", write("bad.txt", "no separators\n"), "--out", data, "--skip-bad", "--keep-previous", "--summary"});
+    EXPECT_EQ(refused.status, kExitFailure);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(read(path("data/dict.dat.previous")), kept);
+}
+
+TEST_F(BankTool, RestoreRefusesWhatWouldNotDo)
+{
+    const std::string data = path("data");
+    ASSERT_EQ(run({"pack", write("one.txt", record("one") + "\n"), "--out", data}).status, kExitOk);
+    const ToolRun none = run({"restore", data});
+    EXPECT_EQ(none.status, kExitFailure);
+    EXPECT_EQ(none.err, "muhe-bank restore: there is no previous bank in " + data + "\n");
+
+    // A previous bank of another pack, or one without a question to ask.
+    ASSERT_EQ(run({"pack", path("one.txt"), "--out", path("other"), "--key", kKey}).status, kExitOk);
+    // pack refuses such a bank; an old one may hold it.
+    muhe::WriteBankFiles(path("same"),
+                         muhe::BuildBankFiles(muhe::JoinBankLines({muhe::Utf8ToGb2312("question■Ａ.||Ｂ.y■y")}), kKey));
+    ASSERT_EQ(run({"pack", path("one.txt"), "--out", path("same"), "--key", kKey, "--keep-previous"}).status, kExitOk);
+    fs::copy_file(path("other/dict.dat"), path("data/dict.dat.previous"));
+    const struct
+    {
+        std::string folder;
+        std::string told;
+    } cases[] = {
+        {data, "dict.dat.previous does not belong with the key in"},
+        {path("same"), "dict.dat.previous holds no question that can be answered"},
+    };
+    for (const auto& c : cases) {
+        const std::string dict = read(c.folder + "/dict.dat");
+        const ToolRun refused = run({"restore", c.folder});
+        EXPECT_EQ(refused.status, kExitFailure) << c.folder;
+        EXPECT_NE(refused.err.find(c.told), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(read(c.folder + "/dict.dat"), dict);
+    }
+    EXPECT_EQ(run({"restore", path("missing")}).status, kExitFailure);
+    EXPECT_EQ(run({"restore"}).status, kExitUsage);
+}
+
+// A folder whose key is gone gets a new one, which would not read the previous bank.
+TEST_F(BankTool, ANewKeyTakesAwayThePreviousBank)
+{
+    const std::string data = path("data");
+    ASSERT_EQ(run({"pack", write("one.txt", record("one") + "\n"), "--out", data}).status, kExitOk);
+    ASSERT_EQ(run({"pack", path("one.txt"), "--out", data, "--keep-previous"}).status, kExitOk);
+    ASSERT_TRUE(fs::exists(path("data/dict.dat.previous")));
+    fs::remove(path("data/dict2.dat"));
+    ASSERT_EQ(run({"pack", path("one.txt"), "--out", data, "--keep-previous"}).status, kExitOk);
+    EXPECT_FALSE(fs::exists(path("data/dict.dat.previous")));
+    EXPECT_EQ(run({"restore", data}).status, kExitFailure);
+}
+
 class RefusingBuffer final : public std::streambuf
 {
 protected:
@@ -1476,6 +1624,7 @@ TEST_F(FullDisk, FailedRunsChangeNothing)
     const std::string out = (m_disk / "out.txt").string();
     const std::vector<std::vector<std::string>> commands = {
         {"pack", bank, "--out", data, "--skip-bad"},
+        {"pack", bank, "--out", data, "--skip-bad", "--keep-previous"},
         {"convert", bank, "--out", out},
         {"check", bank, "--report", (m_disk / "report.csv").string()},
         {"unpack", path("source"), "--out", out},

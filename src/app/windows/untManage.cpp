@@ -156,6 +156,8 @@ void TfrmManage::showFacts(const RunFacts& facts)
     lblWarning->setVisible((facts.quitPassOn || facts.enterPassOn) && facts.passwordEmpty);
     edtTestCount->setValue(facts.testCount);
     m_previousBank = facts.previousBank;
+    if (frmUsbUpdate)
+        frmUsbUpdate->setZoomInForce(facts.zoomInForce);
     const bool mayWrite = m_services.update && m_services.update->mayWrite();
     btnUsbUpdate->setEnabled(mayWrite && m_services.media);
     btnRestore->setEnabled(mayWrite && m_previousBank);

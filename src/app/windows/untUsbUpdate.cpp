@@ -289,10 +289,13 @@ void TfrmUsbUpdate::check(const StickFile& file)
     m_picked = file;
     m_checkStopped = false;
     showBusy(QString::fromUtf8("正在检查 %1 ……").arg(file.shownName), true);
-    const QSize screen = m_platform.screen.size();
+    // The screen in the device's pixels with the zoom in force there: the logical
+    // screen the quiz lays its questions out on.
+    const QSize logical = m_platform.screen.size();
+    const QSize device(qRound(logical.width() * m_zoomInForce), qRound(logical.height() * m_zoomInForce));
     m_check.start({QStringLiteral("check"), file.path, QStringLiteral("--fix"), QStringLiteral("--simplify"),
-                   QStringLiteral("--screen"), QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()),
-                   QStringLiteral("--summary")});
+                   QStringLiteral("--screen"), QStringLiteral("%1x%2").arg(device.width()).arg(device.height()),
+                   QStringLiteral("--zoom"), QString::number(qRound(m_zoomInForce * 100)), QStringLiteral("--summary")});
 }
 
 void TfrmUsbUpdate::checked(const ToolRun& run)

@@ -46,6 +46,8 @@ public:
 
     // Looks for sticks (mounting them now, not before) and lists their files.
     void startFromStick();
+    // The zoom in force, so that the check lays the questions out as this screen shows them.
+    void setZoomInForce(double zoom) { m_zoomInForce = zoom; }
     // Asks for the previous bank at once.
     void startRestore();
     // The bank changed but the main window could not load it.
@@ -106,6 +108,7 @@ private:
     bool m_scanning = false;
     bool m_writing = false;
     bool m_checkStopped = false;
+    double m_zoomInForce = 1.0;
 };
 
 } // namespace muhe::app

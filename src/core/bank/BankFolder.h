@@ -16,6 +16,8 @@ class BankFolder final
 public:
     static constexpr const char* kQuestionsFile = "dict.dat";
     static constexpr const char* kKeyFile = "dict2.dat";
+    // The bank that the last pack with --keep-previous replaced, under the same key.
+    static constexpr const char* kPreviousQuestionsFile = "dict.dat.previous";
 
     explicit BankFolder(const std::string& folder);
     // The bank the quiz loads: the folder "data" beside the program, whose name is
@@ -27,6 +29,7 @@ public:
     // Where a new questions file or key file of this folder is written: the exact names.
     std::string questionsFile() const { return m_base + m_below + kQuestionsFile; }
     std::string keyFile() const { return m_base + m_below + kKeyFile; }
+    std::string previousQuestionsFile() const { return m_base + m_below + kPreviousQuestionsFile; }
 
 private:
     BankFolder(std::string base, std::string below);

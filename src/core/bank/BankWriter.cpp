@@ -9,8 +9,10 @@
 #include "bank/ContainerWriter.h"
 #include "common/FileReplacement.h"
 #include "common/Files.h"
+#include "quiz/QuestionRecord.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <muhe/BankSecrets.h>
@@ -114,7 +116,7 @@ bool SameCipherKey(std::string_view a, std::string_view b)
     return cipherKeyOf(a) == cipherKeyOf(b);
 }
 
-void WriteBankFiles(const std::string& folder, const BankFiles& files)
+void WriteBankFiles(const std::string& folder, const BankFiles& files, PreviousBank previous)
 {
     const fs::path base(folder);
     std::error_code error;
@@ -130,12 +132,75 @@ void WriteBankFiles(const std::string& folder, const BankFiles& files)
     if (folderKey && !SameCipherKey(*folderKey, files.key))
         throw BankKeyConflict(folder + " holds a bank under another key");
     const BankFolder bank(folder);
-    replaceFile(bank.questionsFile(), files.dict);
+    // The new dict.dat is on the disk before the previous one is named, so that a full
+    // disk changes nothing at all.
+    FileReplacement dict(bank.questionsFile());
+    dict.write(files.dict);
+    dict.prepare();
+    const BankPaths old = bank.files();
+    if (folderKey && previous == PreviousBank::Keep && FileExists(old.dictFileName) && BankFilesBelongTogether(old)) {
+        LinkReplacing(old.dictFileName, BankFolder::kPreviousQuestionsFile);
+    } else if (!folderKey) {
+        RemoveFileBeside(bank.questionsFile(), BankFolder::kPreviousQuestionsFile);
+    }
+    dict.commit();
     if (!folderKey) {
         // No usable key before, so no bank loaded: the new dict.dat beside a missing or
         // damaged dict2.dat fails as the folder failed, until the new key is in place.
         replaceFile(bank.keyFile(), files.dict2);
     }
+}
+
+namespace {
+
+// Counts the lines the quiz would ask.
+class AnswerableLines final : public BankLineSink
+{
+public:
+    void addLine(std::string_view line) override
+    {
+        if (CanBeAnswered(line))
+            ++m_count;
+    }
+    std::size_t count() const { return m_count; }
+
+private:
+    std::size_t m_count = 0;
+};
+
+} // namespace
+
+void RestorePreviousBank(const std::string& folder)
+{
+    const FolderLock lock(folder);
+    const BankFolder bank(folder);
+    const std::string previousFile = bank.previousQuestionsFile();
+    if (!FileExists(previousFile))
+        throw NoPreviousBank("there is no previous bank in " + folder);
+    const BankPaths previous{previousFile, bank.files().dict2FileName};
+    if (!BankFilesBelongTogether(previous))
+        throw std::runtime_error(previousFile + " does not belong with the key in " + previous.dict2FileName +
+                                 "; the bank in use stays");
+    AnswerableLines lines;
+    std::string message;
+    if (!LoadQuestionBank(previous, lines, message) || lines.count() == 0)
+        throw std::runtime_error(previousFile + " holds no question that can be answered; the bank in use stays");
+
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileWriteError(folder, errno);
+    // One step: the quiz finds the one bank or the other under dict.dat, never none.
+    int result = ::renameat2(fd, BankFolder::kPreviousQuestionsFile, fd, BankFolder::kQuestionsFile, RENAME_EXCHANGE);
+    if (result != 0 && errno == ENOENT)
+        result = ::renameat2(fd, BankFolder::kPreviousQuestionsFile, fd, BankFolder::kQuestionsFile, RENAME_NOREPLACE);
+    const int error = result == 0 ? 0 : errno;
+    const bool synced = result != 0 || ::fsync(fd) == 0 || errno == EINVAL;
+    const int syncError = errno;
+    ::close(fd);
+    if (error != 0)
+        throw FileWriteError(bank.questionsFile(), error);
+    if (!synced)
+        throw FileWriteError(bank.questionsFile(), syncError);
 }
 
 } // namespace muhe

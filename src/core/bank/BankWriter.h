@@ -54,6 +54,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Whether the dict.dat that a write replaces stays beside it as dict.dat.previous.
+enum class PreviousBank { Leave, Keep };
+
 // Writes folder/dict.dat and folder/dict2.dat, creating folder as needed, so that a
 // kill or a power cut at any point leaves a folder that loads as the old bank or as
 // the new one. The bank changes with one rename of dict.dat: a folder that holds a
@@ -62,6 +65,26 @@ public:
 // dict.dat goes in first and dict2.dat after it, so that until the end the folder
 // loads no better than before. One writer at a time: a second one is refused while
 // the first runs. Throws FileWriteError, or std::runtime_error naming the folder.
-void WriteBankFiles(const std::string& folder, const BankFiles& files);
+//
+// With PreviousBank::Keep the old dict.dat, when it belongs with the folder's key,
+// gets the second name dict.dat.previous before the new one takes its name, so that
+// a kill leaves dict.dat.previous as it was or naming the old bank. A folder without
+// a usable key loses its dict.dat.previous, whatever previous says: the new key
+// would not read it.
+void WriteBankFiles(const std::string& folder, const BankFiles& files, PreviousBank previous = PreviousBank::Leave);
+
+// There is no dict.dat.previous to bring back.
+class NoPreviousBank final : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Exchanges folder/dict.dat and folder/dict.dat.previous in one rename, so that a
+// second call undoes the first, once dict.dat.previous is known to belong with the
+// folder's dict2.dat and to hold a question that can be answered; then flushes the
+// folder. Throws NoPreviousBank, std::runtime_error when the previous bank would not
+// do (nothing is changed then), FileWriteError.
+void RestorePreviousBank(const std::string& folder);
 
 } // namespace muhe

@@ -191,8 +191,10 @@ void FileReplacement::write(std::string_view bytes)
         writeAll(bytes);
 }
 
-void FileReplacement::commit()
+void FileReplacement::prepare()
 {
+    if (m_file < 0)
+        return;
     writeAll(m_buffer);
     m_buffer.clear();
     // Without the flush a power cut after the rename can leave the name on an empty
@@ -203,6 +205,11 @@ void FileReplacement::commit()
     m_file = -1;
     if (::close(file) != 0)
         fail(errno);
+}
+
+void FileReplacement::commit()
+{
+    prepare();
     if (::renameat(m_folder, m_partName.c_str(), m_folder, m_name.c_str()) != 0)
         fail(errno);
     m_committed = true;
@@ -210,6 +217,74 @@ void FileReplacement::commit()
     // and say so with EINVAL, which leaves nothing else to do.
     if (::fsync(m_folder) != 0 && errno != EINVAL)
         fail(errno);
+}
+
+namespace {
+
+// The folder of path, opened for *at calls; closed when it goes.
+class OpenFolder final
+{
+public:
+    explicit OpenFolder(const std::string& path)
+    {
+        const fs::path given(path);
+        const std::string folder = given.has_parent_path() ? given.parent_path().string() : std::string(".");
+        m_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0)
+            throw FileWriteError(folder, errno);
+    }
+    ~OpenFolder() { ::close(m_fd); }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+
+    int fd() const { return m_fd; }
+    void sync(const std::string& name) const
+    {
+        if (::fsync(m_fd) != 0 && errno != EINVAL)
+            throw FileWriteError(name, errno);
+    }
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace
+
+void LinkReplacing(const std::string& path, const std::string& linkName)
+{
+    const OpenFolder folder(path);
+    const std::string name = fs::path(path).filename().string();
+    const std::string linkPath = (fs::path(path).parent_path() / linkName).string();
+    removeLeftovers(folder.fd(), linkName);
+    std::string partName;
+    for (int attempt = 0;; ++attempt) {
+        partName = randomPartName(linkName);
+        if (::linkat(folder.fd(), name.c_str(), folder.fd(), partName.c_str(), 0) == 0)
+            break;
+        if (errno != EEXIST || attempt == 100)
+            throw FileWriteError(linkPath, errno);
+    }
+    if (::renameat(folder.fd(), partName.c_str(), folder.fd(), linkName.c_str()) != 0) {
+        const int error = errno;
+        ::unlinkat(folder.fd(), partName.c_str(), 0);
+        throw FileWriteError(linkPath, error);
+    }
+    // A rename between two names of one file does nothing and leaves the part name,
+    // as when a killed run left linkName on the file already.
+    ::unlinkat(folder.fd(), partName.c_str(), 0);
+    folder.sync(linkPath);
+}
+
+void RemoveFileBeside(const std::string& path, const std::string& name)
+{
+    const OpenFolder folder(path);
+    const std::string removed = (fs::path(path).parent_path() / name).string();
+    if (::unlinkat(folder.fd(), name.c_str(), 0) != 0) {
+        if (errno == ENOENT)
+            return;
+        throw FileWriteError(removed, errno);
+    }
+    folder.sync(removed);
 }
 
 } // namespace muhe

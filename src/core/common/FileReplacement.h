@@ -51,8 +51,12 @@ public:
     // Throws FileWriteError.
     void write(std::string_view bytes);
 
-    // Flushes the content to the disk, renames it over the final name and flushes the
-    // folder. Throws FileWriteError; the old file then stays in place.
+    // Writes what is buffered and flushes the content to the disk, so that what is left
+    // to commit cannot run out of space. Throws FileWriteError.
+    void prepare();
+
+    // Prepares, renames the file over the final name and flushes the folder. Throws
+    // FileWriteError; the old file then stays in place.
     void commit();
 
     const std::string& path() const { return m_path; }
@@ -69,5 +73,15 @@ private:
     std::string m_buffer;
     bool m_committed = false;
 };
+
+// Gives the file at path a second name beside it, linkName, in place of what had that
+// name: a hard link made under a part name and renamed over linkName, then the folder
+// flushed. A kill leaves linkName as it was or naming the file, and at worst a part
+// name, which the next run removes. Throws FileWriteError naming linkName.
+void LinkReplacing(const std::string& path, const std::string& linkName);
+
+// Removes name from the folder of path and flushes the folder; a name that is not
+// there is no fault. Throws FileWriteError.
+void RemoveFileBeside(const std::string& path, const std::string& name);
 
 } // namespace muhe
