@@ -9,8 +9,8 @@
 #include "BankLint.h"
 #include "ScreenLayout.h"
 
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace muhe::tool {
@@ -45,6 +45,6 @@ int ParseZoomPercent(const std::string& text);
 // place; lines that cannot be shown are left to LintBankLines. Says, by index into
 // lines, whose question scrolls.
 std::vector<bool> LintScreenLines(std::vector<import::ImportedLine>& lines, const layout::WidthSource& widths,
-                     const ScreenToCheck& screen, import::MessageLog& log);
+                                  const ScreenToCheck& screen, import::MessageLog& log);
 
 } // namespace muhe::tool

@@ -10,8 +10,8 @@
 
 #include "Look.h"
 #include "ScreenLayout.h"
-#include "widgets/DrawingFontWidths.h"
 #include "platform/Platform.h"
+#include "widgets/DrawingFontWidths.h"
 
 #include <QColor>
 #include <QDialog>

@@ -295,7 +295,8 @@ void TfrmUsbUpdate::check(const StickFile& file)
     const QSize device(qRound(logical.width() * m_zoomInForce), qRound(logical.height() * m_zoomInForce));
     m_check.start({QStringLiteral("check"), file.path, QStringLiteral("--fix"), QStringLiteral("--simplify"),
                    QStringLiteral("--screen"), QStringLiteral("%1x%2").arg(device.width()).arg(device.height()),
-                   QStringLiteral("--zoom"), QString::number(qRound(m_zoomInForce * 100)), QStringLiteral("--summary")});
+                   QStringLiteral("--zoom"), QString::number(qRound(m_zoomInForce * 100)),
+                   QStringLiteral("--summary")});
 }
 
 void TfrmUsbUpdate::checked(const ToolRun& run)
