@@ -1505,8 +1505,13 @@ TEST_F(BankTool, RestoreRefusesWhatWouldNotDo)
     EXPECT_EQ(none.status, kExitFailure);
     EXPECT_EQ(none.err, "muhe-bank restore: there is no previous bank in " + data + "\n");
 
-    // A previous bank of another pack, or one without a question to ask.
-    ASSERT_EQ(run({"pack", path("one.txt"), "--out", path("other"), "--key", kKey}).status, kExitOk);
+    // A previous bank of another pack, or one without a question to ask. The other
+    // pack's bank is long enough that read with the wrong key it is surely noise:
+    // on a few dozen bytes, noise can pass for text.
+    std::string many;
+    for (int i = 0; i < 200; ++i)
+        many += record("question " + std::to_string(i)) + "\n";
+    ASSERT_EQ(run({"pack", write("many.txt", many), "--out", path("other"), "--key", kKey}).status, kExitOk);
     // pack refuses such a bank; an old one may hold it.
     muhe::WriteBankFiles(path("same"),
                          muhe::BuildBankFiles(muhe::JoinBankLines({muhe::Utf8ToGb2312("question■Ａ.||Ｂ.y■y")}), kKey));
