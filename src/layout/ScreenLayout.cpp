@@ -233,22 +233,28 @@ FeedbackScreen LayOutFeedback(FeedbackKind kind, const std::u32string& letteredA
     feedback.windowWidth = windowWidth;
     feedback.windowHeight = std::clamp(top + textHeight + margin, design::kFeedbackHeight, tallest);
     const int bottom = feedback.windowHeight - margin;
-    const auto placed = [&](std::vector<std::size_t> lines, const TextBox& box, int y) {
+    const auto placed = [&](std::vector<std::size_t> lines, const TextBox& box, int y, int room) {
         LaidOutText text;
         text.pixels = pixels;
         text.height = static_cast<double>(lines.size()) * LineHeight(box, pixels);
         text.lineStarts = std::move(lines);
         text.fits = fits;
-        const int height = std::max(0, std::min(static_cast<int>(text.height), bottom - y));
+        // What does not fit scrolls in its area.
+        const int height = std::max(0, std::min(static_cast<int>(text.height), room));
         return PlacedText{Rect{margin, y, windowWidth - 2 * margin, height}, std::move(text)};
     };
     int y = top;
     if (answerBelow) {
-        feedback.rightAnswer = placed(std::move(answerLines), answerBox, y);
-        y += static_cast<int>(feedback.rightAnswer.text.height) + (both ? design::kExplanationGap : 0);
+        // A right answer too long for the window leaves the explanation at least
+        // half of the room, so that each of the two can be scrolled through.
+        const int explanationHeight = static_cast<int>(explanationLines.size()) * LineHeight(explanationBox, pixels);
+        const int textRoom = bottom - y - (both ? design::kExplanationGap : 0);
+        const int answerRoom = both ? std::max(textRoom / 2, textRoom - explanationHeight) : bottom - y;
+        feedback.rightAnswer = placed(std::move(answerLines), answerBox, y, answerRoom);
+        y += feedback.rightAnswer.area.height + (both ? design::kExplanationGap : 0);
     }
     if (!explained.empty()) {
-        feedback.explanation = placed(std::move(explanationLines), explanationBox, y);
+        feedback.explanation = placed(std::move(explanationLines), explanationBox, y, bottom - y);
         feedback.explanationGrown =
             !fits || pixels < design::kExplanationPixels || windowWidth > design::kFeedbackWidth ||
             feedback.explanation.text.lineCount() > static_cast<std::size_t>(design::kExplanationDesignLines);

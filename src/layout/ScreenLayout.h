@@ -85,7 +85,8 @@ std::u32string ExplanationText(const std::u32string& explanation);
 // explanation, the right window and a wrong window whose answer fits beside its
 // label are the designed 473 x 290; otherwise the window grows down, and wider
 // only when the screen's height is not enough, to hold the texts at one size
-// from the design size down to the floor. What still does not fit does not fit.
+// from the design size down to the floor. What still does not fit scrolls: its
+// area is then shorter than its lines, and each text's area keeps some room.
 FeedbackScreen LayOutFeedback(FeedbackKind kind, const std::u32string& letteredAnswer,
                               const std::u32string& explanation, const WidthSource& widths, const ScreenSize& screen);
 

@@ -137,7 +137,7 @@ std::vector<bool> LintScreenLines(std::vector<import::ImportedLine>& lines, cons
             report("feedback window grows",
                    "the right answer, answer " + std::to_string(*right + 1) +
                        ", makes the wrong-answer window grow to " + Size(wrong) + on +
-                       (wrong.rightAnswer.text.fits ? "" : ", and its end is cut off there"),
+                       (wrong.rightAnswer.text.fits ? "" : ", and it scrolls there"),
                    *right);
         if (!explanation.empty()) {
             const layout::FeedbackScreen rightWindow =
@@ -148,7 +148,7 @@ std::vector<bool> LintScreenLines(std::vector<import::ImportedLine>& lines, cons
                        "the explanation takes " + std::to_string(text.lineCount()) + " lines at " +
                            Pixels(text.pixels) + " and makes the right-answer window grow to " + Size(rightWindow) +
                            " and the wrong-answer window to " + Size(wrong) + on +
-                           (text.fits && rightWindow.explanation.text.fits ? "" : ", and its end is cut off there"));
+                           (text.fits && rightWindow.explanation.text.fits ? "" : ", and it scrolls there"));
             }
         }
     }

@@ -93,16 +93,19 @@ private Q_SLOTS:
         const QString answer = ChineseText(length);
         errorWindow.lblRightAnswer->setCaption(ToGb(answer));
         errorWindow.show();
-        const FittedText& fitted = errorWindow.lblRightAnswer->fittedText();
-        QCOMPARE(fitted.asDesigned, length == 10);
+        const ByteLabel& label = *errorWindow.lblRightAnswer;
+        const DrawnLines& drawn = label.lines();
+        QCOMPARE(drawn.asDesigned, length == 10);
         QCOMPARE(errorWindow.arrangement().answerGrown, length == 80);
-        if (!fitted.asDesigned) {
-            QVERIFY(fitted.font.pixelSize() >= 16);
-            QVERIFY(QRectF(errorWindow.lblRightAnswer->rect()).contains(fitted.boundingBox()));
-            QString drawn;
-            for (const FittedLine& line : fitted.lines)
-                drawn += line.text;
-            QCOMPARE(drawn, answer);
+        if (!drawn.asDesigned) {
+            QVERIFY(drawn.font.pixelSize() >= 16);
+            QCOMPARE(label.scrollRange(), 0);
+            QString text;
+            for (std::size_t i = 0; i < drawn.lines.size(); ++i) {
+                QVERIFY(label.rect().contains(label.lineRect(i)));
+                text += drawn.lines[i];
+            }
+            QCOMPARE(text, answer);
         }
         QVERIFY(errorWindow.grab().save(ScreenshotPath(QStringLiteral("fit-wrong-window-%1.png").arg(length))));
         errorWindow.hide();

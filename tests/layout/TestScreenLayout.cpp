@@ -365,4 +365,54 @@ TEST(FeedbackWindowLayout, GrowsByWhatTheExplanationNeeds)
     }
 }
 
+// Texts the widest window cannot hold at the floor fill the window within the
+// screen and scroll: each area ends inside the window, shorter than its lines,
+// and a right answer as long as the explanation leaves it half of the room.
+TEST(FeedbackWindowLayout, TextsTooLongForTheScreenScroll)
+{
+    using muhe::layout::FeedbackKind;
+    const ScreenSize smallest{1024, 720};
+    struct
+    {
+        FeedbackKind kind;
+        std::size_t answerLength;
+        std::size_t explanationLength;
+        bool answerScrolls;
+    } cases[] = {
+        {FeedbackKind::Right, 0, 1500, false},
+        {FeedbackKind::Wrong, 8, 1500, false},
+        {FeedbackKind::Wrong, 80, 1500, false},
+        {FeedbackKind::Wrong, 1500, 1500, true},
+        {FeedbackKind::Wrong, 1500, 0, true},
+    };
+    for (const auto& c : cases) {
+        const std::u32string answer =
+            c.answerLength ? muhe::layout::LetteredAnswer(1, Answer(c.answerLength - 2)) : std::u32string();
+        const std::u32string explanation = c.explanationLength ? MaterialQuestion(c.explanationLength) : U"";
+        const FeedbackScreen feedback = muhe::layout::LayOutFeedback(c.kind, answer, explanation, FixedWidths(), smallest);
+        const std::string name = std::to_string(c.answerLength) + "+" + std::to_string(c.explanationLength);
+        EXPECT_EQ(feedback.windowWidth, smallest.width - 2 * design::kScreenMargin) << name;
+        EXPECT_EQ(feedback.windowHeight, smallest.height - 2 * design::kScreenMargin) << name;
+        const int bottom = feedback.windowHeight - design::kFeedbackMargin;
+        if (c.answerLength > 13) {
+            const PlacedText& shown = feedback.rightAnswer;
+            EXPECT_EQ(shown.text.pixels, design::kFloorPixels) << name;
+            EXPECT_EQ(shown.area.height < static_cast<int>(shown.text.height), c.answerScrolls) << name;
+            EXPECT_LE(shown.area.bottom(), bottom) << name;
+        }
+        if (c.explanationLength) {
+            const PlacedText& shown = feedback.explanation;
+            EXPECT_FALSE(shown.text.fits) << name;
+            EXPECT_EQ(shown.text.pixels, design::kFloorPixels) << name;
+            EXPECT_LT(shown.area.height, static_cast<int>(shown.text.height)) << name;
+            EXPECT_EQ(shown.area.bottom(), bottom) << name;
+            EXPECT_GE(shown.area.height, (bottom - feedback.bandTop) / 3) << name;
+            if (c.answerScrolls) {
+                const int textRoom = bottom - design::kRightAnswerLabel.bottom() - design::kExplanationGap;
+                EXPECT_EQ(feedback.rightAnswer.area.height, textRoom / 2) << name;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -105,13 +105,6 @@ void ByteLabel::setFitting(TextFitter fitter)
     refit();
 }
 
-void ByteLabel::setLaidOut(FittedText laidOut)
-{
-    m_fitter.reset();
-    m_fitted = std::move(laidOut);
-    update();
-}
-
 void ByteLabel::refit()
 {
     if (!m_fitter)

@@ -34,9 +34,6 @@ public:
     // Makes the caption fit the label's box (see TextFitter). The fitting is worked
     // out when the caption, the font or the size changes, never while painting.
     void setFitting(TextFitter fitter);
-    // Draws the lines worked out elsewhere (the layout routine) in place of any
-    // fitting; FittedText{} leaves the text to QLabel.
-    void setLaidOut(FittedText laidOut);
     const FittedText& fittedText() const { return m_fitted; }
 
     // Draws the caption in lines laid out elsewhere, until the caption changes.

@@ -9,13 +9,11 @@
 #include "widgets/ByteLabel.h"
 #include "widgets/PictureBox.h"
 
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
-#include <algorithm>
 #include <utility>
 
 namespace muhe::app {
@@ -60,44 +58,23 @@ QPixmap GrownPicture(const QPixmap& picture, int bandTop, const QSize& size)
     return grown;
 }
 
-// The lines the layout routine chose, each centred in its line height, the whole
-// centred vertically in the label as the labels centre their text.
-FittedText LinesOf(const std::u32string& text, const layout::LaidOutText& laidOut, QFont font, qreal boxHeight)
-{
-    FittedText fitted;
-    fitted.asDesigned = false;
-    font.setPixelSize(laidOut.pixels);
-    fitted.font = font;
-    const QFontMetricsF metrics(font);
-    const int lineHeight = layout::LineHeight(layout::TextBox{}, laidOut.pixels);
-    const qreal top = std::max(0.0, (boxHeight - laidOut.height) / 2);
-    const std::vector<std::size_t>& starts = laidOut.lineStarts;
-    for (std::size_t i = 0; i < starts.size(); ++i) {
-        std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
-        // Blanks and line breaks at a line's end take no room.
-        while (end > starts[i] && QChar::isSpace(text[end - 1]))
-            --end;
-        const QString line = QString::fromStdU32String(text.substr(starts[i], end - starts[i]));
-        const qreal lineTop = top + static_cast<qreal>(i) * lineHeight;
-        const qreal baseline = lineTop + (lineHeight + metrics.ascent() - metrics.descent()) / 2;
-        fitted.lines.push_back(
-            {line, QPointF(0, baseline), QRectF(0, lineTop, metrics.horizontalAdvance(line), lineHeight)});
-    }
-    return fitted;
-}
-
-// Puts a label where the layout placed its text; text at the label's own font
-// size on one line in its designed box is left to QLabel, as before.
+// Puts a label where the layout placed its text. Text at the label's own font size
+// on one line in its designed box is drawn as QLabel draws it, as before; other
+// text in the layout's lines, scrolling when its area is shorter than they are.
+// Only a label that scrolls takes the mouse: a tap on it still closes the window
+// (clicked), a drag or the wheel moves the text; any other lets taps through to
+// the picture.
 void Place(ByteLabel& label, const layout::PlacedText& placed, const std::u32string& text, const QRect& designBox)
 {
     const QRect area(placed.area.x, placed.area.y, placed.area.width, placed.area.height);
     const bool besideItsLabel = area == designBox;
     label.setGeometry(besideItsLabel ? designBox : area);
-    if (besideItsLabel && placed.text.pixels == label.font().pixelSize() && placed.text.lineCount() <= 1) {
-        label.setLaidOut(FittedText{});
-        return;
-    }
-    label.setLaidOut(LinesOf(text, placed.text, label.font(), label.height()));
+    DrawnLines lines = DrawnLines::from(text, placed, label.font());
+    lines.asDesigned =
+        besideItsLabel && placed.text.pixels == label.font().pixelSize() && placed.text.lineCount() <= 1;
+    label.scrollTo(0);
+    label.setLines(std::move(lines));
+    label.setAttribute(Qt::WA_TransparentForMouseEvents, label.scrollRange() == 0);
 }
 
 } // namespace
@@ -167,8 +144,10 @@ ByteLabel* FeedbackWindow::addTextLabel(const QString& objectName, const QFont& 
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setFont(font);
     SetTextColour(*label, colour);
-    // A tap on the text closes the window as a tap on the picture does.
+    // A tap on the text closes the window as a tap on the picture does; the text
+    // lets taps through to the picture unless it scrolls (Place).
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(label, &ByteLabel::clicked, this, [this] { this->platform().errors.guard([this] { Image1Click(); }); });
     return label;
 }
 

@@ -24,6 +24,8 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
 #include <memory>
 
 using namespace muhe::app;
@@ -52,6 +54,15 @@ void AddFeedbackKinds()
     QTest::addColumn<QString>("kind");
     QTest::newRow("right") << QStringLiteral("right");
     QTest::newRow("wrong") << QStringLiteral("wrong");
+}
+
+// The text of the lines a label draws.
+QString Joined(const DrawnLines& drawn)
+{
+    QString text;
+    for (const QString& line : drawn.lines)
+        text += line;
+    return text;
 }
 
 // The text repeated and cut to length characters.
@@ -300,7 +311,7 @@ private Q_SLOTS:
         QVERIFY(!window.arrangement().grown);
         QCOMPARE(window.size(), QSize(473, 290));
         QCOMPARE(window.lblRightAnswer->geometry(), QRect(184, 232, 281, 44));
-        QVERIFY(window.lblRightAnswer->fittedText().asDesigned);
+        QVERIFY(window.lblRightAnswer->lines().asDesigned);
         QVERIFY(window.lblExplanation->isHidden());
         QCOMPARE(shown, designed);
         QVERIFY(shown.save(QStringLiteral(MUHE_SCREENSHOT_DIR "/wrong-window-lettered.png")));
@@ -352,10 +363,7 @@ private Q_SLOTS:
         QVERIFY(!window->Timer1->isActive());
         QVERIFY(window->arrangement().grown);
         QVERIFY(window->lblExplanation->isVisible());
-        QString drawn;
-        for (const FittedLine& line : window->lblExplanation->fittedText().lines)
-            drawn += line.text;
-        QCOMPARE(drawn, QStringLiteral("解析：") + explanation);
+        QCOMPARE(Joined(window->lblExplanation->lines()), QStringLiteral("解析：") + explanation);
         QVERIFY(window->rect().contains(window->lblExplanation->geometry()));
 
         const QPoint onText = window->lblExplanation->geometry().center();
@@ -425,22 +433,23 @@ private Q_SLOTS:
             int above = window->arrangement().bandTop;
             for (std::size_t i = 0; i < texts.size(); ++i) {
                 const ByteLabel& label = *texts[i];
-                const FittedText& fitted = label.fittedText();
+                const DrawnLines& drawn = label.lines();
                 QVERIFY(label.isVisible());
-                QVERIFY(!fitted.asDesigned);
-                QVERIFY2(fitted.font.pixelSize() >= 16, qPrintable(QString::number(fitted.font.pixelSize())));
+                QVERIFY(!drawn.asDesigned);
+                QVERIFY2(drawn.font.pixelSize() >= 16, qPrintable(QString::number(drawn.font.pixelSize())));
                 QVERIFY(dialog.rect().contains(label.geometry()));
                 QVERIFY(label.geometry().top() >= above);
                 above = label.geometry().bottom();
-                // Every character drawn, each line within the label as Qt measures it.
-                QString drawn;
-                const QFontMetricsF metrics(fitted.font);
-                for (const FittedLine& line : fitted.lines) {
-                    drawn += line.text;
-                    QVERIFY2(metrics.horizontalAdvance(line.text) <= label.width() + 0.5, qPrintable(line.text));
-                    QVERIFY(line.box.bottom() <= label.height() + 0.5);
+                // Every character drawn, each line within the label as Qt measures it,
+                // nothing to scroll.
+                QCOMPARE(label.scrollRange(), 0);
+                const QFontMetricsF metrics(drawn.font);
+                for (std::size_t line = 0; line < drawn.lines.size(); ++line) {
+                    QVERIFY2(metrics.horizontalAdvance(drawn.lines[line]) <= label.width() + 0.5,
+                             qPrintable(drawn.lines[line]));
+                    QVERIFY(label.rect().contains(label.lineRect(line)));
                 }
-                QCOMPARE(drawn, shownTexts[i]);
+                QCOMPARE(Joined(drawn), shownTexts[i]);
             }
             QVERIFY(window->grab().save(QStringLiteral(MUHE_SCREENSHOT_DIR "/feedback-%1-long-%2x%3.png")
                                             .arg(kind)
@@ -448,6 +457,88 @@ private Q_SLOTS:
                                             .arg(device.height())));
             window->Image1Click();
         });
+    }
+
+    // An explanation longer than the largest window holds at 16 px (3,000 characters
+    // at 1280 x 720, 1,000 at 1024 x 720): it scrolls in its area, by the wheel and by dragging, to
+    // its last line; a drag is no tap, and a tap on the text still closes the window.
+    void explanationTooLongForTheScreenScrolls_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("device");
+        for (const char* kind : {"wrong", "right"}) {
+            for (const QSize device : {QSize(1024, 720), QSize(1280, 800), QSize(3840, 2160)})
+                QTest::addRow("%s %dx%d", kind, device.width(), device.height()) << QString::fromLatin1(kind) << device;
+        }
+    }
+
+    void explanationTooLongForTheScreenScrolls()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QSize, device);
+        const double zoom = muhe::ChooseZoomFactor(muhe::ZoomSetting{}, device.width(), device.height());
+        const QSize screen(static_cast<int>(device.width() / zoom), static_cast<int>(device.height() / zoom));
+        m_fakes.screen.screenSize = screen;
+        m_fakes.screen.origin = QPoint(0, 0);
+
+        const QString answer =
+            QStringLiteral("Ｂ．") + Repeated(QStringLiteral("民族资本主义在外资压迫下艰难发展，1913年增长15%；"), 78);
+        const QString explanation =
+            Repeated(QStringLiteral("材料一：1894年至1913年间，外国在华投资由约3亿美元增至16亿美元，增长了4.3倍；"
+                                    "张謇在南通创办大生纱厂（1899年投产），并兴办学校、博物苑与图书馆。李旻认为，"
+                                    "这一时期是民族工业的“短暂春天”，见http://example.org/economy/1913。"),
+                     2993) +
+            QStringLiteral("故本题选Ｂ。");
+        auto window = MakeFeedbackWindow(kind, m_fakes.platform());
+        auto* wrong = qobject_cast<TfrmErrorWindow*>(window.get());
+        if (wrong)
+            wrong->lblRightAnswer->setCaption(ToGb(answer));
+        window->lblExplanation->setCaption(ToGb(explanation));
+        window->setStaysUntilTapped(true);
+
+        const QString name = QStringLiteral("feedback-%1-scrolls-%2x%3").arg(kind).arg(device.width()).arg(device.height());
+        ExecAndDo(*window, [&](QDialog& dialog) {
+            QVERIFY(QRect(QPoint(0, 0), screen).contains(dialog.frameGeometry()));
+            ByteLabel& label = *window->lblExplanation;
+            const DrawnLines& drawn = label.lines();
+            QVERIFY(dialog.rect().contains(label.geometry()));
+            QVERIFY2(drawn.font.pixelSize() >= 16, qPrintable(QString::number(drawn.font.pixelSize())));
+            QCOMPARE(Joined(drawn), QStringLiteral("解析：") + explanation);
+            QVERIFY(label.scrollRange() > 0);
+            QVERIFY(!label.testAttribute(Qt::WA_TransparentForMouseEvents));
+            if (wrong) {
+                // The 80-character answer above it is whole and still.
+                QCOMPARE(wrong->lblRightAnswer->scrollRange(), 0);
+                QCOMPARE(Joined(wrong->lblRightAnswer->lines()), answer);
+                QVERIFY(wrong->lblRightAnswer->geometry().bottom() < label.geometry().top());
+            }
+            QVERIFY(window->grab().save(QStringLiteral(MUHE_SCREENSHOT_DIR "/%1-top.png").arg(name)));
+
+            const QPointF middle(label.width() / 2.0, label.height() / 2.0);
+            QWheelEvent wheel(middle, label.mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&label, &wheel);
+            QCOMPARE(label.scrollOffset(), 3 * drawn.lineHeight);
+
+            QWindow* const handle = dialog.windowHandle();
+            const QPoint from = label.geometry().center();
+            QTest::mousePress(handle, Qt::LeftButton, {}, from);
+            QTest::mouseMove(handle, from - QPoint(0, 50));
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, from - QPoint(0, 50));
+            QCOMPARE(label.scrollOffset(), 3 * drawn.lineHeight + 50);
+            QVERIFY(dialog.isVisible());
+
+            // The end is reachable: the last line lies whole in the label.
+            label.scrollTo(label.scrollRange() + 100);
+            QCOMPARE(label.scrollOffset(), label.scrollRange());
+            QVERIFY(label.rect().contains(label.lineRect(drawn.lines.size() - 1)));
+            QVERIFY(window->grab().save(QStringLiteral(MUHE_SCREENSHOT_DIR "/%1-end.png").arg(name)));
+
+            QTest::mouseClick(handle, Qt::LeftButton, {}, from);
+            QVERIFY(!dialog.isVisible());
+        });
+        QVERIFY(!window->closedByTimer());
+        QCOMPARE(window->result(), int(QDialog::Accepted));
     }
 
     // The bank tool lays the same texts out from the font files. Only Chinese
