@@ -379,17 +379,16 @@ TEST(FeedbackWindowLayout, TextsTooLongForTheScreenScroll)
         std::size_t explanationLength;
         bool answerScrolls;
     } cases[] = {
-        {FeedbackKind::Right, 0, 1500, false},
-        {FeedbackKind::Wrong, 8, 1500, false},
-        {FeedbackKind::Wrong, 80, 1500, false},
-        {FeedbackKind::Wrong, 1500, 1500, true},
+        {FeedbackKind::Right, 0, 1500, false},  {FeedbackKind::Wrong, 8, 1500, false},
+        {FeedbackKind::Wrong, 80, 1500, false}, {FeedbackKind::Wrong, 1500, 1500, true},
         {FeedbackKind::Wrong, 1500, 0, true},
     };
     for (const auto& c : cases) {
         const std::u32string answer =
             c.answerLength ? muhe::layout::LetteredAnswer(1, Answer(c.answerLength - 2)) : std::u32string();
         const std::u32string explanation = c.explanationLength ? MaterialQuestion(c.explanationLength) : U"";
-        const FeedbackScreen feedback = muhe::layout::LayOutFeedback(c.kind, answer, explanation, FixedWidths(), smallest);
+        const FeedbackScreen feedback =
+            muhe::layout::LayOutFeedback(c.kind, answer, explanation, FixedWidths(), smallest);
         const std::string name = std::to_string(c.answerLength) + "+" + std::to_string(c.explanationLength);
         EXPECT_EQ(feedback.windowWidth, smallest.width - 2 * design::kScreenMargin) << name;
         EXPECT_EQ(feedback.windowHeight, smallest.height - 2 * design::kScreenMargin) << name;

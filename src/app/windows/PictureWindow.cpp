@@ -70,8 +70,7 @@ void Place(ByteLabel& label, const layout::PlacedText& placed, const std::u32str
     const bool besideItsLabel = area == designBox;
     label.setGeometry(besideItsLabel ? designBox : area);
     DrawnLines lines = DrawnLines::from(text, placed, label.font());
-    lines.asDesigned =
-        besideItsLabel && placed.text.pixels == label.font().pixelSize() && placed.text.lineCount() <= 1;
+    lines.asDesigned = besideItsLabel && placed.text.pixels == label.font().pixelSize() && placed.text.lineCount() <= 1;
     label.scrollTo(0);
     label.setLines(std::move(lines));
     label.setAttribute(Qt::WA_TransparentForMouseEvents, label.scrollRange() == 0);

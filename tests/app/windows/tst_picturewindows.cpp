@@ -496,7 +496,8 @@ private Q_SLOTS:
         window->lblExplanation->setCaption(ToGb(explanation));
         window->setStaysUntilTapped(true);
 
-        const QString name = QStringLiteral("feedback-%1-scrolls-%2x%3").arg(kind).arg(device.width()).arg(device.height());
+        const QString name =
+            QStringLiteral("feedback-%1-scrolls-%2x%3").arg(kind).arg(device.width()).arg(device.height());
         ExecAndDo(*window, [&](QDialog& dialog) {
             QVERIFY(QRect(QPoint(0, 0), screen).contains(dialog.frameGeometry()));
             ByteLabel& label = *window->lblExplanation;
