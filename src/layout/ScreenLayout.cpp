@@ -142,13 +142,6 @@ QuestionScreen LayOutQuestionScreen(const std::u32string& question, const std::v
     return laidOut;
 }
 
-std::u32string LetteredAnswer(std::size_t index, const std::u32string& answer)
-{
-    // A full-width letter and a full-width full stop, as the answer lines write them.
-    std::u32string lettered{static_cast<char32_t>(U'Ａ' + index), U'．'};
-    return lettered + answer;
-}
-
 std::u32string ExplanationText(const std::u32string& explanation)
 {
     if (explanation.empty())

@@ -72,21 +72,18 @@ struct FeedbackScreen
     PlacedText explanation = {}; // empty without an explanation; its text begins with the heading
 };
 
-// The right answer as the wrong window shows it: "Ｃ．" and the text, for the
-// answer at index (from 0).
-std::u32string LetteredAnswer(std::size_t index, const std::u32string& answer);
-
 // The explanation as the feedback windows show it: the heading and the text; empty
 // for an empty explanation.
 std::u32string ExplanationText(const std::u32string& explanation);
 
 // The right or the wrong window for an answer: the wrong one with the lettered
-// right answer, either with the question's explanation (empty: none). Without an
-// explanation, the right window and a wrong window whose answer fits beside its
-// label are the designed 473 x 290; otherwise the window grows down, and wider
-// only when the screen's height is not enough, to hold the texts at one size
-// from the design size down to the floor. What still does not fit scrolls: its
-// area is then shorter than its lines, and each text's area keeps some room.
+// right answer ("Ｃ．…", the core's LetteredRightAnswer), either with the
+// question's explanation (empty: none). Without an explanation, the right window
+// and a wrong window whose answer fits beside its label are the designed
+// 473 x 290; otherwise the window grows down, and wider only when the screen's
+// height is not enough, to hold the texts at one size from the design size down
+// to the floor. What still does not fit scrolls: its area is then shorter than
+// its lines, and each text's area keeps some room.
 FeedbackScreen LayOutFeedback(FeedbackKind kind, const std::u32string& letteredAnswer,
                               const std::u32string& explanation, const WidthSource& widths, const ScreenSize& screen);
 

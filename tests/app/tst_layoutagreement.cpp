@@ -141,7 +141,8 @@ private Q_SLOTS:
             QCOMPARE(quiz.answerFits, tool.answerFits);
             for (std::size_t a = 0; a < answers.size(); ++a) {
                 CompareText(quiz.answers[a], tool.answers[a], which + " answer " + QByteArray::number(int(a) + 1));
-                const std::u32string lettered = layout::LetteredAnswer(a, answers[a]);
+                // As the wrong window is handed it: "Ｃ．" and the text.
+                const std::u32string lettered = std::u32string{static_cast<char32_t>(U'Ａ' + a), U'．'} + answers[a];
                 const layout::FeedbackScreen quizWindow = layout::LayOutRightAnswer(lettered, m_quiz, screen);
                 const layout::FeedbackScreen toolWindow = layout::LayOutRightAnswer(lettered, m_tool, screen);
                 QCOMPARE(quizWindow.grown, toolWindow.grown);

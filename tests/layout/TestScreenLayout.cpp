@@ -53,6 +53,12 @@ std::u32string Answer(std::size_t length)
     return text;
 }
 
+// The right answer as the wrong window is handed it: "Ｃ．" and the text.
+std::u32string Lettered(std::size_t index, const std::u32string& answer)
+{
+    return std::u32string{static_cast<char32_t>(U'Ａ' + index), U'．'} + answer;
+}
+
 // No line starts with a closing mark or ends with an opening one.
 void ExpectBreaksKeepPunctuation(const std::u32string& text, const PlacedText& placed)
 {
@@ -238,7 +244,7 @@ TEST(RightAnswerWindow, GrowsOnlyForWhatDoesNotFitBesideItsLabel)
         {840, true, 1024 - 40, 276 + 17 * 22 + 16},
     };
     for (const auto& c : cases) {
-        const std::u32string lettered = muhe::layout::LetteredAnswer(2, std::u32string(c.length - 2, U'答'));
+        const std::u32string lettered = Lettered(2, std::u32string(c.length - 2, U'答'));
         ASSERT_EQ(lettered.substr(0, 2), U"Ｃ．");
         const FeedbackScreen feedback = muhe::layout::LayOutRightAnswer(lettered, FixedWidths(), smallest);
         EXPECT_EQ(feedback.grown, c.grown) << c.length;
@@ -266,8 +272,7 @@ TEST_P(FeedbackWindowLayout, HoldsEveryTextWithinTheScreen)
 {
     const FeedbackCase& c = GetParam();
     const ScreenSize screen = LogicalScreen(c.screen.width, c.screen.height);
-    const std::u32string answer =
-        c.answerLength ? muhe::layout::LetteredAnswer(3, Answer(c.answerLength - 2)) : std::u32string();
+    const std::u32string answer = c.answerLength ? Lettered(3, Answer(c.answerLength - 2)) : std::u32string();
     const std::u32string explanation = MaterialQuestion(c.explanationLength);
     const FeedbackScreen feedback = muhe::layout::LayOutFeedback(c.kind, answer, explanation, FixedWidths(), screen);
 
@@ -346,8 +351,7 @@ TEST(FeedbackWindowLayout, GrowsByWhatTheExplanationNeeds)
         {FeedbackKind::Wrong, 35, 253, true, true, 276 + 48 + 8 + 12 * 24 + 16, 276 + 48 + 8, 20},
     };
     for (const auto& c : cases) {
-        const std::u32string answer =
-            muhe::layout::LetteredAnswer(2, std::u32string(c.answerLength - 2 * (c.answerLength > 0), U'答'));
+        const std::u32string answer = Lettered(2, std::u32string(c.answerLength - 2 * (c.answerLength > 0), U'答'));
         const std::u32string explanation(c.explanationLength ? c.explanationLength - 3 : 0, U'解');
         const FeedbackScreen feedback = muhe::layout::LayOutFeedback(
             c.kind, c.kind == FeedbackKind::Wrong ? answer : U"", explanation, FixedWidths(), smallest);
@@ -384,8 +388,7 @@ TEST(FeedbackWindowLayout, TextsTooLongForTheScreenScroll)
         {FeedbackKind::Wrong, 1500, 0, true},
     };
     for (const auto& c : cases) {
-        const std::u32string answer =
-            c.answerLength ? muhe::layout::LetteredAnswer(1, Answer(c.answerLength - 2)) : std::u32string();
+        const std::u32string answer = c.answerLength ? Lettered(1, Answer(c.answerLength - 2)) : std::u32string();
         const std::u32string explanation = c.explanationLength ? MaterialQuestion(c.explanationLength) : U"";
         const FeedbackScreen feedback =
             muhe::layout::LayOutFeedback(c.kind, answer, explanation, FixedWidths(), smallest);
