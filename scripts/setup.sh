@@ -26,6 +26,8 @@ packages=(
   libgtest-dev clang clang-format clang-tidy libclang-rt-dev libbenchmark-dev openssl
   # fault injection: muhe-bank pack killed at each of its system calls
   strace
+  # a bus of the tests' own, on which a stand-in for udisks2 answers the panel
+  dbus-daemon
   # the benchmarks' peak memory of whole processes; scripts/import-bench.sh and
   # scripts/make-xlsx.py
   time python3
