@@ -457,6 +457,7 @@ void TfrmMAIN::ShowStartScreen()
     for (QWidget* control : quizScreenControls())
         control->hide();
     shpSelectAQuestion->hide();
+    lblTotalQuestionCount->setVisible(m_bankCountOnStart);
     // Idleness does nothing on the start screen.
     m_onQuizScreen = false;
     idleWatcher->setArmed(false);
@@ -470,6 +471,7 @@ void TfrmMAIN::ShowQuizScreen()
         control->show();
     shpSelectAQuestion->hide();
     m_onQuizScreen = true;
+    m_bankCountOnStart = false;
     idleWatcher->setIdleSeconds(m_settings.values.idleSeconds);
     idleWatcher->setArmed(true);
 }
@@ -891,6 +893,11 @@ void TfrmMAIN::bankChangeFinished(const QString& file, const UpdateResult& resul
             std::to_string(result.pack.leftOut) + " left out");
     QString failure;
     const bool loaded = replaceBank(failure);
+    if (loaded) {
+        // The start screen the operator comes back to tells that the new bank is in use.
+        m_bankCountOnStart = true;
+        lblTotalQuestionCount->show();
+    }
     if (m_peers.manage) {
         // The files changed either way: the restore may now be offered.
         m_peers.manage->showFacts(runFacts());

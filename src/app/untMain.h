@@ -227,6 +227,9 @@ private:
     bool m_shown = false;
     bool m_judging = false;
     bool m_onQuizScreen = false;
+    // The operator changed the bank from the panel: the start screen shows its new
+    // count (hidden there otherwise) until the next test starts.
+    bool m_bankCountOnStart = false;
     // A return to the start screen waits for the answer being judged.
     std::optional<ReturnReason> m_returnWhenJudged;
     // The panel's quit: the close goes ahead without the password.

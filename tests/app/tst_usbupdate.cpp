@@ -468,10 +468,16 @@ private Q_SLOTS:
         QVERIFY(kiosk.fixture.fakes.log.has("bank import from the operator panel (运行管理): \"" + csv.toStdString() +
                                             "\", 12 questions taken, 1 left out"));
         QVERIFY(kiosk.fixture.fakes.log.has("bank reloaded: 12 lines"));
+        // The start screen counts the new bank, until a test starts.
+        QVERIFY(window.lblTotalQuestionCount->isVisible());
+        QVERIFY(window.grab().save(ScreenshotPath(QStringLiteral("usb-update-start-screen-1024x720.png"))));
         // A test plays from the new bank.
         window.btnStart->click();
         QTest::mouseClick(Choose(window, true), Qt::LeftButton);
         QCOMPARE(window.lblRightCount->caption(), std::string("1"));
+        window.btnRestart->click();
+        QVERIFY(!window.isOnQuizScreen());
+        QVERIFY(!window.lblTotalQuestionCount->isVisible());
     }
 
     void saysWhatTheSticksLack_data()
@@ -577,6 +583,7 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(kiosk.bankPath(QStringLiteral("dict.dat"))), bankBefore);
         QCOMPARE(kiosk.fixture.main->QuestionList.size(), std::size_t{20});
         QCOMPARE(kiosk.fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：20）"));
+        QVERIFY(!kiosk.fixture.main->lblTotalQuestionCount->isVisible());
         QVERIFY(kiosk.fixture.fakes.log.has("bank import from the operator panel (运行管理) failed: \""));
         QVERIFY(!kiosk.fixture.fakes.log.has("bank reloaded"));
     }
@@ -625,6 +632,7 @@ private Q_SLOTS:
         QCOMPARE(kiosk.tool.arguments(QStringLiteral("restore")),
                  (QStringList{QStringLiteral("restore"), kiosk.fixture.appPath(QStringLiteral("data"))}));
         QCOMPARE(kiosk.fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：20）"));
+        QVERIFY(kiosk.fixture.main->lblTotalQuestionCount->isVisible());
         QVERIFY(kiosk.fixture.fakes.log.has("previous bank restored from the operator panel (运行管理)"));
     }
 
