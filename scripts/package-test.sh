@@ -12,7 +12,8 @@
 #     systemd-nspawn and runs the unit itself with Xorg on the dummy video driver:
 #     the server's options, the sound, the watchdog, a killed server, the back-off;
 #     and new questions from a stick (a FAT image) through the bank update socket as
-#     the kiosk user, and through muhe-quiz-kiosk update and restore as root;
+#     the kiosk user, through muhe-quiz-kiosk update and restore as root, and through
+#     the quiz's operator panel, driven by keys and clicks;
 #  4. reinstalls, upgrades, removes and purges, checking what stays.
 # Everything it makes, the root and the downloaded packages included, stays in
 # BUILD_DIR/package-test. The root's pristine copy is kept there and reused by
@@ -778,12 +779,13 @@ CLIENT
   chmod 755 "$root/usr/local/lib/muhe-quiz-test/bank-client"
 }
 
+bank_lines() { in_boot muhe-bank unpack "$bank" 2>/dev/null | wc -l; }
+bank_files() { in_boot sha256sum "$bank/dict.dat" "$bank/dict2.dat"; }
+
 # In the booted root: the kiosk user's requests over the socket, and the shell's way.
 usb_update_checks() {
   local client=/usr/local/lib/muhe-quiz-test/bank-client
   ask_as_kiosk() { in_boot setpriv --reuid=muhe-kiosk --regid=muhe-kiosk --clear-groups "$client" "$1" 2>&1 | tail -n 1; }
-  bank_lines() { in_boot muhe-bank unpack "$bank" 2>/dev/null | wc -l; }
-  bank_files() { in_boot sha256sum "$bank/dict.dat" "$bank/dict2.dat"; }
   local before answer
   before="$(bank_files)"
   check "usb: the update socket is the kiosk user's alone" \
@@ -847,6 +849,124 @@ usb_update_checks() {
   wait_until 30 unit_active || true
 }
 
+# The quiz's visible window of a size, as "id x y". The operator's windows are found by
+# the fixed sizes they are built with: the zoom is 100% on a 1024 x 768 screen.
+quiz_window_sized() { # width, height
+  local id
+  for id in $(quiz_windows "$display" "$authority"); do
+    xdo "$display" "$authority" getwindowgeometry --shell "$id" 2>/dev/null |
+      awk -F= -v id="$id" -v width="$1" -v height="$2" '{ value[$1] = $2 }
+        END { if (value["WIDTH"] != width || value["HEIGHT"] != height) exit 1; print id, value["X"], value["Y"] }' &&
+      return 0
+  done
+  return 1
+}
+# A click at a point of a window of that size, given in the window's own coordinates:
+# those of the widget in the window's layout, as the app tests' screenshots show it.
+click_in() { # width, height, x, y
+  local window
+  window="$(quiz_window_sized "$1" "$2")" || return 1
+  read -r _ left top <<<"$window"
+  xdo "$display" "$authority" mousemove $((left + $3)) $((top + $4)) click 1 >/dev/null 2>&1
+}
+panel=(720 640)
+update_window=(900 640)
+password_window=(378 180)
+# Ctrl+S on the quiz's window, and the password enable set, in the password window.
+open_panel() {
+  local window tries
+  window="$(quiz_window_sized 1024 768)" || return 1
+  # Keys that reach a quiz still drawing its first frame are lost: Ctrl+S again.
+  for tries in 1 2 3; do
+    xdo "$display" "$authority" windowfocus --sync "${window%% *}" key ctrl+s >/dev/null 2>&1 || return 1
+    if wait_until 3 quiz_window_sized "${password_window[@]}" >/dev/null; then break; fi
+  done
+  quiz_window_sized "${password_window[@]}" >/dev/null || return 1
+  window="$(quiz_window_sized "${password_window[@]}")"
+  xdo "$display" "$authority" windowfocus --sync "${window%% *}" type --delay 20 kiosk-pass-1 >/dev/null 2>&1
+  xdo "$display" "$authority" key Return >/dev/null 2>&1
+  wait_until 10 quiz_window_sized "${panel[@]}" >/dev/null
+}
+
+# The operator's way, in the quiz itself: the panel, driven by keys and clicks, imports
+# from the stick, refuses the damaged workbook, and restores the bank before. What it
+# did is read from the quiz's log lines, which name the files and the counts.
+panel_update_checks() {
+  local before mark picked started
+  started=$(date +%s)
+  before="$(bank_files)"
+  # Only the lines of this quiz: a fresh one, on the start screen.
+  mark="$(boot_journal | wc -l)"
+  said() { boot_journal | tail -n +"$((mark + 1))" | grep -qF -- "$1"; }
+  in_boot systemctl restart muhe-quiz-kiosk.service
+  if ! wait_until 30 said "Ctrl+S lock on" || ! wait_until 20 quiz_window_sized 1024 768 >/dev/null; then
+    fail "panel: the quiz starts again with the Ctrl+S lock on"
+    return
+  fi
+  check "panel: Ctrl+S and the password open the operator panel" open_panel
+  check "panel: ... and the quiz logs it" wait_until 5 said "operator panel opened"
+  boot_screenshot "$shots/boot-panel-1-open.png"
+
+  # "从U盘更新题库": the list, sorted by name.
+  click_in "${panel[@]}" 188 487
+  check "panel: \"从U盘更新题库\" lists the stick's two workbooks" wait_until 10 \
+    said "2 bank files: MUHESTICK/damaged.xlsx, MUHESTICK/新题库.xlsx"
+  boot_screenshot "$shots/boot-panel-2-files.png"
+
+  # The first row, the damaged workbook: nothing can be used, "使用这些题目" does nothing.
+  picked="bank check from the operator panel (运行管理): \"$stick/damaged.xlsx\": "
+  click_in "${update_window[@]}" 300 170
+  check "panel: the check of the damaged workbook finds nothing to use" wait_until 20 \
+    said "${picked}0 questions can be used"
+  boot_screenshot "$shots/boot-panel-3-damaged.png"
+  click_in "${update_window[@]}" 234 597
+  sleep 1 # a write, were one started, would show in the files at once
+  check "panel: ... \"使用这些题目\" changes nothing" [ "$(bank_files)" = "$before" ]
+  check "panel: ... and writes nothing to the log" not said "bank import from the operator panel"
+  # "取消", back to the list; the second row.
+  click_in "${update_window[@]}" 666 597
+  picked="bank check from the operator panel (运行管理): \"$stick/新题库.xlsx\": "
+  click_in "${update_window[@]}" 300 214
+  check "panel: the check of 新题库.xlsx: 6 questions to use, 2 rows left out" wait_until 20 \
+    said "${picked}6 questions can be used, 2 left out"
+  boot_screenshot "$shots/boot-panel-4-summary.png"
+  click_in "${update_window[@]}" 234 597
+  check "panel: \"使用这些题目\" imports the workbook" wait_until 30 \
+    said "bank import from the operator panel (运行管理): \"$stick/新题库.xlsx\", 6 questions taken, 2 left out"
+  check "panel: ... the quiz reloads the 6 questions" wait_until 10 said "bank reloaded: 6 lines, 6 to answer"
+  check "panel: ... the bank holds them" [ "$(bank_lines)" = 6 ]
+  check "panel: ... and the panel closes on the start screen" wait_until 10 one_quiz_window "$display" "$authority"
+  sleep 0.5 # the start screen's frame
+  boot_screenshot "$shots/boot-panel-5-start-screen.png"
+
+  # A test from the new bank (the quiz screen shows the bank's count, the start screen
+  # does not): start, and answer A, the right answer of every question.
+  xdo "$display" "$authority" mousemove 814 650 click 1 >/dev/null 2>&1 || true
+  check "panel: a test starts from the new bank" wait_until 10 said "test started: 6 questions"
+  sleep 0.5 # the question's frame
+  xdo "$display" "$authority" mousemove 316 349 click 1 >/dev/null 2>&1 || true
+  check "panel: ... its first question is answered (the feedback window)" \
+    wait_until 5 two_quiz_windows "$display" "$authority"
+  boot_screenshot "$shots/boot-panel-6-answered.png"
+  wait_until 10 one_quiz_window "$display" "$authority" || true
+
+  # "恢复上一个题库" from the quiz screen: the bank before is back and in use.
+  check "panel: the panel opens again during the test" open_panel
+  boot_screenshot "$shots/boot-panel-7-open-again.png"
+  click_in "${panel[@]}" 531 487
+  check "panel: \"恢复上一个题库\" restores the bank" wait_until 30 \
+    said "previous bank restored from the operator panel (运行管理)"
+  check "panel: ... the quiz reloads it" wait_until 10 said "bank reloaded: 1 lines"
+  check "panel: ... the bank files are those before the import" [ "$(bank_files)" = "$before" ]
+  check "panel: ... back on the start screen" wait_until 10 one_quiz_window "$display" "$authority"
+  sleep 0.5 # the start screen's frame
+  xdo "$display" "$authority" mousemove 814 650 click 1 >/dev/null 2>&1 || true
+  check "panel: ... and the next test is from the bank before" wait_until 10 said "test started: 1 questions"
+  sleep 0.5 # the question's frame
+  boot_screenshot "$shots/boot-panel-8-restored.png"
+  echo "     panel: $(elapsed "$started") s"
+}
+
 if [ ! -c /dev/tty7 ] || [ ! -c /dev/tty0 ]; then
   skip "boot: this machine has no virtual terminals (/dev/tty0, /dev/tty7) to lend the kiosk session"
 else
@@ -884,6 +1004,12 @@ XCONF
   cp "$root$bank/dict.dat" "$root$bank/dict2.dat" "$work/"
   head -n 1 "$root/usr/share/muhe-quiz/sample/sample-bank.txt" >"$root/tmp/one-question.txt"
   in_root muhe-bank pack /tmp/one-question.txt --out "$bank" >/dev/null 2>&1 || fail "boot: packing the one-question bank"
+  # Ctrl+S asks for the password enable set, for the operator panel; quitting stays
+  # barred, without a quit password.
+  cp "$root$settings" "$work/settings-before-boot"
+  awk -v pass="$(grep '^pass=' "$work/settings-with-password")" \
+    '/^EnterNeedPass=/ { $0 = "EnterNeedPass=1" } /^pass=/ { $0 = pass } { print }' \
+    "$work/settings-before-boot" >"$root$settings"
 
   cleanup
   if ! prepare_sticks; then
@@ -1008,7 +1134,14 @@ XCONF
       skip "boot: the bank's message closes by itself (the quiz's side is not there yet)"
     fi
 
-    [ "${#stick_binds[@]}" = 0 ] || usb_update_checks
+    if [ "${#stick_binds[@]}" != 0 ]; then
+      usb_update_checks
+      if [ "$kiosk_quiz" = 1 ]; then
+        panel_update_checks
+      else
+        skip "panel: the operator panel's update (the quiz's side is not there yet)"
+      fi
+    fi
 
     exposure="$(in_boot systemd-analyze security --no-pager muhe-quiz-kiosk.service 2>/dev/null |
       sed -n 's/.*Overall exposure level for muhe-quiz-kiosk.service: \([0-9.]*\).*/\1/p')"
@@ -1029,6 +1162,7 @@ XCONF
   wait_until 30 not kill -0 "$nspawn_pid" || kill -KILL "$nspawn_pid" 2>/dev/null || true
   wait "$nspawn_pid" 2>/dev/null || true
   cp "$work/dict.dat" "$work/dict2.dat" "$root$bank/"
+  cp "$work/settings-before-boot" "$root$settings"
   rm -f "$root$bank/dict.dat.previous"
   rm -rf "$root/etc/systemd/system/muhe-quiz-kiosk.service.d" "$root/etc/X11/xorg.conf.d/10-test-dummy.conf" \
     "$root/usr/local/lib/muhe-quiz-test"

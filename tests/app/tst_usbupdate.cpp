@@ -468,6 +468,11 @@ private Q_SLOTS:
         QVERIFY(kiosk.fixture.fakes.log.has("bank import from the operator panel (运行管理): \"" + csv.toStdString() +
                                             "\", 12 questions taken, 1 left out"));
         QVERIFY(kiosk.fixture.fakes.log.has("bank reloaded: 12 lines"));
+        // What was offered and what the check found, before anything was written.
+        QVERIFY(kiosk.fixture.fakes.log.has("removable media: 1 drive, 2 bank files: U盘/2026 春季 题库.xlsx, "
+                                            "U盘/补充/第二批 題目.csv"));
+        QVERIFY(kiosk.fixture.fakes.log.has("bank check from the operator panel (运行管理): \"" + csv.toStdString() +
+                                            "\": 12 questions can be used, 1 left out"));
         // The start screen counts the new bank, until a test starts.
         QVERIFY(window.lblTotalQuestionCount->isVisible());
         QVERIFY(window.grab().save(ScreenshotPath(QStringLiteral("usb-update-start-screen-1024x720.png"))));
@@ -823,6 +828,10 @@ private Q_SLOTS:
             });
         });
         QVERIFY(!useEnabled);
+        const std::string checkLine = "bank check from the operator panel (运行管理): \"" +
+                                      kiosk.stickPath(QString::fromUtf8("2026 春季 题库.xlsx")).toStdString() + "\": ";
+        QVERIFY(kiosk.fixture.fakes.log.has(checkLine + "0 questions can be used") ||
+                kiosk.fixture.fakes.log.has(checkLine + "failed: "));
 
         const QByteArray bankBefore = ReadAll(kiosk.bankPath(QStringLiteral("dict.dat")));
         ToolBankUpdate update(QStringLiteral(MUHE_BANK_BINARY), kiosk.fixture.appPath(QStringLiteral("data")));

@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <string>
 #include <utility>
 
 namespace muhe::app {
@@ -258,6 +259,7 @@ void TfrmUsbUpdate::scanned(const MediaScan& scan)
     for (const QString& problem : scan.problems)
         m_platform.log.write("removable media: " + problem.toStdString());
     m_files = ListBankInputs(scan.folders);
+    logScan(scan.folders.size());
     if (scan.folders.isEmpty()) {
         lblFilesStatus->setText(QString::fromUtf8("没有找到U盘。请插入U盘，再按“重新查找”。"));
         return;
@@ -282,6 +284,22 @@ void TfrmUsbUpdate::scanned(const MediaScan& scan)
     }
 }
 
+void TfrmUsbUpdate::logScan(qsizetype drives) const
+{
+    // What the operator was offered, for a support call that asks why a file was not.
+    std::string line = "removable media: " + std::to_string(drives) + (drives == 1 ? " drive, " : " drives, ") +
+                       std::to_string(m_files.size()) + (m_files.size() == 1 ? " bank file" : " bank files");
+    for (std::size_t i = 0; i < m_files.size(); ++i)
+        line += (i == 0 ? ": " : ", ") + m_files[i].shownName.toStdString();
+    m_platform.log.write(line);
+}
+
+void TfrmUsbUpdate::logCheck(const std::string& outcome) const
+{
+    m_platform.log.write("bank check from the operator panel (运行管理): \"" + m_picked.path.toStdString() +
+                         "\": " + outcome);
+}
+
 void TfrmUsbUpdate::check(const StickFile& file)
 {
     if (m_check.isRunning() || m_writing)
@@ -302,20 +320,24 @@ void TfrmUsbUpdate::check(const StickFile& file)
 void TfrmUsbUpdate::checked(const ToolRun& run)
 {
     if (m_checkStopped) {
+        logCheck("stopped");
         stkPages->setCurrentIndex(0);
         return;
     }
     const QString cannot = QString::fromUtf8("无法检查 %1。\n").arg(m_picked.shownName);
     if (!run.started) {
+        logCheck("failed: the bank tool did not start");
         showError(cannot + QString::fromUtf8("找不到题库工具 muhe-bank。"), true);
         return;
     }
     if (run.timedOut) {
+        logCheck("failed: it took too long");
         showError(cannot + QString::fromUtf8("检查用时太长，已经停止。"), true);
         return;
     }
     const std::optional<CheckSummary> summary = ParseCheckSummary(run.output);
     if (!summary) {
+        logCheck("failed: no summary from the bank tool: " + run.errorTail.simplified().toStdString());
         QString text = cannot + QString::fromUtf8("题库工具没有给出检查结果。");
         if (!QFileInfo::exists(m_picked.path))
             text += QString::fromUtf8("\n文件已经读不到：U盘可能已经拔出。");
@@ -324,6 +346,8 @@ void TfrmUsbUpdate::checked(const ToolRun& run)
         showError(text, true);
         return;
     }
+    logCheck(std::to_string(summary->usable) + " questions can be used, " + std::to_string(summary->leftOut) +
+             " left out");
     showSummary(*summary);
 }
 

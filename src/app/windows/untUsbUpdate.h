@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -92,6 +93,8 @@ private:
     void buildSummaryPage();
     void buildResultPage();
     void scanned(const MediaScan& scan);
+    void logScan(qsizetype drives) const;
+    void logCheck(const std::string& outcome) const;
     void check(const StickFile& file);
     void checked(const ToolRun& run);
     void showSummary(const CheckSummary& summary);
