@@ -816,6 +816,7 @@ private Q_SLOTS:
         kiosk.fixture.options.bankTool = QStringLiteral(MUHE_BANK_BINARY);
         kiosk.fixture.start();
         bool useEnabled = true;
+        QString reasons;
         kiosk.inPanel([&](TfrmManage& panel) {
             kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
                 QTreeWidgetItem* item = dialog.lstFiles->topLevelItem(0);
@@ -825,9 +826,12 @@ private Q_SLOTS:
                 QTRY_VERIFY(dialog.stkPages->currentIndex() == SummaryPage ||
                             dialog.stkPages->currentIndex() == ResultPage);
                 useEnabled = dialog.btnUse->isEnabled() && dialog.stkPages->currentIndex() == SummaryPage;
+                reasons = dialog.lblReasons->text();
             });
         });
         QVERIFY(!useEnabled);
+        // The workbook's own fault has no row to name.
+        QVERIFY2(reasons.startsWith(QString::fromUtf8("原因：\nnot an xlsx workbook")), qPrintable(reasons));
         const std::string checkLine = "bank check from the operator panel (运行管理): \"" +
                                       kiosk.stickPath(QString::fromUtf8("2026 春季 题库.xlsx")).toStdString() + "\": ";
         QVERIFY(kiosk.fixture.fakes.log.has(checkLine + "0 questions can be used") ||

@@ -372,16 +372,21 @@ void TfrmUsbUpdate::showSummary(const CheckSummary& summary)
     if (summary.reasons.empty()) {
         lblReasons->hide();
     } else {
+        // No row left out: the reasons are the file's own (a workbook that does not open).
         QString reasons = summary.leftOut > static_cast<int>(summary.reasons.size())
                               ? QString::fromUtf8("略过的行（前 %1 条，共 %2 行）：")
                                     .arg(static_cast<qulonglong>(summary.reasons.size()))
                                     .arg(summary.leftOut)
-                              : QString::fromUtf8("略过的行：");
+                          : summary.leftOut == 0 ? QString::fromUtf8("原因：")
+                                                 : QString::fromUtf8("略过的行：");
         int shown = 0;
         for (const LeftOutReason& reason : summary.reasons) {
             if (++shown > kShownReasons)
                 break;
-            reasons += QLatin1Char('\n') + DescribePlace(reason.place) + QString::fromUtf8("：") + reason.message;
+            // A reason about the whole file (a workbook that does not open) has no place.
+            const QString place = DescribePlace(reason.place);
+            reasons += QLatin1Char('\n') +
+                       (place.isEmpty() ? reason.message : place + QString::fromUtf8("：") + reason.message);
         }
         lblReasons->setText(reasons);
         lblReasons->show();
