@@ -939,8 +939,8 @@ panel_update_checks() {
   sleep 0.5 # the start screen's frame
   boot_screenshot "$shots/boot-panel-5-start-screen.png"
 
-  # A test from the new bank (the quiz screen shows the bank's count, the start screen
-  # does not): start, and answer A, the right answer of every question.
+  # A test from the new bank (the start screen above counts it until a test starts, as
+  # the quiz screen does): start, and answer A, the right answer of every question.
   xdo "$display" "$authority" mousemove 814 650 click 1 >/dev/null 2>&1 || true
   check "panel: a test starts from the new bank" wait_until 10 said "test started: 6 questions"
   sleep 0.5 # the question's frame
