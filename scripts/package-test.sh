@@ -967,6 +967,23 @@ panel_update_checks() {
   echo "     panel: $(elapsed "$started") s"
 }
 
+# udisks2 mounts a stick plugged in while the session runs in the system's mount
+# namespace; the kiosk unit runs in one of its own (ProtectSystem=strict), which must
+# see that mount come and go. A tmpfs mounted in the booted root stands in for it.
+late_mount_checks() {
+  local late=/media/muhe-kiosk/LATESTICK quiz
+  quiz="$(quiz_pid "$display" "$authority")"
+  if [ -z "$quiz" ] || ! in_boot sh -c 'mkdir -p "$1" && mount -t tmpfs -o size=1m late "$1" && echo x >"$1/late.csv"' \
+    _ "$late"; then
+    fail "usb: a stick mounted while the session runs (a tmpfs in the booted root)"
+    return
+  fi
+  check "usb: a stick mounted while the session runs is seen inside the kiosk unit" \
+    in_boot nsenter --target "$quiz" --mount test -f "$late/late.csv"
+  in_boot umount "$late"
+  check "usb: ... and so is its removal" not in_boot nsenter --target "$quiz" --mount test -e "$late/late.csv"
+}
+
 if [ ! -c /dev/tty7 ] || [ ! -c /dev/tty0 ]; then
   skip "boot: this machine has no virtual terminals (/dev/tty0, /dev/tty7) to lend the kiosk session"
 else
@@ -1136,6 +1153,7 @@ XCONF
 
     if [ "${#stick_binds[@]}" != 0 ]; then
       usb_update_checks
+      late_mount_checks
       if [ "$kiosk_quiz" = 1 ]; then
         panel_update_checks
       else
