@@ -36,6 +36,18 @@ const QLocale& Chinese()
     return locale;
 }
 
+QString ReasonsHeading(const CheckSummary& summary)
+{
+    // No row left out: the reasons are the file's own (a workbook that does not open).
+    if (summary.leftOut == 0)
+        return QString::fromUtf8("原因：");
+    if (summary.leftOut > static_cast<int>(summary.reasons.size()))
+        return QString::fromUtf8("略过的行（前 %1 条，共 %2 行）：")
+            .arg(static_cast<qulonglong>(summary.reasons.size()))
+            .arg(summary.leftOut);
+    return QString::fromUtf8("略过的行：");
+}
+
 QWidget* Page(QStackedWidget* pages, const char* name)
 {
     auto* page = new QWidget(pages);
@@ -372,13 +384,7 @@ void TfrmUsbUpdate::showSummary(const CheckSummary& summary)
     if (summary.reasons.empty()) {
         lblReasons->hide();
     } else {
-        // No row left out: the reasons are the file's own (a workbook that does not open).
-        QString reasons = summary.leftOut > static_cast<int>(summary.reasons.size())
-                              ? QString::fromUtf8("略过的行（前 %1 条，共 %2 行）：")
-                                    .arg(static_cast<qulonglong>(summary.reasons.size()))
-                                    .arg(summary.leftOut)
-                          : summary.leftOut == 0 ? QString::fromUtf8("原因：")
-                                                 : QString::fromUtf8("略过的行：");
+        QString reasons = ReasonsHeading(summary);
         int shown = 0;
         for (const LeftOutReason& reason : summary.reasons) {
             if (++shown > kShownReasons)
