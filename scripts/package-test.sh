@@ -229,6 +229,13 @@ make_base
 
 mounted=()
 cleanup() {
+  # A booted root that a failure left running: powered off, or ended with its init.
+  if [ -n "${nspawn_pid:-}" ] && kill -0 "$nspawn_pid" 2>/dev/null; then
+    kill -TERM "$nspawn_pid" 2>/dev/null || true
+    wait_until 30 not kill -0 "$nspawn_pid" || true
+    [ -z "${boot_init:-}" ] || kill -KILL "$boot_init" 2>/dev/null || true
+    kill -KILL "$nspawn_pid" 2>/dev/null || true
+  fi
   # Processes still running in the root (an Xvfb, a session) are ours: end them by id.
   local link pid
   for link in /proc/[0-9]*/root; do
@@ -971,8 +978,8 @@ panel_update_checks() {
 # namespace; the kiosk unit runs in one of its own (ProtectSystem=strict), which must
 # see that mount come and go. A tmpfs mounted in the booted root stands in for it.
 late_mount_checks() {
-  local late=/media/muhe-kiosk/LATESTICK quiz
-  quiz="$(quiz_pid "$display" "$authority")"
+  local late=/media/muhe-kiosk/LATESTICK quiz=
+  wait_until 30 one_quiz_window "$display" "$authority" && quiz="$(quiz_pid "$display" "$authority")" || true
   if [ -z "$quiz" ] || ! in_boot sh -c 'mkdir -p "$1" && mount -t tmpfs -o size=1m late "$1" && echo x >"$1/late.csv"' \
     _ "$late"; then
     fail "usb: a stick mounted while the session runs (a tmpfs in the booted root)"
@@ -980,7 +987,7 @@ late_mount_checks() {
   fi
   check "usb: a stick mounted while the session runs is seen inside the kiosk unit" \
     in_boot nsenter --target "$quiz" --mount test -f "$late/late.csv"
-  in_boot umount "$late"
+  in_boot umount "$late" || true
   check "usb: ... and so is its removal" not in_boot nsenter --target "$quiz" --mount test -e "$late/late.csv"
 }
 
