@@ -56,6 +56,17 @@ void AddFeedbackKinds()
     QTest::newRow("wrong") << QStringLiteral("wrong");
 }
 
+// Both feedback windows on the smallest screen and on screens that zoom=auto scales.
+void AddFeedbackKindsOnScreens()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("device");
+    for (const char* kind : {"wrong", "right"}) {
+        for (const QSize device : {QSize(1024, 720), QSize(1280, 800), QSize(3840, 2160)})
+            QTest::addRow("%s %dx%d", kind, device.width(), device.height()) << QString::fromLatin1(kind) << device;
+    }
+}
+
 // The text of the lines a label draws.
 QString Joined(const DrawnLines& drawn)
 {
@@ -97,6 +108,17 @@ private:
     FakePlatform m_fakes;
     QTemporaryDir m_appDir;
     muhe::layout::FontFileWidths m_fontFiles;
+
+    // Qt lays the windows out in logical pixels: the device's divided by the zoom
+    // that zoom=auto gives it. The windows' screen becomes that one.
+    QSize useScreenOf(QSize device)
+    {
+        const double zoom = muhe::ChooseZoomFactor(muhe::ZoomSetting{}, device.width(), device.height());
+        const QSize screen(static_cast<int>(device.width() / zoom), static_cast<int>(device.height() / zoom));
+        m_fakes.screen.screenSize = screen;
+        m_fakes.screen.origin = QPoint(0, 0);
+        return screen;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -385,25 +407,13 @@ private Q_SLOTS:
     // Long right answers and explanations, as exam files carry them, on the smallest
     // screen and on screens that zoom=auto scales: whole, at no less than 16 px,
     // within the screen.
-    void longTextsShowWholeWithinTheScreen_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QSize>("device");
-        for (const char* kind : {"wrong", "right"}) {
-            for (const QSize device : {QSize(1024, 720), QSize(1280, 800), QSize(3840, 2160)})
-                QTest::addRow("%s %dx%d", kind, device.width(), device.height()) << QString::fromLatin1(kind) << device;
-        }
-    }
+    void longTextsShowWholeWithinTheScreen_data() { AddFeedbackKindsOnScreens(); }
 
     void longTextsShowWholeWithinTheScreen()
     {
         QFETCH(QString, kind);
         QFETCH(QSize, device);
-        // Qt lays the windows out in logical pixels: the device's divided by the zoom.
-        const double zoom = muhe::ChooseZoomFactor(muhe::ZoomSetting{}, device.width(), device.height());
-        const QSize screen(static_cast<int>(device.width() / zoom), static_cast<int>(device.height() / zoom));
-        m_fakes.screen.screenSize = screen;
-        m_fakes.screen.origin = QPoint(0, 0);
+        const QSize screen = useScreenOf(device);
 
         // 80 characters with the letter; 300 in the explanation, 镕 and 旻 outside GB2312.
         const QString answer =
@@ -462,24 +472,13 @@ private Q_SLOTS:
     // An explanation longer than the largest window holds at 16 px (3,000 characters
     // at 1280 x 720, 1,000 at 1024 x 720): it scrolls in its area, by the wheel and by dragging, to
     // its last line; a drag is no tap, and a tap on the text still closes the window.
-    void explanationTooLongForTheScreenScrolls_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QSize>("device");
-        for (const char* kind : {"wrong", "right"}) {
-            for (const QSize device : {QSize(1024, 720), QSize(1280, 800), QSize(3840, 2160)})
-                QTest::addRow("%s %dx%d", kind, device.width(), device.height()) << QString::fromLatin1(kind) << device;
-        }
-    }
+    void explanationTooLongForTheScreenScrolls_data() { AddFeedbackKindsOnScreens(); }
 
     void explanationTooLongForTheScreenScrolls()
     {
         QFETCH(QString, kind);
         QFETCH(QSize, device);
-        const double zoom = muhe::ChooseZoomFactor(muhe::ZoomSetting{}, device.width(), device.height());
-        const QSize screen(static_cast<int>(device.width() / zoom), static_cast<int>(device.height() / zoom));
-        m_fakes.screen.screenSize = screen;
-        m_fakes.screen.origin = QPoint(0, 0);
+        const QSize screen = useScreenOf(device);
 
         const QString answer =
             QStringLiteral("Ｂ．") + Repeated(QStringLiteral("民族资本主义在外资压迫下艰难发展，1913年增长15%；"), 78);
