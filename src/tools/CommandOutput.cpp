@@ -15,6 +15,12 @@ namespace fs = std::filesystem;
 
 namespace muhe::tool {
 
+namespace {
+
+constexpr std::size_t kDirectBufferBytes = 64 * 1024;
+
+} // namespace
+
 CommandOutput::CommandOutput(const std::string* path, std::ostream& stream) : m_stream(stream)
 {
     if (path)
@@ -23,8 +29,16 @@ CommandOutput::CommandOutput(const std::string* path, std::ostream& stream) : m_
 
 CommandOutput::~CommandOutput()
 {
-    if (m_direct >= 0)
-        ::close(m_direct);
+    if (m_direct < 0)
+        return;
+    // A command that fails part way leaves on a pipe or a device what it wrote before
+    // the fault, as it did before the writes were gathered; a write fault now has no
+    // one left to hear of it.
+    try {
+        flushDirect();
+    } catch (const std::runtime_error&) {
+    }
+    ::close(m_direct);
 }
 
 void CommandOutput::fail(const std::string& reason) const
@@ -69,6 +83,13 @@ void CommandOutput::writeDirectly(std::string_view bytes)
     }
 }
 
+void CommandOutput::flushDirect()
+{
+    const std::string pending = std::move(m_directBuffer);
+    m_directBuffer.clear();
+    writeDirectly(pending);
+}
+
 void CommandOutput::write(std::string_view bytes)
 {
     m_written += bytes.size();
@@ -79,10 +100,13 @@ void CommandOutput::write(std::string_view bytes)
     if (!m_opened)
         open();
     try {
-        if (m_replacement)
+        if (m_replacement) {
             m_replacement->write(bytes);
-        else
-            writeDirectly(bytes);
+        } else {
+            m_directBuffer.append(bytes);
+            if (m_directBuffer.size() >= kDirectBufferBytes)
+                flushDirect();
+        }
     } catch (const FileWriteError& failure) {
         fail(failure.reason());
     }
@@ -96,8 +120,10 @@ void CommandOutput::commit()
     }
     if (!m_opened)
         open();
-    if (!m_replacement)
+    if (!m_replacement) {
+        flushDirect();
         return;
+    }
     try {
         m_replacement->commit();
     } catch (const FileWriteError& failure) {

@@ -41,12 +41,16 @@ public:
 private:
     void open();
     void writeDirectly(std::string_view bytes);
+    void flushDirect();
     [[noreturn]] void fail(const std::string& reason) const;
 
     std::ostream& m_stream;
     std::string m_path; // as given, empty for the stream
     std::unique_ptr<FileReplacement> m_replacement;
     int m_direct = -1; // a pipe or a device, written to in place
+    // What goes to m_direct, gathered into writes of a useful size: a line at a time
+    // would cost one system call for each line of the bank.
+    std::string m_directBuffer;
     bool m_opened = false;
     std::uint64_t m_written = 0;
 };
