@@ -25,6 +25,42 @@ bool isCjk(char32_t c)
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
+// The quiz puts its own heading "解析：" before every explanation, so an explanation
+// that starts with such a label is shown with two ("解析：解释：…").
+constexpr std::string_view kExplanationLabels[] = {"答案解析", "解析", "解释"};
+constexpr std::string_view kLabelColons[] = {"\xEF\xBC\x9A", ":"}; // ： and :
+
+// The bytes of text's leading label with the blanks around it and its colon, or 0.
+std::size_t explanationLabelLength(std::string_view whole)
+{
+    const std::string_view text = whole.substr(static_cast<std::size_t>(TrimBlanks(whole, true).data() - whole.data()));
+    for (const std::string_view label : kExplanationLabels) {
+        if (text.substr(0, label.size()) != label)
+            continue;
+        for (const std::string_view colon : kLabelColons) {
+            if (text.substr(label.size(), colon.size()) != colon)
+                continue;
+            const std::string_view rest = text.substr(label.size() + colon.size());
+            return whole.size() - TrimBlanks(rest, true).size();
+        }
+    }
+    return 0;
+}
+
+// Where a bank text line's fourth field starts: after its third "■", or npos.
+std::size_t explanationStart(std::string_view line)
+{
+    constexpr std::string_view kSeparator = "\xE2\x96\xA0"; // ■
+    std::size_t at = 0;
+    for (int separators = 0; separators < 3; ++separators) {
+        at = line.find(kSeparator, at);
+        if (at == std::string_view::npos)
+            return std::string::npos;
+        at += kSeparator.size();
+    }
+    return at;
+}
+
 // The character that ends text[0, end), or 0 at the start.
 char32_t characterBefore(std::string_view text, std::size_t end)
 {
@@ -287,7 +323,10 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
     }
     if (named)
         right = answers[*named];
-    const std::string explanation = cleanField(source.explanation, clean);
+    std::string explanation = cleanField(source.explanation, clean);
+    const std::string_view sourceText = source.explanation.text;
+    dropExplanationLabel(explanation, source.explanation,
+                         static_cast<std::size_t>(TrimBlanks(sourceText, true).data() - sourceText.data()));
 
     // An empty answer between others is left out; the right answer is kept as its
     // text, so it stays the one its letter named before the answers after it moved up.
@@ -343,13 +382,42 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
     return line;
 }
 
+void RecordBuilder::dropExplanationLabel(std::string& explanation, const Field& source, std::size_t sourceOffset)
+{
+    const std::size_t length = explanationLabelLength(explanation);
+    if (length == 0)
+        return;
+    const std::string_view labelled = TrimBlanks(std::string_view(explanation).substr(0, length), true);
+    const std::string label(labelled);
+    // The label's place: past the blanks before it, which the source has too.
+    sourceOffset += static_cast<std::size_t>(labelled.data() - explanation.data());
+    const SourcePlace place = sourceOffset < source.text.size() ? source.PlaceOf(sourceOffset) : source.start;
+    const std::string said = "the explanation starts with \"" + label +
+                             "\", and the quiz shows its own \"\xE8\xA7\xA3\xE6\x9E\x90\xEF\xBC\x9A\" before it";
+    if (!m_options.fix) {
+        m_log.Add(place, Level::Warning, "explanation label", said, "--fix removes \"" + label + "\"");
+        return;
+    }
+    m_log.Add(place, Level::Fix, "explanation label", said + "; \"" + label + "\" removed");
+    explanation.erase(0, length);
+}
+
 ImportedLine RecordBuilder::BuildBankTextLine(const Field& field)
 {
     ImportedLine line;
     line.file = m_log.Files().empty() ? 0 : m_log.Files().size() - 1;
     line.place = field.start;
     bool clean = true;
-    const std::string fixed = m_fixer.Apply(field, m_log, clean);
+    std::string fixed = m_fixer.Apply(field, m_log, clean);
+    // The explanation is the fourth field, after the third separator.
+    const std::size_t fixedStart = explanationStart(fixed);
+    if (fixedStart != std::string::npos) {
+        std::string explanation = fixed.substr(fixedStart);
+        const std::size_t before = explanation.size();
+        dropExplanationLabel(explanation, field, explanationStart(field.text));
+        if (explanation.size() != before)
+            fixed.replace(fixedStart, std::string::npos, explanation);
+    }
     bool outside = false;
     line.bankLine = GbkRepertoire::Instance().Encode(fixed, outside);
     line.written = true;

@@ -42,6 +42,9 @@ public:
 
 private:
     std::string cleanField(const Field& field, bool& clean);
+    // Warns of a label such as "解析：" that starts the explanation, or with --fix
+    // removes it. sourceOffset: where the explanation's text starts in source.
+    void dropExplanationLabel(std::string& explanation, const Field& source, std::size_t sourceOffset);
 
     FixOptions m_options;
     MessageLog& m_log;

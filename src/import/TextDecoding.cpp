@@ -19,6 +19,9 @@ namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+constexpr const char* kGb18030 = "GB18030";
+constexpr unsigned char kCodePage936Euro = 0x80;
+constexpr char32_t kEuroSign = 0x20AC;
 
 std::string canonicalName(std::string name)
 {
@@ -26,9 +29,11 @@ std::string canonicalName(std::string name)
     if (name == "UTF8")
         return "UTF-8";
     // GB2312 and GBK files are read through their superset, so that a character
-    // outside GB2312 is reported by name instead of failing as bytes.
-    if (name == "GBK" || name == "GB2312" || name == "CP936" || name == "GB18030")
-        return "GB18030";
+    // outside GB2312 is reported by name instead of failing as bytes; the converter
+    // adds code page 936's euro sign, which GB18030 lacks.
+    if (name == "GBK" || name == "GB2312" || name == "CP936" || name == "MS936" || name == "WINDOWS-936" ||
+        name == "GB18030")
+        return kGb18030;
     return name;
 }
 
@@ -113,6 +118,15 @@ public:
             out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
             if (result != static_cast<std::size_t>(-1) || errno == E2BIG)
                 continue;
+            // Code page 936 as Windows and LibreOffice write it has the euro sign at the
+            // single byte 80, where GB18030 has no character at all.
+            if (m_from == kGb18030 && errno == EILSEQ && static_cast<unsigned char>(*in) == kCodePage936Euro) {
+                AppendUtf8(out, kEuroSign);
+                ++in;
+                --inLeft;
+                iconv(m_iconv.handle(), nullptr, nullptr, nullptr, nullptr);
+                continue;
+            }
             // EILSEQ or EINVAL (cut off at the end): name the byte, put U+FFFD in, go on.
             if (m_reported < kReportedBytes) {
                 ++m_reported;

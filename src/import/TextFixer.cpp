@@ -20,6 +20,7 @@ constexpr const char* kRadicalKind = "radical or compatibility form";
 constexpr const char* kWidthKind = "width or punctuation form";
 constexpr const char* kInvisibleKind = "invisible character";
 constexpr const char* kTraditionalKind = "traditional character";
+constexpr const char* kSignAsWordKind = "sign written as a word";
 constexpr const char* kNotInGbk = "not in GBK";
 constexpr std::size_t kReportedPerField = 20;
 
@@ -61,6 +62,18 @@ constexpr Replacement kPunctuation[] = {
     {0x301E, 0x201D}, // 〞 -> ”
     {0x301F, 0x201D}, // 〟 -> ”
     {0xFEFF, 0},      // a byte order mark inside the text
+};
+
+// Signs that GBK lacks and no other sign stands for, written as the word a reader
+// says for them. Code page 936 as Windows writes it has the euro sign at byte 80, so
+// operators' files hold it, but GBK and the bank do not.
+struct SignWord
+{
+    char32_t sign;
+    const char32_t* word;
+};
+constexpr SignWord kSignWords[] = {
+    {0x20AC, U"欧元"}, // €
 };
 
 bool isIdeograph(char32_t c)
@@ -210,7 +223,11 @@ std::optional<TextFixer::Candidate> TextFixer::safeFix(char32_t c)
         return cached->second;
     std::optional<Candidate> candidate;
     const char* kind = isRadicalOrCompatibilityIdeograph(c) ? kRadicalKind : kWidthKind;
-    if (const std::optional<char32_t> to = punctuation(c)) {
+    const auto* word = std::find_if(std::begin(kSignWords), std::end(kSignWords),
+                                    [c](const SignWord& row) { return row.sign == c; });
+    if (word != std::end(kSignWords)) {
+        candidate = Candidate{std::u32string(word->word), kSignAsWordKind};
+    } else if (const std::optional<char32_t> to = punctuation(c)) {
         candidate = Candidate{*to == 0 ? std::u32string() : std::u32string(1, *to), *to == 0 ? kInvisibleKind : kind};
     } else if (const std::optional<char32_t> ideograph = equivalentIdeograph(c)) {
         candidate = Candidate{std::u32string(1, *ideograph), kind};

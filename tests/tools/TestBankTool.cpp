@@ -303,7 +303,9 @@ INSTANTIATE_TEST_SUITE_P(
                         ":2:2: error:",
                         "(U+E000) is not in GBK"},
         RefusedTextCase{"notUtf8", "ok\nab\xD6\xD0\n", {"--encoding", "utf-8"}, ":2:3: error:", "byte D6 is not UTF-8"},
-        RefusedTextCase{"notGb2312", "ok\nab\x80\x80\n", {"--encoding", "gb2312"}, ":2:3: error:", "is not GB18030"},
+        // 80 is code page 936's euro sign; FF starts no character of any of its names.
+        RefusedTextCase{"notGb2312", "ok\nab\xFF\xFF\n", {"--encoding", "gb2312"}, ":2:3: error:",
+                        "byte FF is not GB18030"},
         RefusedTextCase{"loneCr", "ok\rnot ok\n", {}, ":1:3: error:", "carriage return"},
         RefusedTextCase{"nul", std::string("a\nbc\0d\n", 7), {}, ":2:3: error:", "NUL"}),
     [](const testing::TestParamInfo<RefusedTextCase>& info) { return info.param.name; });
@@ -1099,6 +1101,60 @@ TEST_F(BankTool, FixesOnAMessyExport)
                              "6 width or punctuation form\n"),
               std::string::npos)
         << fixed.out;
+}
+
+// A CSV saved in code page 936 by LibreOffice (and so by Windows' "ANSI" on Chinese
+// systems): the euro sign is the byte 80, which every name of the encoding reads, and
+// --fix writes it as the word; labels before the explanations are reported and mended.
+TEST_F(BankTool, CodePage936EuroSignsAndExplanationLabels)
+{
+    const std::string csv = MUHE_TEST_DATA_DIR "/import/euro-cp936.csv";
+    for (const std::vector<std::string>& encoding :
+         std::vector<std::vector<std::string>>{{}, {"--encoding", "gbk"}, {"--encoding", "cp936"},
+                                               {"--encoding", "GB2312"}}) {
+        std::vector<std::string> args = {"check", csv};
+        args.insert(args.end(), encoding.begin(), encoding.end());
+        const ToolRun checked = run(args);
+        EXPECT_EQ(checked.status, kExitFailure);
+        EXPECT_EQ(checked.out.find("byte 80"), std::string::npos) << checked.out;
+        EXPECT_NE(checked.out.find(csv + ":3:16: error: \"€\" (U+20AC) is not in GBK; --fix writes 欧 (U+6B27) "
+                                         "元 (U+5143)\n"),
+                  std::string::npos)
+            << checked.out;
+        EXPECT_NE(checked.out.find(csv + ":2:71: warning: the explanation starts with \"解析：\", and the quiz shows "
+                                         "its own \"解析：\" before it; --fix removes \"解析：\"\n"),
+                  std::string::npos)
+            << checked.out;
+        EXPECT_NE(checked.out.find(csv + ": 2 lines, 8 errors, 2 warnings\n"), std::string::npos) << checked.out;
+    }
+    ASSERT_EQ(run({"convert", csv, "--fix", "--out", path("bank.txt")}).status, kExitOk);
+    EXPECT_EQ(linesOf(read(path("bank.txt"))),
+              (std::vector<std::string>{
+                  "2002年起在德国、法国等欧元区国家流通的纸币和硬币以什么符号表示，下列哪一个是欧元的符号？"
+                  "■Ａ.欧元||Ｂ.＄||Ｃ.￡||Ｄ.￥■欧元■欧元的符号是欧元，2002年1月1日起在欧元区流通。",
+                  "一张从巴黎到柏林的火车票标价欧元120，另加订座费欧元5，一共要付多少？"
+                  "■Ａ.欧元125||Ｂ.欧元115||Ｃ.欧元120||Ｄ.欧元130■欧元125■120加5等于125。"}));
+}
+
+// A bank text's fourth field is the explanation too: a label before it, with an ASCII
+// colon or after blanks, is named at its column and removed by --fix.
+TEST_F(BankTool, ExplanationLabelsInBankText)
+{
+    const std::string stem = "下列关于我国古代科技成就的说法中，哪一项是正确的？";
+    write("bank.txt", stem + "■Ａ.甲||Ｂ.乙■甲■解释: 甲是对的\n" + stem + "二■Ａ.甲||Ｂ.乙■甲■  答案解析：乙不对\n" +
+                          stem + "三■Ａ.甲||Ｂ.乙■甲■解析不在开头：甲\n");
+    const ToolRun checked = run({"check", path("bank.txt")});
+    EXPECT_EQ(checked.status, kExitOk);
+    EXPECT_NE(checked.out.find("bank.txt:1:38: warning: the explanation starts with \"解释:\""), std::string::npos)
+        << checked.out;
+    EXPECT_NE(checked.out.find("bank.txt:2:41: warning: the explanation starts with \"答案解析：\""),
+              std::string::npos)
+        << checked.out;
+    EXPECT_NE(checked.out.find(": 3 lines, 0 errors, 2 warnings\n"), std::string::npos) << checked.out;
+    ASSERT_EQ(run({"convert", path("bank.txt"), "--fix", "--out", path("fixed.txt")}).status, kExitOk);
+    EXPECT_EQ(linesOf(read(path("fixed.txt"))),
+              (std::vector<std::string>{stem + "■Ａ.甲||Ｂ.乙■甲■甲是对的", stem + "二■Ａ.甲||Ｂ.乙■甲■乙不对",
+                                        stem + "三■Ａ.甲||Ｂ.乙■甲■解析不在开头：甲"}));
 }
 
 TEST_F(BankTool, ReportAsCsvForASpreadsheet)
