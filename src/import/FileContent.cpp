@@ -14,6 +14,12 @@ constexpr std::string_view kZipMagic("PK\x03\x04", 4);
 constexpr std::string_view kOle2Magic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 constexpr std::string_view kOdsMime = "application/vnd.oasis.opendocument.spreadsheet";
 
+// An Office file protected by a password is an OLE2 compound file whose streams
+// EncryptionInfo and EncryptedPackage hold the encrypted zip package; the directory
+// names its streams in UTF-16LE.
+constexpr std::string_view kEncryptionInfoName("E\0n\0c\0r\0y\0p\0t\0i\0o\0n\0I\0n\0f\0o\0", 28);
+constexpr std::string_view kEncryptedPackageName("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
+
 // Text has few control bytes; the window is what a look at the start needs.
 constexpr std::size_t kSniffedBytes = 8192;
 constexpr std::size_t kFewestControls = 8;
@@ -61,8 +67,11 @@ FileContent ContentOf(std::string_view bytes, bool encodingNamed)
 {
     if (bytes.substr(0, kZipMagic.size()) == kZipMagic)
         return zipContent(bytes);
-    if (bytes.substr(0, kOle2Magic.size()) == kOle2Magic)
-        return FileContent::OldOffice;
+    if (bytes.substr(0, kOle2Magic.size()) == kOle2Magic) {
+        const bool encrypted = bytes.find(kEncryptedPackageName) != std::string_view::npos &&
+                               bytes.find(kEncryptionInfoName) != std::string_view::npos;
+        return encrypted ? FileContent::Encrypted : FileContent::OldOffice;
+    }
     const bool utf16Marked = bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
     if (encodingNamed || utf16Marked)
         return FileContent::Text;
@@ -90,6 +99,11 @@ Refusal RefusalFor(FileContent content)
     case FileContent::OldOffice:
         return {"an old Excel .xls workbook (an OLE2 compound file), which is not read",
                 "save it as .xlsx from Excel or WPS"};
+    case FileContent::Encrypted:
+        return {"a workbook protected by a password (its content is encrypted), which is not read",
+                "open it with its password and save it as .xlsx without one: in Excel, File > Info > Protect "
+                "Workbook > Encrypt with Password, empty the password; in WPS, File > Document Encryption "
+                "(文档加密), empty the password; in LibreOffice, File > Save As, \"Save with password\" unticked"};
     case FileContent::Binary:
         return {"a binary file, not text",
                 "give a CSV, xlsx, GIFT, Aiken or bank text file; for UTF-16 text without a byte order mark, "

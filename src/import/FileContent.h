@@ -17,6 +17,7 @@ enum class FileContent {
     Ods,       // an OpenDocument spreadsheet
     OtherZip,  // a zip package of another kind (.docx, .zip, ...)
     OldOffice, // an OLE2 compound file: .xls, .doc, .et of old
+    Encrypted, // an OLE2 compound file that wraps a workbook protected by a password
     Binary,    // control bytes all through: a picture, a program, a PDF
 };
 

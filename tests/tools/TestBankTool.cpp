@@ -8,6 +8,7 @@
 #include "bank/BankLoader.h"
 #include "bank/BankStream.h"
 #include "bank/BankWriter.h"
+#include "common/Files.h"
 #include "common/Gb2312.h"
 #include "quiz/QuestionRecord.h"
 #include "settings/Password.h"
@@ -1342,6 +1343,12 @@ TEST_F(BankTool, ForeignFilesAreRefusedInOneLine)
         {"old.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(4000, '\0') + "\x01\x02 text",
          "error: the file is an old Excel .xls workbook (an OLE2 compound file), which is not read; save it as "
          ".xlsx from Excel or WPS"},
+        // Saved by LibreOffice with a password: an OLE2 file around the encrypted package.
+        {"questions.xlsx", muhe::ReadWholeFile(MUHE_TEST_DATA_DIR "/import/password-libreoffice.xlsx").value_or(""),
+         "error: the file is a workbook protected by a password (its content is encrypted), which is not read; open "
+         "it with its password and save it as .xlsx without one: in Excel, File > Info > Protect Workbook > Encrypt "
+         "with Password, empty the password; in WPS, File > Document Encryption (文档加密), empty the password; in "
+         "LibreOffice, File > Save As, \"Save with password\" unticked"},
         {"bank.txt", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29),
          "error: the file is a binary file, not text; give a CSV, xlsx, GIFT, Aiken or bank text file; for UTF-16 "
          "text without a byte order mark, name its --encoding"},
