@@ -2,12 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "XlsxReader.h"
 
+#include "NumberFormat.h"
 #include "TableRecords.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <expat.h>
 #include <memory>
 #include <optional>
@@ -228,9 +230,14 @@ class WorkbookHandler final : public PartHandler
 {
 public:
     std::vector<std::pair<std::string, std::string>> sheets; // name, relationship id
+    bool date1904 = false; // dates count from 1904 (Excel for the Mac)
 
     void Start(std::string_view name, const char** attributes) override
     {
+        if (name == "workbookPr") {
+            const std::string value = attribute(attributes, "date1904").value_or("");
+            date1904 = value == "1" || value == "true";
+        }
         if (name != "sheet")
             return;
         sheets.emplace_back(attribute(attributes, "name").value_or(""), attribute(attributes, "id").value_or(""));
@@ -245,6 +252,7 @@ class RelationsHandler final : public PartHandler
 public:
     std::vector<std::pair<std::string, std::string>> targets; // id, target
     std::string sharedStrings;
+    std::string styles;
 
     void Start(std::string_view name, const char** attributes) override
     {
@@ -256,6 +264,8 @@ public:
         targets.emplace_back(id, target);
         if (type.size() >= 13 && type.compare(type.size() - 13, 13, "sharedStrings") == 0)
             sharedStrings = target;
+        if (type.size() >= 7 && type.compare(type.size() - 7, 7, "/styles") == 0)
+            styles = target;
     }
     void End(std::string_view) override {}
     void Text(std::string_view) override {}
@@ -308,6 +318,56 @@ private:
     int m_phonetic = 0;
 };
 
+// xl/styles.xml: the number format of each cell style (cellXfs, which a cell's s
+// attribute counts in), and the codes of the formats the workbook defines itself.
+class StylesHandler final : public PartHandler
+{
+public:
+    // The code of the number format of cell style index; none when the style or its
+    // format is not known.
+    std::optional<std::string> FormatCode(std::size_t index) const
+    {
+        if (index >= m_cellFormats.size())
+            return index == 0 ? std::optional<std::string>("General") : std::nullopt;
+        const unsigned id = m_cellFormats[index];
+        const auto own = m_codes.find(id);
+        if (own != m_codes.end())
+            return own->second;
+        return BuiltInNumberFormat(id);
+    }
+
+    void Start(std::string_view name, const char** attributes) override
+    {
+        if (name == "cellXfs") {
+            m_inCellXfs = true;
+        } else if (name == "xf" && m_inCellXfs) {
+            m_cellFormats.push_back(idOf(attribute(attributes, "numFmtId")));
+        } else if (name == "numFmt") {
+            const std::optional<std::string> code = attribute(attributes, "formatCode");
+            if (code)
+                m_codes[idOf(attribute(attributes, "numFmtId"))] = *code;
+        }
+    }
+    void End(std::string_view name) override
+    {
+        if (name == "cellXfs")
+            m_inCellXfs = false;
+    }
+    void Text(std::string_view) override {}
+
+private:
+    static unsigned idOf(const std::optional<std::string>& value)
+    {
+        if (!value || value->empty() || value->size() > 9 || value->find_first_not_of("0123456789") != std::string::npos)
+            return 0;
+        return static_cast<unsigned>(std::stoul(*value));
+    }
+
+    std::vector<unsigned> m_cellFormats;
+    std::map<unsigned, std::string> m_codes;
+    bool m_inCellXfs = false;
+};
+
 // "B12" -> column 2 (from 1), 0 when it names none, kMaxColumns + 1 past XFD.
 std::size_t columnOf(const std::string& reference)
 {
@@ -339,27 +399,13 @@ std::optional<std::size_t> indexOf(const std::string& value)
     return static_cast<std::size_t>(std::stoul(value));
 }
 
-// A number as the sheet shows it by default: an integer as written, else at most
-// 15 significant digits, so that 0.1+0.2 reads 0.3.
-std::string numberText(const std::string& raw)
-{
-    if (!raw.empty() && raw.find_first_not_of("-0123456789") == std::string::npos)
-        return raw;
-    char* end = nullptr;
-    const double value = std::strtod(raw.c_str(), &end);
-    if (end == raw.c_str() || *end != '\0')
-        return raw;
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
-}
-
 class SheetHandler final : public PartHandler
 {
 public:
     using RowSink = std::function<void(std::vector<Field>&&, std::size_t)>;
-    SheetHandler(const SharedStringsHandler& shared, Budget& budget, const RowSink& sink)
-        : m_shared(shared), m_budget(budget), m_sink(sink)
+    SheetHandler(const SharedStringsHandler& shared, const StylesHandler& styles, bool date1904, Budget& budget,
+                 MessageLog& log, const RowSink& sink)
+        : m_shared(shared), m_styles(styles), m_date1904(date1904), m_budget(budget), m_log(log), m_sink(sink)
     {}
 
     void Start(std::string_view name, const char** attributes) override
@@ -381,6 +427,10 @@ public:
                 throw XlsxError("row " + std::to_string(m_row) + " has more than " +
                                 std::to_string(m_budget.Limits().rowCells) + " cells");
             m_type = attribute(attributes, "t").value_or("n");
+            const std::string style = attribute(attributes, "s").value_or("0");
+            m_style = style.size() <= 9 && !style.empty() && style.find_first_not_of("0123456789") == std::string::npos
+                          ? static_cast<std::size_t>(std::stoul(style))
+                          : 0;
             m_value.clear();
             m_valueTooLong = false;
             m_inCell = true;
@@ -441,7 +491,7 @@ private:
         } else if (m_type == "b") {
             text = m_value == "1" ? "TRUE" : "FALSE";
         } else if (m_type == "n") {
-            text = numberText(m_value);
+            text = shownNumber();
         } else {
             text = m_value; // inlineStr, str (a formula's text), e (an error), d (a date)
         }
@@ -458,14 +508,45 @@ private:
         m_cells[m_column - 1].text = std::move(text);
     }
 
+    // The number as the cell's format shows it ("0.72" in "0%" reads "72%"); a format
+    // that is not read leaves the number as General shows it, with a warning.
+    std::string shownNumber()
+    {
+        const std::string general = GeneralNumberText(m_value);
+        if (m_value.empty())
+            return general;
+        const std::optional<std::string> code = m_styles.FormatCode(m_style);
+        if (code && (*code == "General" || *code == "general"))
+            return general;
+        char* end = nullptr;
+        const double value = std::strtod(m_value.c_str(), &end);
+        std::optional<std::string> shown;
+        if (code && end != m_value.c_str() && *end == '\0')
+            shown = FormatNumber(value, *code, m_date1904);
+        if (shown)
+            return *shown;
+        SourcePlace place{m_row, m_column};
+        place.cell = true;
+        m_log.Add(place, Level::Warning, "number format not read",
+                  (code ? "the cell's number format \"" + *code + "\" is not read"
+                        : std::string("the cell's number format is not in the workbook")) +
+                      "; its number is written as " + general + ", which may not be what the sheet shows",
+                  "check the text, or give the cell the text it should show (format it as text)");
+        return general;
+    }
+
     const SharedStringsHandler& m_shared;
+    const StylesHandler& m_styles;
+    bool m_date1904;
     Budget& m_budget;
+    MessageLog& m_log;
     const RowSink& m_sink;
     std::vector<Field> m_cells;
     std::size_t m_row = 0;
     std::size_t m_column = 0;
     std::size_t m_nextColumn = 1;
     std::string m_type;
+    std::size_t m_style = 0;
     std::string m_value;
     bool m_inCell = false;
     bool m_inValue = false;
@@ -519,7 +600,11 @@ void XlsxReader::ReadRows(std::string_view bytes, MessageLog& log,
             relations.sharedStrings.empty() ? "xl/sharedStrings.xml" : partName(relations.sharedStrings);
         if (package.Has(sharedPart))
             package.Parse(sharedPart, shared);
-        SheetHandler sheet(shared, budget, row);
+        StylesHandler styles;
+        const std::string stylesPart = relations.styles.empty() ? "xl/styles.xml" : partName(relations.styles);
+        if (package.Has(stylesPart))
+            package.Parse(stylesPart, styles);
+        SheetHandler sheet(shared, styles, workbook.date1904, budget, log, row);
         package.Parse(sheetPart, sheet);
     } catch (const XlsxError& error) {
         log.RefuseFile("unreadable workbook", error.what());

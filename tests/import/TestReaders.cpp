@@ -512,6 +512,112 @@ TEST_F(Xlsx, SheetByName)
     EXPECT_TRUE(HasMessage(import(book, "Sheet9"), "error: the workbook has no sheet \"Sheet9\"; it has 说明, 题目"));
 }
 
+// Saved by LibreOffice Calc 7.4 (its own codes: [$€-1809]#,##0, yyyy\年m\月d\日) and
+// again by Gnumeric (built-in ids for the common ones): each cell reads as the sheet
+// shows it, as LibreOffice writes the sheet as CSV.
+TEST_F(Xlsx, NumbersReadAsTheSavedSheetsShowThem)
+{
+    const std::vector<std::string> shown = {
+        "截至二〇二一年，我国森林覆盖率大约是多少？■Ａ.72%||Ｂ.24%||Ｃ.50%||Ｄ.10%■24%",
+        "某班及格率的准确数值是？■Ａ.24.02%||Ｂ.50.00%||Ｃ.98.75%||Ｄ.100.00%■98.75%",
+        "增长率是多少？■Ａ.3.5%||Ｂ.-1.2%||Ｃ.10.0%||Ｄ.0.0%■3.5%",
+        "一千写作？■Ａ.1,000||Ｂ.100||Ｃ.1,234,567||Ｄ.-2,500■1,000",
+        "带两位小数的千位数？■Ａ.1,234.50||Ｂ.0.50||Ｃ.-1,000.00||Ｄ.0.00■1,234.50",
+        "圆周率保留两位小数？■Ａ.3.14||Ｂ.3.10||Ｃ.2.00||Ｄ.-0.01■3.14",
+        "门票多少欧元？■Ａ.欧元120||Ｂ.欧元1,000||Ｃ.-欧元5||Ｄ.欧元0■欧元120",
+        "德国的价格？■Ａ.欧元 1,234.50||Ｂ.欧元 0.99||Ｃ.-欧元 10.00||Ｄ.欧元 100.00■欧元 1,234.50",
+        "人民币价格？■Ａ.￥1,000.00||Ｂ.￥12.50||Ｃ.-￥3.00||Ｄ.￥0.00■￥1,000.00",
+        "建党日期？■Ａ.1921-07-01||Ｂ.1949-10-01||Ｃ.2008-08-08||Ｄ.1900-03-01■1921-07-01",
+        "中文日期？■Ａ.1921年7月1日||Ｂ.1949年10月1日||Ｃ.2008年8月8日||Ｄ.2024年2月29日■1949年10月1日",
+        "几点开始？■Ａ.08:30||Ｂ.14:05||Ｃ.00:00||Ｄ.23:59■08:30",
+    };
+    for (const char* file : {"formats-libreoffice.xlsx", "formats-gnumeric.xlsx"}) {
+        const std::optional<std::string> bytes = muhe::ReadWholeFile(std::string(MUHE_TEST_DATA_DIR "/import/") + file);
+        ASSERT_TRUE(bytes) << file;
+        const Imported imported = ImportWith(muhe::import::XlsxReader({}), *bytes, muhe::import::FixOptions{true});
+        EXPECT_EQ(imported.lines, shown) << file << "\n" << describe(imported);
+    }
+}
+
+// The codes Excel and WPS write (built-in ids they leave out of styles.xml, their own
+// codes from 176 on; one table here, so WPS's get ids of their own), and codes that are not read: the number stays as General shows
+// it, with a warning at the cell.
+TEST_F(Xlsx, NumberFormatsAsExcelAndWpsWriteThem)
+{
+    const struct
+    {
+        const char* writer;
+        unsigned id;
+        std::string code; // empty: a built-in id, not written out
+        std::string value;
+        std::string shown;
+        bool warned = false;
+    } cases[] = {
+        {"Excel", 9, "", "0.72", "72%"},
+        {"Excel", 10, "", "0.2402", "24.02%"},
+        {"Excel", 3, "", "1000", "1,000"},
+        {"Excel", 4, "", "-1234.5", "-1,234.50"},
+        {"Excel", 2, "", "2.675", "2.68"},
+        {"Excel", 1, "", "0.5", "1"},
+        {"Excel", 14, "", "44562", "2022/1/1"},
+        {"Excel", 22, "", "44562.75", "2022/1/1 18:00"},
+        {"Excel", 31, "", "18080", "1949年7月1日"},
+        {"Excel", 176, R"(yyyy"年"m"月"d"日";@)", "18080", "1949年7月1日"},
+        {"Excel", 177, R"("€"#,##0)", "1000", "欧元1,000"}, // € by --fix
+        {"Excel", 178, R"([$€-2]\ #,##0.00)", "-120", "-欧元 120.00"},
+        {"Excel", 179, R"(0.0%)", "0.0351", "3.5%"},
+        {"Excel", 180, R"(#,##0.00_);[Red]\(#,##0.00\))", "-1500", "(1,500.00)"},
+        {"Excel", 181, R"(yyyy/m/d\ h:mm\ AM/PM;@)", "44562.5625", "2022/1/1 1:30 PM"},
+        {"Excel", 182, R"(#,##0,"千")", "1234567", "1,235千"},
+        {"WPS", 7, R"("￥"#,##0.00;"￥"\-#,##0.00)", "-3", "￥-3.00"},
+        {"WPS", 44, R"(_ "￥"* #,##0.00_ ;_ "￥"* \-#,##0.00_ ;_ "￥"* "-"??_ ;_ @_ )", "1000", "￥1,000.00"},
+        {"WPS", 190, R"(0.00_ )", "3.1", "3.10"},
+        {"WPS", 191, R"(yyyy"年"m"月"d"日" aaaa)", "45292", "2024年1月1日 星期一"},
+        {"WPS", 192, R"([DBNum1][$-804]yyyy"年"m"月"d"日")", "45292", "45292", true},
+        {"Excel", 11, "", "12345", "12345", true},
+        {"Excel", 12, "", "0.5", "0.5", true},
+        {"Excel", 46, "", "1.5", "1.5", true},
+        {"Excel", 183, R"([>=100]"多";"少")", "150", "150", true},
+    };
+    std::string numberFormats;
+    std::string cellFormats = "<xf numFmtId=\"0\"/>";
+    std::string sheet = R"(<x:row r="1"><x:c r="A1" t="inlineStr"><x:is><x:t>题目</x:t></x:is></x:c>)"
+                        R"(<x:c r="B1" t="inlineStr"><x:is><x:t>A</x:t></x:is></x:c>)"
+                        R"(<x:c r="C1" t="inlineStr"><x:is><x:t>B</x:t></x:is></x:c>)"
+                        R"(<x:c r="D1" t="inlineStr"><x:is><x:t>答案</x:t></x:is></x:c></x:row>)";
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        std::string code = c.code;
+        for (std::size_t at = 0; (at = code.find('"', at)) != std::string::npos; at += 6)
+            code.replace(at, 1, "&quot;");
+        if (!c.code.empty())
+            numberFormats += "<numFmt numFmtId=\"" + std::to_string(c.id) + "\" formatCode=\"" + code + "\"/>";
+        cellFormats += "<xf numFmtId=\"" + std::to_string(c.id) + "\" fontId=\"0\" applyNumberFormat=\"1\"/>";
+        const std::string row = std::to_string(i + 2);
+        sheet += "<x:row r=\"" + row + "\"><x:c r=\"A" + row + "\" t=\"inlineStr\"><x:is><x:t>" + c.writer + " " +
+                 std::to_string(c.id) + "</x:t></x:is></x:c><x:c r=\"B" + row + "\" s=\"" + std::to_string(i + 1) +
+                 "\"><x:v>" + c.value + "</x:v></x:c><x:c r=\"C" + row +
+                 "\" t=\"inlineStr\"><x:is><x:t>x</x:t></x:is></x:c><x:c r=\"D" + row +
+                 "\" t=\"inlineStr\"><x:is><x:t>A</x:t></x:is></x:c></x:row>";
+        expected.push_back(std::string(c.writer) + " " + std::to_string(c.id) + "■Ａ." + c.shown + "||Ｂ.x■" + c.shown);
+    }
+    std::vector<std::pair<std::string, std::string>> parts = workbookParts({"题库"}, {sheet}, "");
+    parts.emplace_back("xl/styles.xml", std::string(kWorkbookHead) +
+                                            "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
+                                            "2006/main\"><numFmts>" + numberFormats + "</numFmts><cellStyleXfs "
+                                            "count=\"1\"><xf numFmtId=\"9\"/></cellStyleXfs><cellXfs>" + cellFormats +
+                                            "</cellXfs></styleSheet>");
+    const Imported imported =
+        ImportWith(muhe::import::XlsxReader({}), makeWorkbook(m_folder, parts), muhe::import::FixOptions{true});
+    ASSERT_EQ(imported.lines.size(), expected.size()) << describe(imported);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(imported.lines[i], expected[i]);
+        const std::string place = "in:B" + std::to_string(i + 2) + ": warning: the cell's number format";
+        EXPECT_EQ(HasMessage(imported, place), cases[i].warned) << cases[i].writer << " " << cases[i].id;
+    }
+}
+
 TEST_F(Xlsx, DamagedWorkbooksAreReportedNotCrashedOn)
 {
     EXPECT_TRUE(HasMessage(import("PK\x03\x04 not really"), "error: not an xlsx workbook"));
