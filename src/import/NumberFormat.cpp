@@ -221,8 +221,8 @@ std::optional<std::string> formatNumberSection(const Section& section, double va
     std::string decimalPlaces;
     bool point = false;
     bool grouping = false;
-    int scale = 0;    // thousands the number is divided by (a comma after the digits)
-    int percents = 0; // hundreds it is multiplied by
+    int scale = 0;                                 // thousands the number is divided by (a comma after the digits)
+    int percents = 0;                              // hundreds it is multiplied by
     std::vector<bool> shown(section.size(), true); // literals, and the percent signs
     for (std::size_t i = first; i <= last; ++i) {
         const Token& token = section[i];
@@ -251,7 +251,9 @@ std::optional<std::string> formatNumberSection(const Section& section, double va
     for (const Token& token : section)
         percents += token.kind == TokenKind::Percent ? 1 : 0;
 
-    double scaled = std::fabs(value) * std::pow(100.0, percents) / std::pow(1000.0, scale);
+    const double scaled = std::fabs(value) * std::pow(100.0, percents) / std::pow(1000.0, scale);
+    if (!std::isfinite(scaled))
+        return std::nullopt; // a hundred percent signs: more than any number holds
     const Decimal decimal = roundedDecimal(scaled, static_cast<int>(decimalPlaces.size()));
     auto digitAt = [&decimal](long index) {
         return index >= 0 && index < static_cast<long>(decimal.digits.size())

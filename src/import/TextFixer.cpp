@@ -223,8 +223,8 @@ std::optional<TextFixer::Candidate> TextFixer::safeFix(char32_t c)
         return cached->second;
     std::optional<Candidate> candidate;
     const char* kind = isRadicalOrCompatibilityIdeograph(c) ? kRadicalKind : kWidthKind;
-    const auto* word = std::find_if(std::begin(kSignWords), std::end(kSignWords),
-                                    [c](const SignWord& row) { return row.sign == c; });
+    const auto* word =
+        std::find_if(std::begin(kSignWords), std::end(kSignWords), [c](const SignWord& row) { return row.sign == c; });
     if (word != std::end(kSignWords)) {
         candidate = Candidate{std::u32string(word->word), kSignAsWordKind};
     } else if (const std::optional<char32_t> to = punctuation(c)) {

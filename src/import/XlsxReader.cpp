@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <map>
 #include <expat.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -230,7 +230,7 @@ class WorkbookHandler final : public PartHandler
 {
 public:
     std::vector<std::pair<std::string, std::string>> sheets; // name, relationship id
-    bool date1904 = false; // dates count from 1904 (Excel for the Mac)
+    bool date1904 = false;                                   // dates count from 1904 (Excel for the Mac)
 
     void Start(std::string_view name, const char** attributes) override
     {
@@ -358,7 +358,8 @@ public:
 private:
     static unsigned idOf(const std::optional<std::string>& value)
     {
-        if (!value || value->empty() || value->size() > 9 || value->find_first_not_of("0123456789") != std::string::npos)
+        if (!value || value->empty() || value->size() > 9 ||
+            value->find_first_not_of("0123456789") != std::string::npos)
             return 0;
         return static_cast<unsigned>(std::stoul(*value));
     }
@@ -512,7 +513,7 @@ private:
     // that is not read leaves the number as General shows it, with a warning.
     std::string shownNumber()
     {
-        const std::string general = GeneralNumberText(m_value);
+        std::string general = GeneralNumberText(m_value);
         if (m_value.empty())
             return general;
         const std::optional<std::string> code = m_styles.FormatCode(m_style);

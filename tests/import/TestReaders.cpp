@@ -540,8 +540,8 @@ TEST_F(Xlsx, NumbersReadAsTheSavedSheetsShowThem)
 }
 
 // The codes Excel and WPS write (built-in ids they leave out of styles.xml, their own
-// codes from 176 on; one table here, so WPS's get ids of their own), and codes that are not read: the number stays as General shows
-// it, with a warning at the cell.
+// codes from 176 on; one table here, so WPS's get ids of their own), and codes that are not read: the number stays as
+// General shows it, with a warning at the cell.
 TEST_F(Xlsx, NumberFormatsAsExcelAndWpsWriteThem)
 {
     const struct
@@ -578,6 +578,7 @@ TEST_F(Xlsx, NumberFormatsAsExcelAndWpsWriteThem)
         {"Excel", 12, "", "0.5", "0.5", true},
         {"Excel", 46, "", "1.5", "1.5", true},
         {"Excel", 183, R"([>=100]"多";"少")", "150", "150", true},
+        {"Excel", 184, "0%%%%%", "1E+300", "1e+300", true}, // past what a number holds
     };
     std::string numberFormats;
     std::string cellFormats = "<xf numFmtId=\"0\"/>";
@@ -605,9 +606,11 @@ TEST_F(Xlsx, NumberFormatsAsExcelAndWpsWriteThem)
     std::vector<std::pair<std::string, std::string>> parts = workbookParts({"题库"}, {sheet}, "");
     parts.emplace_back("xl/styles.xml", std::string(kWorkbookHead) +
                                             "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
-                                            "2006/main\"><numFmts>" + numberFormats + "</numFmts><cellStyleXfs "
-                                            "count=\"1\"><xf numFmtId=\"9\"/></cellStyleXfs><cellXfs>" + cellFormats +
-                                            "</cellXfs></styleSheet>");
+                                            "2006/main\"><numFmts>" +
+                                            numberFormats +
+                                            "</numFmts><cellStyleXfs "
+                                            "count=\"1\"><xf numFmtId=\"9\"/></cellStyleXfs><cellXfs>" +
+                                            cellFormats + "</cellXfs></styleSheet>");
     const Imported imported =
         ImportWith(muhe::import::XlsxReader({}), makeWorkbook(m_folder, parts), muhe::import::FixOptions{true});
     ASSERT_EQ(imported.lines.size(), expected.size()) << describe(imported);

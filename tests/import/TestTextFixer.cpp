@@ -32,7 +32,7 @@ TEST(TextFixer, ReplacementsThatCannotChangeTheMeaning)
         {0xFF61, U"\u3002"}, // halfwidth ｡ -> 。
         {0x301D, U"\u201C"}, // 〝 -> “
         {0x00A5, U"\uFFE5"}, // ¥ -> ￥, which GB2312 has
-        {0x20AC, U"欧元"},    // € (code page 936 has it at byte 80; GBK lacks it) -> the word
+        {0x20AC, U"欧元"},   // € (code page 936 has it at byte 80; GBK lacks it) -> the word
     };
     for (const auto& c : cases) {
         const std::optional<std::u32string> replacement = fixer.SafeReplacement(c.from);

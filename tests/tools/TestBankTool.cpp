@@ -305,8 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "(U+E000) is not in GBK"},
         RefusedTextCase{"notUtf8", "ok\nab\xD6\xD0\n", {"--encoding", "utf-8"}, ":2:3: error:", "byte D6 is not UTF-8"},
         // 80 is code page 936's euro sign; FF starts no character of any of its names.
-        RefusedTextCase{"notGb2312", "ok\nab\xFF\xFF\n", {"--encoding", "gb2312"}, ":2:3: error:",
-                        "byte FF is not GB18030"},
+        RefusedTextCase{
+            "notGb2312", "ok\nab\xFF\xFF\n", {"--encoding", "gb2312"}, ":2:3: error:", "byte FF is not GB18030"},
         RefusedTextCase{"loneCr", "ok\rnot ok\n", {}, ":1:3: error:", "carriage return"},
         RefusedTextCase{"nul", std::string("a\nbc\0d\n", 7), {}, ":2:3: error:", "NUL"}),
     [](const testing::TestParamInfo<RefusedTextCase>& info) { return info.param.name; });
@@ -1110,9 +1110,8 @@ TEST_F(BankTool, FixesOnAMessyExport)
 TEST_F(BankTool, CodePage936EuroSignsAndExplanationLabels)
 {
     const std::string csv = MUHE_TEST_DATA_DIR "/import/euro-cp936.csv";
-    for (const std::vector<std::string>& encoding :
-         std::vector<std::vector<std::string>>{{}, {"--encoding", "gbk"}, {"--encoding", "cp936"},
-                                               {"--encoding", "GB2312"}}) {
+    for (const std::vector<std::string>& encoding : std::vector<std::vector<std::string>>{
+             {}, {"--encoding", "gbk"}, {"--encoding", "cp936"}, {"--encoding", "GB2312"}}) {
         std::vector<std::string> args = {"check", csv};
         args.insert(args.end(), encoding.begin(), encoding.end());
         const ToolRun checked = run(args);
@@ -1148,8 +1147,7 @@ TEST_F(BankTool, ExplanationLabelsInBankText)
     EXPECT_EQ(checked.status, kExitOk);
     EXPECT_NE(checked.out.find("bank.txt:1:38: warning: the explanation starts with \"解释:\""), std::string::npos)
         << checked.out;
-    EXPECT_NE(checked.out.find("bank.txt:2:41: warning: the explanation starts with \"答案解析：\""),
-              std::string::npos)
+    EXPECT_NE(checked.out.find("bank.txt:2:41: warning: the explanation starts with \"答案解析：\""), std::string::npos)
         << checked.out;
     EXPECT_NE(checked.out.find(": 3 lines, 0 errors, 2 warnings\n"), std::string::npos) << checked.out;
     ASSERT_EQ(run({"convert", path("bank.txt"), "--fix", "--out", path("fixed.txt")}).status, kExitOk);
