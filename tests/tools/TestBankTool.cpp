@@ -425,7 +425,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Laid out with the quiz's fonts on a 1024 x 720 screen (a Chinese character is one em): the question
         // box holds six lines of 55 characters at 16 px, seven when four answer lines close up under it; an
         // answer line holds 20 characters at 37 px, two lines of 26 at 29 px, and 47 a line at 16 px; the
-        // right answer, with its letter, fits two lines of 17 at 16 px beside its label.
+        // right answer, with its letter, stays beside its label on one line of 13 at 21 px, else goes under
+        // it (21 a line, lines of 32 px).
         CheckCase{"laidOutAsTheScreenShowsIt",
                   {bankLine(Repeat("\xE9\x97\xAE", 385), kA + "x||" + kB + "y||c||d", "x"),
                    bankLine(Repeat("\xE9\x97\xAE", 386), kA + "x||" + kB + "y||c||d", "x"),
@@ -437,13 +438,17 @@ INSTANTIATE_TEST_SUITE_P(
                   kExitOk,
                   {"2: warning: the question scrolls on a 1024 x 720 screen: 8 lines at 16 px, 7 in view",
                    "3: warning: answer 2 is drawn at 29 px on a 1024 x 720 screen, below the design's 37 px",
+                   "3: warning: the right answer, answer 1, makes the wrong-answer window grow to 473 x 324",
                    "4: warning: answer 2 does not fit its line in two lines on a 1024 x 720 screen even at 16 px: "
                    "it takes 3 lines",
-                   "5: warning: answer 2 is drawn at 29 px", "6: warning: answer 2 is drawn at 29 px",
-                   "6: warning: the right answer, answer 2, makes the wrong-answer window grow to 473 x 344"}},
+                   "5: warning: answer 2 is drawn at 29 px",
+                   "5: warning: the right answer, answer 2, makes the wrong-answer window grow to 473 x 356",
+                   "6: warning: answer 2 is drawn at 29 px",
+                   "6: warning: the right answer, answer 2, makes the wrong-answer window grow to 473 x 356"}},
         // The explanation, after its heading "解析：", in 441 px: 21 characters a line at 21 px, lines of 26
-        // px. Four lines are as designed; a fifth grows the right window (248 + 5 x 26 + 16) and the wrong
-        // one (276 + 5 x 26 + 16). A long right answer goes under its label, the explanation under it.
+        // px. Four lines are as designed; a fifth makes the windows wider, as four lines need (22 a line),
+        // 248 + 4 x 26 + 16 and 276 + 4 x 26 + 16 tall. A long right answer goes under its label, the
+        // explanation under it.
         CheckCase{"explanationsLaidOut",
                   {bankLine("q1", kA + "x||" + kB + "y", "x") + kSquare + Repeat("\xE8\xA7\xA3", 15),
                    bankLine("q2", kA + "x||" + kB + "y", "x") + kSquare + Repeat("\xE8\xA7\xA3", 81),
@@ -451,10 +456,10 @@ INSTANTIATE_TEST_SUITE_P(
                    bankLine("q", "x||" + Repeat("\xE7\xAD\x94", 33), Repeat("\xE7\xAD\x94", 33)) + kSquare +
                        Repeat("\xE8\xA7\xA3", 15)},
                   kExitOk,
-                  {"3: warning: the explanation takes 5 lines at 21 px and makes the right-answer window grow to "
-                   "473 x 394 and the wrong-answer window to 473 x 422 on a 1024 x 720 screen",
+                  {"3: warning: the explanation takes 4 lines at 21 px and makes the right-answer window grow to "
+                   "494 x 368 and the wrong-answer window to 494 x 396 on a 1024 x 720 screen",
                    "4: warning: answer 2 is drawn at 29 px",
-                   "4: warning: the right answer, answer 2, makes the wrong-answer window grow to 473 x 378"}}),
+                   "4: warning: the right answer, answer 2, makes the wrong-answer window grow to 473 x 390"}}),
     [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
 TEST(DisplayText, ShowsBytesThatAreNotTextAsHex)
