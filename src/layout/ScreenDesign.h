@@ -51,6 +51,8 @@ inline constexpr int kBottomPanelsTop = 617;
 inline constexpr int kQuestionToAnswers = kAnswerBoxes[0].y - kQuestionBox.bottom();
 // Between answer lines closed up under a question that took more room.
 inline constexpr int kClosedAnswerGap = 6;
+// A closed-up answer line is as tall as its text, and no less than a fingertip.
+inline constexpr int kClosedAnswerHeight = 48;
 // Above the bottom panels when the answer lines moved down.
 inline constexpr int kAnswersToBottomPanels = 5;
 

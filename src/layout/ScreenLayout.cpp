@@ -50,10 +50,12 @@ TextBox RightAnswerBox(double width, double height)
             design::kRightAnswerMaxLines};
 }
 
-// The answers at one size: each on the lines it needs at that size. Only an
-// answer that needs more than its box holds at the floor makes its line taller.
+// The answers at one size: each on the lines it needs at that size, in a line
+// at least minimumHeight tall. Only an answer that needs more than its box holds
+// at the floor makes its line taller than designed.
 std::vector<PlacedText> PlacedAnswers(const std::vector<std::u32string>& answers, const std::vector<Rect>& boxes,
-                                      const std::vector<bool>& fits, int pixels, const WidthSource& widths)
+                                      const std::vector<bool>& fits, int pixels, int minimumHeight,
+                                      const WidthSource& widths)
 {
     std::vector<PlacedText> placed;
     for (std::size_t i = 0; i < answers.size(); ++i) {
@@ -64,7 +66,7 @@ std::vector<PlacedText> PlacedAnswers(const std::vector<std::u32string>& answers
         text.height = static_cast<double>(text.lineCount() * LineHeight(box, pixels));
         text.fits = fits[i];
         Rect area = boxes[i];
-        area.height = std::max(area.height, static_cast<int>(text.height));
+        area.height = std::max(minimumHeight, static_cast<int>(text.height));
         placed.push_back({area, std::move(text)});
     }
     return placed;
@@ -126,7 +128,8 @@ QuestionScreen LayOutQuestionScreen(const std::u32string& question, const std::v
     // shrinks: each size is tried in the tallest area the answers leave at it.
     const auto attempt = [&](int pixels) {
         QuestionAttempt tried;
-        tried.answers = PlacedAnswers(texts, boxes, laidOut.answerFits, std::min(answersOwnPixels, pixels), widths);
+        tried.answers = PlacedAnswers(texts, boxes, laidOut.answerFits, std::min(answersOwnPixels, pixels),
+                                      design::kClosedAnswerHeight, widths);
         tried.room = std::max(questionBox.height, bottom - design::kAnswersToBottomPanels - StackHeight(tried.answers) -
                                                       design::kQuestionToAnswers - questionBox.y);
         tried.questionLines = BreakLines(question, widths, questionText.face, pixels, questionText.width);
@@ -169,15 +172,18 @@ QuestionScreen LayOutQuestionScreen(const std::u32string& question, const std::v
     laidOut.answers = std::move(chosen.answers);
 
     const bool answersAsDesigned = std::all_of(laidOut.answers.begin(), laidOut.answers.end(), [](const PlacedText& a) {
-        return a.area.height <= design::kAnswerBoxes[0].height;
+        return a.text.height <= design::kAnswerBoxes[0].height;
     });
     if (!laidOut.questionGrown) {
+        // The answer lines as designed, unless one needs more room.
+        laidOut.answers = PlacedAnswers(texts, boxes, laidOut.answerFits, laidOut.answerPixels,
+                                        design::kAnswerBoxes[0].height, widths);
         if (!answersAsDesigned)
             StackAnswers(laidOut.answers, design::kAnswerBoxes[0].y);
         return laidOut;
     }
-    // The answer lines follow the grown question down, closed up, never above
-    // their designed places.
+    // The answer lines follow the grown question down, closed up to their text,
+    // never above their designed places.
     StackAnswers(laidOut.answers, area.bottom() + design::kQuestionToAnswers);
     if (answersAsDesigned) {
         for (std::size_t i = 0; i < laidOut.answers.size(); ++i)

@@ -145,23 +145,23 @@ TEST_P(QuestionScreenLayout, QuestionGetsTheRoomTheAnswersLeave)
 }
 
 // At 37 px the 60 characters of material take three lines in 883 px, two in the
-// 1139 px of a 1280-pixel-wide screen; 250 grow the area on every screen; the
-// grown area holds about 380 at 16 px on 1024 x 720.
+// 1139 px of a 1280-pixel-wide screen; 250 grow the area on every screen; 600
+// fit at 16 px or more where the answers close up, 1,300 only on 1280 x 800.
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuestionScreenLayout,
     testing::Values(QuestionCase{60, {1024, 720}, true, true}, QuestionCase{60, {1280, 800}, false, true},
                     QuestionCase{60, {3840, 2160}, false, true}, QuestionCase{250, {1024, 720}, true, true},
                     QuestionCase{250, {1280, 800}, true, true}, QuestionCase{250, {3840, 2160}, true, true},
-                    QuestionCase{600, {1024, 720}, true, false}, QuestionCase{600, {1280, 800}, true, true},
-                    QuestionCase{600, {3840, 2160}, true, false}, QuestionCase{1300, {1024, 720}, true, false},
-                    QuestionCase{1300, {1280, 800}, true, false}, QuestionCase{1300, {3840, 2160}, true, false}));
+                    QuestionCase{600, {1024, 720}, true, true}, QuestionCase{600, {1280, 800}, true, true},
+                    QuestionCase{600, {3840, 2160}, true, true}, QuestionCase{1300, {1024, 720}, true, false},
+                    QuestionCase{1300, {1280, 800}, true, true}, QuestionCase{1300, {3840, 2160}, true, false}));
 
 TEST(QuestionScreenLayout, GrowsBeforeItShrinksAndTheAnswersFollow)
 {
-    // On 1024 x 720 the question's area may grow from 128 px to 158 px: the
-    // answers closed up (4 x 70 + 3 x 6 px) above the bottom panels (647 - 5 px),
-    // 9 px under it. 883 px hold 23 one-em characters a line at 37 px (45 px
-    // lines), 49 at 18 px (22 px), 55 at 16 px (20 px).
+    // On 1024 x 720 the question's area may grow from 128 px to 246 px: the
+    // answers closed up to lines of 48 px, 6 px apart, above the bottom panels
+    // (647 - 5 px), 9 px under it. 883 px hold 23 one-em characters a line at
+    // 37 px (45 px lines), 40 at 22 px (27 px), 44 at 20 px (24 px), 55 at 16 px.
     const std::vector<std::u32string> answers(4, U"答");
     const ScreenSize screen{1024, 720};
     struct
@@ -172,15 +172,16 @@ TEST(QuestionScreenLayout, GrowsBeforeItShrinksAndTheAnswersFollow)
         bool fits;
         std::vector<int> answerTops;
     } cases[] = {
-        // Two lines in the designed box.
+        // Two lines in the designed box, the answers in theirs.
         {46, 37, 128, true, {314, 395, 472, 552}},
         // A third line at 37 px grows the area, before the text would shrink; the
         // answers move down, never above their designed places.
-        {69, 37, 135, true, {321, 397, 473, 552}},
-        // Seven lines at 18 px take 154 px; eight at 19 px would take 184.
-        {330, 18, 154, true, {340, 416, 492, 568}},
-        // Eight lines even at the floor: the most room, and it scrolls.
-        {386, 16, 158, false, {344, 420, 496, 572}},
+        {69, 37, 135, true, {321, 395, 472, 552}},
+        // Nine lines at 22 px take 243 px; at 23 px they would take 252.
+        {330, 22, 243, true, {429, 483, 537, 591}},
+        {386, 20, 216, true, {402, 456, 510, 564}},
+        // Thirteen lines even at the floor: the most room, and it scrolls.
+        {700, 16, 246, false, {432, 486, 540, 594}},
     };
     for (const auto& c : cases) {
         const QuestionScreen laidOut =
@@ -202,7 +203,7 @@ TEST(QuestionScreenLayout, AnswersAreNeverLargerThanTheQuestion)
     // that scrolls at the floor they take its size, and their own stays known.
     const std::vector<std::u32string> answers{std::u32string(52, U'答'), U"短", U"短", U"短"};
     const QuestionScreen laidOut =
-        muhe::layout::LayOutQuestionScreen(std::u32string(600, U'问'), answers, FixedWidths(), ScreenSize{1024, 720});
+        muhe::layout::LayOutQuestionScreen(std::u32string(700, U'问'), answers, FixedWidths(), ScreenSize{1024, 720});
     EXPECT_FALSE(laidOut.question.text.fits);
     EXPECT_EQ(laidOut.question.text.pixels, design::kFloorPixels);
     EXPECT_EQ(laidOut.answerPixels, design::kFloorPixels);

@@ -7,6 +7,7 @@
 #include "ScreenLayout.h"
 #include "settings/Zoom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -91,14 +92,30 @@ TEST_F(OnFontFiles, QuestionTakesTheRoomBeforeItShrinks)
                 EXPECT_EQ(pixels, design::kFloorPixels) << name;
                 EXPECT_EQ(laidOut.answerPixels, design::kFloorPixels) << name;
                 EXPECT_LT(left, design::kClosedAnswerGap + 4) << name << ": the scrolling question leaves room unused";
-            } else if (pixels < design::kQuestionPixels) {
-                muhe::layout::TextBox box;
-                const std::size_t larger = muhe::layout::BreakLines(question, m_widths, {design::kQuestionFamily, true},
-                                                                    pixels + 1, laidOut.question.area.width)
-                                               .size();
-                EXPECT_GT(static_cast<int>(larger) * muhe::layout::LineHeight(box, pixels + 1),
-                          laidOut.question.area.height + left)
-                    << name << ": " << pixels << " px leave room for " << pixels + 1;
+            } else if (pixels < design::kQuestionPixels && laidOut.questionGrown) {
+                // One pixel larger, the question and the answers (closed up, as
+                // large as the question) would need more than the room there is.
+                const muhe::layout::TextBox box;
+                const auto linesAt = [&](const std::u32string& text, const muhe::layout::Face& face, int size,
+                                         int width) {
+                    return static_cast<int>(muhe::layout::BreakLines(text, m_widths, face, size, width).size());
+                };
+                int ownSmallest = design::kAnswerPixels;
+                for (const int own : laidOut.answerOwnPixels)
+                    ownSmallest = std::min(ownSmallest, own);
+                const int answerPixels = std::min(ownSmallest, pixels + 1);
+                int needed =
+                    linesAt(question, {design::kQuestionFamily, true}, pixels + 1, laidOut.question.area.width) *
+                    muhe::layout::LineHeight(box, pixels + 1);
+                for (std::size_t i = 0; i < laidOut.answers.size(); ++i) {
+                    const int lines = linesAt(Answers()[i], {design::kAnswerFamily, true}, answerPixels,
+                                              laidOut.answers[i].area.width);
+                    needed +=
+                        std::max(design::kClosedAnswerHeight, lines * muhe::layout::LineHeight(box, answerPixels));
+                }
+                const int room = panels - design::kAnswersToBottomPanels - laidOut.question.area.y -
+                                 design::kQuestionToAnswers - 3 * design::kClosedAnswerGap;
+                EXPECT_GT(needed, room) << name << ": " << pixels << " px leave room for " << pixels + 1;
             }
             EXPECT_EQ(laidOut.questionGrown, laidOut.question.area.height > design::kQuestionBox.height) << name;
         }
