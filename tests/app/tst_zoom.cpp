@@ -192,15 +192,13 @@ private Q_SLOTS:
         window.btnStart->click();
         const QRect frame = window.shpQuestionBorder->geometry();
         const QRect text = window.lblQuestion->geometry();
-        QVERIFY(frame.contains(text));
-        QVERIFY2(text.left() - frame.left() >= 6 && frame.right() - text.right() >= 6,
-                 qPrintable(QStringLiteral("text %1..%2 in frame %3..%4")
-                                .arg(text.left())
-                                .arg(text.right())
-                                .arg(frame.left())
-                                .arg(frame.right())));
-
         const QImage shot = window.grab().toImage();
+        const QString name = QStringLiteral("question-frame-%1-zoom-%2x%3.png")
+                                 .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                 .arg(m_screen.width())
+                                 .arg(m_screen.height());
+        QVERIFY(shot.save(ScreenshotPath(name)));
+
         const QColor pen = window.shpQuestionBorder->penColor();
         // A side is drawn where some device pixel of its logical pixel has the pen's colour.
         const auto drawnAt = [&](QPoint logicalPixel) {
@@ -226,11 +224,13 @@ private Q_SLOTS:
             QVERIFY2(drawnAt({frame.left(), y}), "left side");
             QVERIFY2(drawnAt({frame.right(), y}), "right side");
         }
-        const QString name = QStringLiteral("question-frame-%1-zoom-%2x%3.png")
-                                 .arg(QString::fromLatin1(QTest::currentDataTag()))
-                                 .arg(m_screen.width())
-                                 .arg(m_screen.height());
-        QVERIFY(shot.save(ScreenshotPath(name)));
+        QVERIFY(frame.contains(text));
+        QVERIFY2(text.left() - frame.left() >= 6 && frame.right() - text.right() >= 6,
+                 qPrintable(QStringLiteral("text %1..%2 in frame %3..%4")
+                                .arg(text.left())
+                                .arg(text.right())
+                                .arg(frame.left())
+                                .arg(frame.right())));
         window.hide();
     }
 
