@@ -878,7 +878,7 @@ click_in() { # width, height, x, y
 }
 panel=(720 640)
 update_window=(900 640)
-password_window=(378 180)
+password_window=(520 260)
 # Ctrl+S on the quiz's window, and the password enable set, in the password window.
 open_panel() {
   local window tries

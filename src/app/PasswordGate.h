@@ -15,7 +15,7 @@ class TfrmPass;
 // Asks for the operator's password through the dialog, for either lock. Wrong
 // passwords are logged (never what was typed) and, after a few in a row, the
 // dialog makes the next try wait (settings/PasswordTries.h); a dialog closed
-// during the wait or by the idle return is no try at all.
+// with 取消, during the wait or by the idle return is no try at all.
 class PasswordGate final
 {
 public:

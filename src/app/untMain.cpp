@@ -61,6 +61,8 @@ void SetCounter(ByteLabel* label, int64_t value)
 
 // Where the pointer beside each answer line is drawn, as designed.
 constexpr int kPointerTops[] = {321, 397, 476, 556};
+// Between the question's text and its frame, left and right; half of it above and below.
+constexpr int kQuestionFramePadding = 8;
 
 // The answer line a key stands for: 1-4 and A-D for the first to fourth; 0 for none.
 int32_t AnswerForKey(int key)
@@ -623,11 +625,15 @@ void TfrmMAIN::layOutQuestion()
         const QList<uint> ucs4 = label->text().toUcs4();
         return std::u32string(ucs4.begin(), ucs4.end());
     };
+    // Text in its designed box at its design size is drawn as QLabel drew it; in
+    // a grown area, at the layout's line height, which the area was made for.
     const auto placeText = [](ByteLabel* label, const std::u32string& text, const layout::PlacedText& placed,
-                              const QFont& designFont) {
+                              const QFont& designFont, bool grown) {
         const layout::design::Rect& area = placed.area;
         label->setGeometry(area.x, area.y, area.width, area.height);
-        label->setLines(DrawnLines::from(text, placed, designFont));
+        DrawnLines lines = DrawnLines::from(text, placed, designFont);
+        lines.asDesigned = lines.asDesigned && !grown;
+        label->setLines(std::move(lines));
     };
 
     const std::u32string question = codePoints(lblQuestion);
@@ -639,13 +645,16 @@ void TfrmMAIN::layOutQuestion()
 
     namespace design = layout::design;
     placeText(lblQuestion, question, screen.question,
-              PixelFont(QString::fromUtf8(design::kQuestionFamily), design::kQuestionPixels, true));
-    shpQuestionBorder->setGeometry(lblQuestion->geometry());
+              PixelFont(QString::fromUtf8(design::kQuestionFamily), design::kQuestionPixels, true),
+              screen.questionGrown);
+    // The frame keeps clear of the text, on every side and at every size.
+    shpQuestionBorder->setGeometry(lblQuestion->geometry().adjusted(-kQuestionFramePadding, -kQuestionFramePadding / 2,
+                                                                    kQuestionFramePadding, kQuestionFramePadding / 2));
     for (int32_t answer = 1; answer <= kShownAnswers; ++answer) {
         const std::size_t index = static_cast<std::size_t>(answer - 1);
         ByteLabel* line = answerLabel(answer);
         placeText(line, answers[index], screen.answers[index],
-                  PixelFont(QString::fromUtf8(design::kAnswerFamily), design::kAnswerPixels, true));
+                  PixelFont(QString::fromUtf8(design::kAnswerFamily), design::kAnswerPixels, true), false);
         // The pointer keeps its place beside its line, wherever the line went.
         PictureBox* pointer = pointerPlace(answer);
         const int designOffset = kPointerTops[index] - design::kAnswerBoxes[index].y;

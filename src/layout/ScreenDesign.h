@@ -51,11 +51,13 @@ inline constexpr int kBottomPanelsTop = 617;
 inline constexpr int kQuestionToAnswers = kAnswerBoxes[0].y - kQuestionBox.bottom();
 // Between answer lines closed up under a question that took more room.
 inline constexpr int kClosedAnswerGap = 6;
+// A closed-up answer line is as tall as its text, and no less than a fingertip.
+inline constexpr int kClosedAnswerHeight = 48;
 // Above the bottom panels when the answer lines moved down.
 inline constexpr int kAnswersToBottomPanels = 5;
 
 // The wrong-answer window: its label and the right answer beside it, which
-// begins with the answer's letter ("Ｃ．").
+// begins with the answer's letter ("Ｃ．"), on one line at its design size.
 inline constexpr int kFeedbackWidth = 473;
 inline constexpr int kFeedbackHeight = 290;
 inline constexpr Rect kRightAnswerLabel{16, 232, 161, 44};
@@ -63,6 +65,8 @@ inline constexpr Rect kRightAnswerBox{184, 232, 281, 44};
 inline constexpr const char* kRightAnswerFamily = "黑体";
 inline constexpr int kRightAnswerPixels = 21;
 inline constexpr int kRightAnswerMaxLines = 2;
+// The right answer is underlined: its lines keep room for the line under each.
+inline constexpr double kRightAnswerLineHeightEm = 1.5;
 // A grown window puts the right answer under its label, this far from the
 // window's edges, and keeps this far from the screen's edges.
 inline constexpr int kFeedbackMargin = 16;

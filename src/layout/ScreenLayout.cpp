@@ -44,48 +44,63 @@ TextBox RightAnswerBox(double width, double height)
     return {width,
             height,
             Face{design::kRightAnswerFamily, true},
-            design::kLineHeightEm,
+            design::kRightAnswerLineHeightEm,
             design::kRightAnswerPixels,
             design::kFloorPixels,
             design::kRightAnswerMaxLines};
 }
 
-// The answers at their shared size: each on the lines it needs at that size. Only
-// an answer that needs more than its box holds at the floor makes its line taller.
-void PlaceAnswers(QuestionScreen& screen, const std::vector<std::u32string>& answers, const std::vector<Rect>& boxes,
-                  const WidthSource& widths)
+// The answers at one size: each on the lines it needs at that size, in a line
+// at least minimumHeight tall. Only an answer that needs more than its box holds
+// at the floor makes its line taller than designed.
+std::vector<PlacedText> PlacedAnswers(const std::vector<std::u32string>& answers, const std::vector<Rect>& boxes,
+                                      const std::vector<bool>& fits, int pixels, int minimumHeight,
+                                      const WidthSource& widths)
 {
+    std::vector<PlacedText> placed;
     for (std::size_t i = 0; i < answers.size(); ++i) {
         const TextBox box = AnswerBox(boxes[i]);
         LaidOutText text;
-        text.pixels = screen.answerPixels;
-        text.lineStarts = BreakLines(answers[i], widths, box.face, screen.answerPixels, box.width);
-        text.height = static_cast<double>(text.lineCount() * LineHeight(box, screen.answerPixels));
-        text.fits = screen.answerFits[i];
+        text.pixels = pixels;
+        text.lineStarts = BreakLines(answers[i], widths, box.face, pixels, box.width);
+        text.height = static_cast<double>(text.lineCount() * LineHeight(box, pixels));
+        text.fits = fits[i];
         Rect area = boxes[i];
-        area.height = std::max(area.height, static_cast<int>(text.height));
-        screen.answers.push_back({area, std::move(text)});
+        area.height = std::max(minimumHeight, static_cast<int>(text.height));
+        placed.push_back({area, std::move(text)});
     }
+    return placed;
 }
 
 // The answer lines one under the other from top, closed up.
-void StackAnswers(QuestionScreen& screen, int top)
+void StackAnswers(std::vector<PlacedText>& answers, int top)
 {
-    for (PlacedText& answer : screen.answers) {
+    for (PlacedText& answer : answers) {
         answer.area.y = top;
         top = answer.area.bottom() + design::kClosedAnswerGap;
     }
 }
 
-int StackHeight(const QuestionScreen& screen)
+int StackHeight(const std::vector<PlacedText>& answers)
 {
     int height = 0;
-    for (const PlacedText& answer : screen.answers)
+    for (const PlacedText& answer : answers)
         height += answer.area.height;
-    if (!screen.answers.empty())
-        height += design::kClosedAnswerGap * static_cast<int>(screen.answers.size() - 1);
+    if (!answers.empty())
+        height += design::kClosedAnswerGap * static_cast<int>(answers.size() - 1);
     return height;
 }
+
+// The question and the answers at one candidate size of the question: the
+// answers at theirs, never larger than the question, closed up under it, and the
+// question's area as tall as the room they leave above the bottom panels.
+struct QuestionAttempt
+{
+    std::vector<PlacedText> answers;
+    std::vector<std::size_t> questionLines;
+    int room = 0; // the tallest the question's area may be
+    bool fits = false;
+};
 
 } // namespace
 
@@ -104,40 +119,75 @@ QuestionScreen LayOutQuestionScreen(const std::u32string& question, const std::v
         laidOut.answerFits.push_back(alone.fits);
         laidOut.answerPixels = std::min(laidOut.answerPixels, alone.pixels);
     }
-    PlaceAnswers(laidOut, texts, boxes, widths);
+    const int answersOwnPixels = laidOut.answerPixels;
 
     const Rect questionBox = Stretched(design::kQuestionBox, screen);
-    LaidOutText inBox = LayOut(question, widths, QuestionBox(questionBox.width, questionBox.height));
-    const bool answersAsDesigned = std::all_of(laidOut.answers.begin(), laidOut.answers.end(), [](const PlacedText& a) {
-        return a.area.height <= design::kAnswerBoxes[0].height;
-    });
-    if (inBox.fits) {
-        laidOut.question = {questionBox, std::move(inBox)};
-        if (!answersAsDesigned)
-            StackAnswers(laidOut, design::kAnswerBoxes[0].y);
-        return laidOut;
+    const TextBox questionText = QuestionBox(questionBox.width, questionBox.height);
+    const int bottom = design::kBottomPanelsTop + (screen.height - design::kClientHeight);
+    // The question's area grows into the room the answers leave before its text
+    // shrinks: each size is tried in the tallest area the answers leave at it.
+    const auto attempt = [&](int pixels) {
+        QuestionAttempt tried;
+        tried.answers = PlacedAnswers(texts, boxes, laidOut.answerFits, std::min(answersOwnPixels, pixels),
+                                      design::kClosedAnswerHeight, widths);
+        tried.room = std::max(questionBox.height, bottom - design::kAnswersToBottomPanels - StackHeight(tried.answers) -
+                                                      design::kQuestionToAnswers - questionBox.y);
+        tried.questionLines = BreakLines(question, widths, questionText.face, pixels, questionText.width);
+        tried.fits = static_cast<double>(tried.questionLines.size() * LineHeight(questionText, pixels)) <=
+                     static_cast<double>(tried.room);
+        return tried;
+    };
+    // A smaller size never needs more lines nor leaves less room, so the largest
+    // that fits is found by halving.
+    int pixels = design::kQuestionPixels;
+    QuestionAttempt chosen = attempt(pixels);
+    if (!chosen.fits) {
+        QuestionAttempt atFloor = attempt(design::kFloorPixels);
+        int fitting = design::kFloorPixels;
+        int tooLarge = design::kQuestionPixels;
+        while (atFloor.fits && tooLarge - fitting > 1) {
+            const int middle = fitting + (tooLarge - fitting) / 2;
+            QuestionAttempt tried = attempt(middle);
+            if (tried.fits) {
+                fitting = middle;
+                atFloor = std::move(tried);
+            } else {
+                tooLarge = middle;
+            }
+        }
+        pixels = fitting;
+        chosen = std::move(atFloor);
     }
 
-    // Still too long at the floor: the question's area grows down as far as its
-    // lines need and the answer lines, closed up, leave room above the bottom
-    // panels; they follow it down. What does not fit then scrolls.
-    const int bottom = design::kBottomPanelsTop + (screen.height - design::kClientHeight);
-    const int tallest = std::max(questionBox.height, bottom - design::kAnswersToBottomPanels - StackHeight(laidOut) -
-                                                         design::kQuestionToAnswers - questionBox.y);
-    Rect grown = questionBox;
-    grown.height = std::min(static_cast<int>(std::ceil(inBox.height)), tallest);
-    inBox.fits = inBox.height <= tallest;
-    laidOut.questionGrown = grown.height > questionBox.height;
-    laidOut.question = {grown, std::move(inBox)};
+    LaidOutText text;
+    text.pixels = pixels;
+    text.height = static_cast<double>(chosen.questionLines.size() * LineHeight(questionText, pixels));
+    text.lineStarts = std::move(chosen.questionLines);
+    text.fits = chosen.fits;
+    Rect area = questionBox;
+    area.height = std::clamp(static_cast<int>(std::ceil(text.height)), questionBox.height, chosen.room);
+    laidOut.questionGrown = area.height > questionBox.height;
+    laidOut.question = {area, std::move(text)};
+    laidOut.answerPixels = std::min(answersOwnPixels, pixels);
+    laidOut.answers = std::move(chosen.answers);
 
-    std::vector<int> designTops;
-    for (const PlacedText& answer : laidOut.answers)
-        designTops.push_back(answer.area.y);
-    StackAnswers(laidOut, grown.bottom() + design::kQuestionToAnswers);
-    // Never above their designed place: the lines only move down.
+    const bool answersAsDesigned = std::all_of(laidOut.answers.begin(), laidOut.answers.end(), [](const PlacedText& a) {
+        return a.text.height <= design::kAnswerBoxes[0].height;
+    });
+    if (!laidOut.questionGrown) {
+        // The answer lines as designed, unless one needs more room.
+        laidOut.answers = PlacedAnswers(texts, boxes, laidOut.answerFits, laidOut.answerPixels,
+                                        design::kAnswerBoxes[0].height, widths);
+        if (!answersAsDesigned)
+            StackAnswers(laidOut.answers, design::kAnswerBoxes[0].y);
+        return laidOut;
+    }
+    // The answer lines follow the grown question down, closed up to their text,
+    // never above their designed places.
+    StackAnswers(laidOut.answers, area.bottom() + design::kQuestionToAnswers);
     if (answersAsDesigned) {
         for (std::size_t i = 0; i < laidOut.answers.size(); ++i)
-            laidOut.answers[i].area.y = std::max(laidOut.answers[i].area.y, designTops[i]);
+            laidOut.answers[i].area.y = std::max(laidOut.answers[i].area.y, boxes[i].y);
     }
     return laidOut;
 }
@@ -157,8 +207,13 @@ FeedbackScreen LayOutFeedback(FeedbackKind kind, const std::u32string& letteredA
     const std::u32string explained = ExplanationText(explanation);
     bool answerBeside = false;
     if (wrong) {
+        // Beside its label only on one line at its design size: smaller, or on two
+        // lines, it would not read as the answer to the label.
         const Rect beside = design::kRightAnswerBox;
-        LaidOutText asDesigned = LayOut(letteredAnswer, widths, RightAnswerBox(beside.width, beside.height));
+        TextBox besideBox = RightAnswerBox(beside.width, beside.height);
+        besideBox.floorPixels = design::kRightAnswerPixels;
+        besideBox.maxLines = 1;
+        LaidOutText asDesigned = LayOut(letteredAnswer, widths, besideBox);
         answerBeside = asDesigned.fits;
         feedback.answerGrown = !answerBeside;
         if (answerBeside)
@@ -168,7 +223,8 @@ FeedbackScreen LayOutFeedback(FeedbackKind kind, const std::u32string& letteredA
         return feedback;
 
     // In the band, across the window, one text under the other at one size; the
-    // window grows down, and wider only when the screen's height is not enough.
+    // window grows wider before it grows down, and the texts shrink only in the
+    // widest and tallest window.
     feedback.grown = true;
     feedback.bandTop = wrong ? design::kWrongBandTop : design::kRightBandTop;
     const int top = wrong ? design::kRightAnswerLabel.bottom() : design::kRightBandTop + design::kExplanationGap;
@@ -191,35 +247,55 @@ FeedbackScreen LayOutFeedback(FeedbackKind kind, const std::u32string& letteredA
 
     std::vector<std::size_t> answerLines;
     std::vector<std::size_t> explanationLines;
-    int pixels = design::kFloorPixels;
-    int windowWidth = design::kFeedbackWidth;
-    bool fits = false;
     const auto heightAt = [&](int size) {
         return static_cast<int>(answerLines.size()) * LineHeight(answerBox, size) +
                (both ? design::kExplanationGap : 0) +
                static_cast<int>(explanationLines.size()) * LineHeight(explanationBox, size);
     };
-    for (const int width : {design::kFeedbackWidth, widest}) {
-        windowWidth = width;
+    const auto breakAt = [&](int size, int width) {
         const double textWidth = width - 2 * margin;
-        // Six sizes at most: each is tried, largest first.
-        for (pixels = designPixels; pixels >= design::kFloorPixels; --pixels) {
-            if (answerBelow)
-                answerLines = BreakLines(letteredAnswer, widths, answerBox.face, pixels, textWidth);
-            explanationLines = BreakLines(explained, widths, explanationBox.face, pixels, textWidth);
-            fits = heightAt(pixels) <= room;
-            if (fits)
-                break;
-        }
-        if (fits)
-            break;
-        pixels = design::kFloorPixels;
-    }
-    if (!fits) {
-        // The floor size at the widest window, lines as they fall.
         if (answerBelow)
-            answerLines = BreakLines(letteredAnswer, widths, answerBox.face, pixels, windowWidth - 2 * margin);
-        explanationLines = BreakLines(explained, widths, explanationBox.face, pixels, windowWidth - 2 * margin);
+            answerLines = BreakLines(letteredAnswer, widths, answerBox.face, size, textWidth);
+        explanationLines = BreakLines(explained, widths, explanationBox.face, size, textWidth);
+    };
+    // The texts at their design size in no more lines than designed.
+    const auto asDesignedAt = [&](int width) {
+        breakAt(designPixels, width);
+        return (!answerBelow || answerLines.size() <= static_cast<std::size_t>(design::kRightAnswerMaxLines)) &&
+               explanationLines.size() <= static_cast<std::size_t>(design::kExplanationDesignLines) &&
+               heightAt(designPixels) <= room;
+    };
+    int pixels = designPixels;
+    int windowWidth = design::kFeedbackWidth;
+    bool fits = true;
+    if (!asDesignedAt(windowWidth)) {
+        if (asDesignedAt(widest)) {
+            // The narrowest window that does: a wider one never needs more lines.
+            int tooNarrow = design::kFeedbackWidth;
+            windowWidth = widest;
+            while (windowWidth - tooNarrow > 1) {
+                const int middle = tooNarrow + (windowWidth - tooNarrow) / 2;
+                if (asDesignedAt(middle))
+                    windowWidth = middle;
+                else
+                    tooNarrow = middle;
+            }
+            asDesignedAt(windowWidth);
+        } else {
+            // The widest window grows down; six sizes at most, largest first.
+            windowWidth = widest;
+            for (pixels = designPixels; pixels >= design::kFloorPixels; --pixels) {
+                breakAt(pixels, windowWidth);
+                fits = heightAt(pixels) <= room;
+                if (fits)
+                    break;
+            }
+            if (!fits) {
+                // The floor size, lines as they fall.
+                pixels = design::kFloorPixels;
+                breakAt(pixels, windowWidth);
+            }
+        }
     }
 
     const int textHeight = heightAt(pixels);

@@ -6,16 +6,17 @@
 // screen and the wrong-answer window look like for a given text on a screen of a
 // given logical size.
 //
-// - The question shrinks from its design size to the floor; when it still does
-//   not fit its box, its area grows down, at the floor size, into the room the
-//   answer lines do not need (they move down and close up), and what does not
+// - The question keeps the largest size the screen allows: its area grows down
+//   into the room the answer lines do not need (they move down and close up)
+//   before its text shrinks from its design size to the floor, and what does not
 //   fit then scrolls.
 // - The answers share one size: the largest at which each fits its line, on one
-//   line or two, never below the floor.
+//   line or two, never below the floor, and never larger than the question's.
 // - The wrong window's right answer, with its letter, grows the window within the
-//   screen when it does not fit beside its label; an explanation after an answer
-//   grows the right or the wrong window to hold it, below the answer, at no less
-//   than the floor size.
+//   screen when it does not fit beside its label on one line at its design size;
+//   an explanation after an answer grows the right or the wrong window to hold
+//   it, below the answer, at no less than the floor size. The window grows wider
+//   before it grows down.
 
 #include "ScreenDesign.h"
 #include "TextLayout.h"
@@ -80,10 +81,12 @@ std::u32string ExplanationText(const std::u32string& explanation);
 // right answer ("Ｃ．…", the core's LetteredRightAnswer), either with the
 // question's explanation (empty: none). Without an explanation, the right window
 // and a wrong window whose answer fits beside its label are the designed
-// 473 x 290; otherwise the window grows down, and wider only when the screen's
-// height is not enough, to hold the texts at one size from the design size down
-// to the floor. What still does not fit scrolls: its area is then shorter than
-// its lines, and each text's area keeps some room.
+// 473 x 290; otherwise the window grows down to hold the texts at their design
+// size in their designed lines (the answer in two, the explanation in four),
+// first as wide as that takes, up to the screen's width; texts longer than that
+// take the widest window, which grows down, at one size from the design size
+// down to the floor. What still does not fit scrolls: its area is then shorter
+// than its lines, and each text's area keeps some room.
 FeedbackScreen LayOutFeedback(FeedbackKind kind, const std::u32string& letteredAnswer,
                               const std::u32string& explanation, const WidthSource& widths, const ScreenSize& screen);
 

@@ -188,7 +188,9 @@ private Q_SLOTS:
             QVERIFY2(widget, design.name);
             QCOMPARE(widget->geometry(), Expected(design, client));
         }
-        QCOMPARE(fixture.main->shpQuestionBorder->geometry(), fixture.main->lblQuestion->geometry());
+        // The frame is drawn around the question, clear of it, wherever it is.
+        QCOMPARE(fixture.main->shpQuestionBorder->geometry(),
+                 fixture.main->lblQuestion->geometry().adjusted(-8, -4, 8, 4));
     }
 
     // The window draws the question, the answers and the right answer in the boxes,

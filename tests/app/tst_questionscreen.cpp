@@ -119,9 +119,8 @@ private Q_SLOTS:
                        {"1280x800", {1280, 800}, {1280, 800}},
                        {"3840x2160", {3840, 2160}, {1280, 720}}};
         for (const auto& screen : screens) {
-            const bool tall = screen.logical.height() >= 800;
-            for (const int length : {60, 250, 600, 1300}) {
-                const bool scrolls = length == 1300 || (length == 600 && !tall);
+            for (const int length : {60, 200, 600, 1320}) {
+                const bool scrolls = length == 1320;
                 QTest::addRow("%d-%s", length, screen.name) << length << screen.screen << screen.logical << scrolls;
             }
         }
@@ -153,10 +152,15 @@ private Q_SLOTS:
         if (length > 60)
             QVERIFY(label.height() >= 128);
 
-        // One size for the four answers, never below the floor; the lines in order,
-        // under the question, above the bottom panels, each holding its text.
+        // One size for the four answers, never below the floor nor above the
+        // question's; the lines in order, under the question, above the bottom
+        // panels, each holding its text.
         const int answerPixels = window.spbtnAnswer1->lines().font.pixelSize();
         QVERIFY(answerPixels >= 16);
+        QVERIFY2(label.lines().font.pixelSize() >= answerPixels,
+                 qPrintable(QStringLiteral("question at %1 px, answers at %2 px")
+                                .arg(label.lines().font.pixelSize())
+                                .arg(answerPixels)));
         int above = label.geometry().bottom();
         for (int n = 1; n <= 4; ++n) {
             ByteLabel& line = *Answer(window, n);

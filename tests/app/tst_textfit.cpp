@@ -88,7 +88,7 @@ private Q_SLOTS:
         FakePlatform fakes;
         const Platform platform = fakes.platform();
         // The wrong window lays its answer out at each showing (ScreenLayout.h): beside
-        // its label, smaller and on two lines, or under it in a grown window.
+        // its label on one line at its size, or under it in a grown window.
         TfrmErrorWindow errorWindow(platform);
         const QString answer = ChineseText(length);
         errorWindow.lblRightAnswer->setCaption(ToGb(answer));
@@ -96,7 +96,7 @@ private Q_SLOTS:
         const ByteLabel& label = *errorWindow.lblRightAnswer;
         const DrawnLines& drawn = label.lines();
         QCOMPARE(drawn.asDesigned, length == 10);
-        QCOMPARE(errorWindow.arrangement().answerGrown, length == 80);
+        QCOMPARE(errorWindow.arrangement().answerGrown, length > 10);
         if (!drawn.asDesigned) {
             QVERIFY(drawn.font.pixelSize() >= 16);
             QCOMPARE(label.scrollRange(), 0);

@@ -14,11 +14,14 @@
 #include "widgets/ByteLabel.h"
 #include "widgets/PictureBox.h"
 #include "widgets/PngButton.h"
+#include "widgets/ShapeFrame.h"
 
 #include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace muhe::app;
 using namespace muhe::app::test;
@@ -155,6 +158,79 @@ private Q_SLOTS:
         QCOMPARE(shot.size(), m_screen);
         const QString name = QStringLiteral("quiz-screen-zoom-%1x%2.png").arg(m_screen.width()).arg(m_screen.height());
         QVERIFY(shot.save(ScreenshotPath(name)));
+        window.hide();
+    }
+
+    // The question's frame under the zoom: all four sides drawn, and the text clear
+    // of it, for a question at its design size and for one of 200 characters.
+    void questionFrameIsWholeAndClearOfTheText_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::newRow("short") << QString::fromUtf8("下列哪一项是我国古代四大发明之一？");
+        QString material = QString::fromUtf8(
+            "阅读材料：1992年，朱镕基主持推进分税制改革的准备工作，中央与地方的财政关系由此理顺；经济学家王旻、"
+            "李喆在一份WTO研究报告中写道：“开放是当代中国的鲜明标识。”此后十年间，我国对外贸易总额年均增长约"
+            "15.3%，外商直接投资累计超过4000亿美元。");
+        while (material.size() < 185)
+            material += QString::fromUtf8("改革开放是决定当代中国命运的关键一招。");
+        QTest::newRow("200") << material.left(185) + QString::fromUtf8("下列理解正确的是（　　）");
+    }
+
+    void questionFrameIsWholeAndClearOfTheText()
+    {
+        QFETCH(QString, question);
+        const QSize logical(qRound(m_screen.width() / m_factor), qRound(m_screen.height() / m_factor));
+        MainWindowFixture fixture;
+        fixture.fakes.screen.screenSize = logical;
+        fixture.writeBank(
+            {ToGb(question + QString::fromUtf8("■Ａ.活字印刷术||Ｂ.蒸汽机||Ｃ.电话||Ｄ.望远镜■活字印刷术"))});
+        fixture.writeSettings("[system]\ntestcount=1\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.resize(logical);
+        QTRY_COMPARE(window.size(), logical);
+        window.btnStart->click();
+        const QRect frame = window.shpQuestionBorder->geometry();
+        const QRect text = window.lblQuestion->geometry();
+        const QImage shot = window.grab().toImage();
+        const QString name = QStringLiteral("question-frame-%1-zoom-%2x%3.png")
+                                 .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                 .arg(m_screen.width())
+                                 .arg(m_screen.height());
+        QVERIFY(shot.save(ScreenshotPath(name)));
+
+        const QColor pen = window.shpQuestionBorder->penColor();
+        // A side is drawn where some device pixel of its logical pixel has the pen's colour.
+        const auto drawnAt = [&](QPoint logicalPixel) {
+            const QRect device(
+                QPoint(static_cast<int>(logicalPixel.x() * m_factor), static_cast<int>(logicalPixel.y() * m_factor)),
+                QSize(static_cast<int>(std::ceil(m_factor)), static_cast<int>(std::ceil(m_factor))));
+            for (int y = device.top(); y <= device.bottom(); ++y) {
+                for (int x = device.left(); x <= device.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (std::abs(c.red() - pen.red()) + std::abs(c.green() - pen.green()) +
+                            std::abs(c.blue() - pen.blue()) <
+                        40)
+                        return true;
+                }
+            }
+            return false;
+        };
+        for (const int x : {frame.left() + 20, frame.center().x(), frame.right() - 20}) {
+            QVERIFY2(drawnAt({x, frame.top()}), "top side");
+            QVERIFY2(drawnAt({x, frame.bottom()}), "bottom side");
+        }
+        for (const int y : {frame.top() + 10, frame.center().y(), frame.bottom() - 10}) {
+            QVERIFY2(drawnAt({frame.left(), y}), "left side");
+            QVERIFY2(drawnAt({frame.right(), y}), "right side");
+        }
+        QVERIFY(frame.contains(text));
+        QVERIFY2(text.left() - frame.left() >= 6 && frame.right() - text.right() >= 6,
+                 qPrintable(QStringLiteral("text %1..%2 in frame %3..%4")
+                                .arg(text.left())
+                                .arg(text.right())
+                                .arg(frame.left())
+                                .arg(frame.right())));
         window.hide();
     }
 

@@ -108,17 +108,19 @@ TEST_P(QuestionScreenLayout, QuestionGetsTheRoomTheAnswersLeave)
         for (std::size_t i = 0; i < answers.size(); ++i)
             EXPECT_EQ(laidOut.answers[i].area.y, design::kAnswerBoxes[i].y) << i;
     } else {
-        // Grown at the floor size, as far as its lines need when they fit; the answers only move down.
-        EXPECT_EQ(laidOut.question.text.pixels, design::kFloorPixels);
-        if (c.fits)
+        // Grown as far as its lines need when they fit; the answers only move down.
+        if (c.fits) {
             EXPECT_EQ(laidOut.question.area.height, static_cast<int>(laidOut.question.text.height));
-        else
+        } else {
+            EXPECT_EQ(laidOut.question.text.pixels, design::kFloorPixels);
             EXPECT_LT(laidOut.question.area.height, static_cast<int>(laidOut.question.text.height));
+        }
         for (std::size_t i = 0; i < answers.size(); ++i)
             EXPECT_GE(laidOut.answers[i].area.y, design::kAnswerBoxes[i].y) << i;
     }
 
-    // One size for the four answers, the largest at which the longest fits.
+    // One size for the four answers, the largest at which the longest fits, and
+    // never larger than the question.
     ASSERT_EQ(laidOut.answers.size(), answers.size());
     EXPECT_GE(laidOut.answerPixels, design::kFloorPixels);
     int ownSmallest = design::kAnswerPixels;
@@ -130,7 +132,7 @@ TEST_P(QuestionScreenLayout, QuestionGetsTheRoomTheAnswersLeave)
         ExpectBreaksKeepPunctuation(answers[i], answer);
         ownSmallest = std::min(ownSmallest, laidOut.answerOwnPixels[i]);
     }
-    EXPECT_EQ(laidOut.answerPixels, ownSmallest);
+    EXPECT_EQ(laidOut.answerPixels, std::min(ownSmallest, laidOut.question.text.pixels));
 
     // In order, apart, under the question and above the bottom panels.
     int above = laidOut.question.area.bottom();
@@ -142,48 +144,72 @@ TEST_P(QuestionScreenLayout, QuestionGetsTheRoomTheAnswersLeave)
                               design::kBottomPanelsTop + screen.height - design::kClientHeight));
 }
 
-// The material fills a 1024 x 720 question box at 16 px (55 characters a line,
-// six lines) near 300 characters, the grown area near 380; 1280 logical pixels
-// wide take 71 a line.
+// At 37 px the 60 characters of material take three lines in 883 px, two in the
+// 1139 px of a 1280-pixel-wide screen; 250 grow the area on every screen; 600
+// fit at 16 px or more where the answers close up, 1,300 only on 1280 x 800.
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuestionScreenLayout,
-    testing::Values(QuestionCase{60, {1024, 720}, false, true}, QuestionCase{60, {1280, 800}, false, true},
-                    QuestionCase{60, {3840, 2160}, false, true}, QuestionCase{250, {1024, 720}, false, true},
-                    QuestionCase{250, {1280, 800}, false, true}, QuestionCase{250, {3840, 2160}, false, true},
-                    QuestionCase{600, {1024, 720}, true, false}, QuestionCase{600, {1280, 800}, true, true},
-                    QuestionCase{600, {3840, 2160}, true, false}, QuestionCase{1300, {1024, 720}, true, false},
-                    QuestionCase{1300, {1280, 800}, true, false}, QuestionCase{1300, {3840, 2160}, true, false}));
+    testing::Values(QuestionCase{60, {1024, 720}, true, true}, QuestionCase{60, {1280, 800}, false, true},
+                    QuestionCase{60, {3840, 2160}, false, true}, QuestionCase{250, {1024, 720}, true, true},
+                    QuestionCase{250, {1280, 800}, true, true}, QuestionCase{250, {3840, 2160}, true, true},
+                    QuestionCase{600, {1024, 720}, true, true}, QuestionCase{600, {1280, 800}, true, true},
+                    QuestionCase{600, {3840, 2160}, true, true}, QuestionCase{1300, {1024, 720}, true, false},
+                    QuestionCase{1300, {1280, 800}, true, true}, QuestionCase{1300, {3840, 2160}, true, false}));
 
-TEST(QuestionScreenLayout, GrowsByWhatItNeedsAndTheAnswersFollow)
+TEST(QuestionScreenLayout, GrowsBeforeItShrinksAndTheAnswersFollow)
 {
-    // 55 one-em characters a line at 16 px in 883 px, six lines of 20 px in the 128 px box.
+    // On 1024 x 720 the question's area may grow from 128 px to 246 px: the
+    // answers closed up to lines of 48 px, 6 px apart, above the bottom panels
+    // (647 - 5 px), 9 px under it. 883 px hold 23 one-em characters a line at
+    // 37 px (45 px lines), 40 at 22 px (27 px), 44 at 20 px (24 px), 55 at 16 px.
     const std::vector<std::u32string> answers(4, U"答");
     const ScreenSize screen{1024, 720};
-    const QuestionScreen fits =
-        muhe::layout::LayOutQuestionScreen(std::u32string(330, U'问'), answers, FixedWidths(), screen);
-    EXPECT_FALSE(fits.questionGrown);
-    EXPECT_EQ(fits.question.text.pixels, 16);
+    struct
+    {
+        std::size_t length;
+        int pixels;
+        int height;
+        bool fits;
+        std::vector<int> answerTops;
+    } cases[] = {
+        // Two lines in the designed box, the answers in theirs.
+        {46, 37, 128, true, {314, 395, 472, 552}},
+        // A third line at 37 px grows the area, before the text would shrink; the
+        // answers move down, never above their designed places.
+        {69, 37, 135, true, {321, 395, 472, 552}},
+        // Nine lines at 22 px take 243 px; at 23 px they would take 252.
+        {330, 22, 243, true, {429, 483, 537, 591}},
+        {386, 20, 216, true, {402, 456, 510, 564}},
+        // Thirteen lines even at the floor: the most room, and it scrolls.
+        {700, 16, 246, false, {432, 486, 540, 594}},
+    };
+    for (const auto& c : cases) {
+        const QuestionScreen laidOut =
+            muhe::layout::LayOutQuestionScreen(std::u32string(c.length, U'问'), answers, FixedWidths(), screen);
+        EXPECT_EQ(laidOut.question.text.pixels, c.pixels) << c.length;
+        EXPECT_EQ(laidOut.question.area.height, c.height) << c.length;
+        EXPECT_EQ(laidOut.question.text.fits, c.fits) << c.length;
+        EXPECT_EQ(laidOut.questionGrown, c.height > design::kQuestionBox.height) << c.length;
+        std::vector<int> tops;
+        for (const PlacedText& answer : laidOut.answers)
+            tops.push_back(answer.area.y);
+        EXPECT_EQ(tops, c.answerTops) << c.length;
+    }
+}
 
-    // One character more takes a seventh line: 140 px, and the answer lines, closed
-    // up (76 px apart), start 9 px below it, never above their designed places.
-    const QuestionScreen grown =
-        muhe::layout::LayOutQuestionScreen(std::u32string(331, U'问'), answers, FixedWidths(), screen);
-    EXPECT_TRUE(grown.questionGrown);
-    EXPECT_TRUE(grown.question.text.fits);
-    EXPECT_EQ(grown.question.area.height, 140);
-    std::vector<int> tops;
-    for (const PlacedText& answer : grown.answers)
-        tops.push_back(answer.area.y);
-    EXPECT_EQ(tops, (std::vector<int>{326, 402, 478, 554}));
-
-    // The most it takes on this screen: the answers closed up above the bottom panels
-    // (647 - 5 - 4 x 70 - 3 x 6 = 344), 9 px above them: 158 px, seven lines; an eighth scrolls.
-    const QuestionScreen scrolls =
-        muhe::layout::LayOutQuestionScreen(std::u32string(386, U'问'), answers, FixedWidths(), screen);
-    EXPECT_FALSE(scrolls.question.text.fits);
-    EXPECT_EQ(scrolls.question.area.height, 158);
-    EXPECT_EQ(scrolls.question.text.lineCount(), 8u);
-    EXPECT_EQ(scrolls.answers.back().area.bottom(), 642);
+TEST(QuestionScreenLayout, AnswersAreNeverLargerThanTheQuestion)
+{
+    // Answers of 52 characters fit two lines at 29 px alone; under a question
+    // that scrolls at the floor they take its size, and their own stays known.
+    const std::vector<std::u32string> answers{std::u32string(52, U'答'), U"短", U"短", U"短"};
+    const QuestionScreen laidOut =
+        muhe::layout::LayOutQuestionScreen(std::u32string(700, U'问'), answers, FixedWidths(), ScreenSize{1024, 720});
+    EXPECT_FALSE(laidOut.question.text.fits);
+    EXPECT_EQ(laidOut.question.text.pixels, design::kFloorPixels);
+    EXPECT_EQ(laidOut.answerPixels, design::kFloorPixels);
+    EXPECT_EQ(laidOut.answerOwnPixels[0], 29);
+    for (const PlacedText& answer : laidOut.answers)
+        EXPECT_EQ(answer.text.pixels, design::kFloorPixels);
 }
 
 TEST(QuestionScreenLayout, AnswersShareTheSizeOfTheLongest)
@@ -233,15 +259,17 @@ TEST(RightAnswerWindow, GrowsOnlyForWhatDoesNotFitBesideItsLabel)
         int windowWidth;
         int windowHeight;
     } cases[] = {
-        // Beside the label, 281 px: 13 one-em characters at 21 px, two lines of 17 at 16 px.
+        // Beside the label, 281 px: 13 one-em characters at 21 px, on one line.
         {13, false, design::kFeedbackWidth, design::kFeedbackHeight},
-        {34, false, design::kFeedbackWidth, design::kFeedbackHeight},
-        // Under the label, 441 px wide: 21 characters a line at 21 px, 26 px a line.
-        {35, true, design::kFeedbackWidth, 276 + 2 * 26 + 16},
-        {21 * 10, true, design::kFeedbackWidth, 276 + 10 * 26 + 16},
-        // Taller than the screen (680 px) even at 16 px: as wide as the screen allows
-        // (952 px of text), at 18 px (52 a line, 17 lines of 22 px).
-        {840, true, 1024 - 40, 276 + 17 * 22 + 16},
+        // Under the label, 441 px wide: 21 characters a line at 21 px, 32 px a
+        // line for the underline, in two lines at most.
+        {14, true, design::kFeedbackWidth, 276 + 32 + 16},
+        {42, true, design::kFeedbackWidth, 276 + 2 * 32 + 16},
+        // Longer: as wide as the screen allows (952 px of text, 45 a line) first.
+        {43, true, 22 * 21 + 32, 276 + 2 * 32 + 16},
+        {21 * 10, true, 1024 - 40, 276 + 5 * 32 + 16},
+        // Taller than the screen (680 px) at 17 px: at 16 px (59 a line, 15 lines of 24 px).
+        {840, true, 1024 - 40, 276 + 15 * 24 + 16},
     };
     for (const auto& c : cases) {
         const std::u32string lettered = Lettered(2, std::u32string(c.length - 2, U'答'));
@@ -316,12 +344,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, FeedbackWindowLayout,
                                          // Too tall at the floor in 473 px: the window widens.
                                          FeedbackCase{muhe::layout::FeedbackKind::Wrong, 80, 900, {1024, 720}}));
 
-TEST(FeedbackWindowLayout, GrowsByWhatTheExplanationNeeds)
+TEST(FeedbackWindowLayout, GrowsWiderBeforeItGrowsDown)
 {
     using muhe::layout::FeedbackKind;
     const ScreenSize smallest{1024, 720};
-    // 441 px of text: 21 one-em characters a line at 21 px, lines of 26 px; the
-    // explanation begins with its three-character heading.
+    // 441 px of text in the designed width: 21 one-em characters a line at 21 px,
+    // lines of 26 px (the underlined answer's of 32 px); 952 px in the widest
+    // window: 45 a line. The explanation begins with its three-character heading.
     struct
     {
         FeedbackKind kind;
@@ -329,26 +358,32 @@ TEST(FeedbackWindowLayout, GrowsByWhatTheExplanationNeeds)
         std::size_t explanationLength;
         bool grown;
         bool explanationGrown;
+        int windowWidth;
         int windowHeight;
         int explanationTop;
         int pixels;
     } cases[] = {
         // As designed: the answer beside its label, no explanation, or no band at all.
-        {FeedbackKind::Wrong, 4, 0, false, false, 290, 0, 0},
-        {FeedbackKind::Right, 0, 0, false, false, 290, 0, 0},
+        {FeedbackKind::Wrong, 4, 0, false, false, 473, 290, 0, 0},
+        {FeedbackKind::Right, 0, 0, false, false, 473, 290, 0, 0},
         // The right window's band holds a line within its 290 px (248 + 26 + 16).
-        {FeedbackKind::Right, 0, 18, true, false, 290, 248, 21},
-        // Four lines are as designed, a fifth grows it past that.
-        {FeedbackKind::Right, 0, 84, true, false, 248 + 4 * 26 + 16, 248, 21},
-        {FeedbackKind::Right, 0, 85, true, true, 248 + 5 * 26 + 16, 248, 21},
+        {FeedbackKind::Right, 0, 18, true, false, 473, 290, 248, 21},
+        // Four lines are as designed; a fifth makes the window wider, as wide as
+        // four lines need (22 a line: 462 px of text), before it grows down.
+        {FeedbackKind::Right, 0, 84, true, false, 473, 248 + 4 * 26 + 16, 248, 21},
+        {FeedbackKind::Right, 0, 85, true, true, 462 + 32, 248 + 4 * 26 + 16, 248, 21},
+        {FeedbackKind::Right, 0, 180, true, true, 45 * 21 + 32, 248 + 4 * 26 + 16, 248, 21},
+        // Wider than the screen allows: the widest window grows down.
+        {FeedbackKind::Right, 0, 181, true, true, 1024 - 40, 248 + 5 * 26 + 16, 248, 21},
         // The answer stays beside its label; the explanation goes under it.
-        {FeedbackKind::Wrong, 4, 18, true, false, 276 + 26 + 16, 276, 21},
+        {FeedbackKind::Wrong, 4, 18, true, false, 473, 276 + 26 + 16, 276, 21},
         // The answer goes under the label, two lines, and the explanation under it.
-        {FeedbackKind::Wrong, 40, 18, true, false, 276 + 2 * 26 + 8 + 26 + 16, 276 + 2 * 26 + 8, 21},
-        // 388 px below the label hold 2 + 12 lines of 26 px and the gap: 35 + 252
-        // characters; one more takes 20 px (22 a line, lines of 24 px).
-        {FeedbackKind::Wrong, 35, 252, true, true, 276 + 52 + 8 + 12 * 26 + 16, 276 + 52 + 8, 21},
-        {FeedbackKind::Wrong, 35, 253, true, true, 276 + 48 + 8 + 12 * 24 + 16, 276 + 48 + 8, 20},
+        {FeedbackKind::Wrong, 40, 18, true, false, 473, 276 + 2 * 32 + 8 + 26 + 16, 276 + 2 * 32 + 8, 21},
+        // 388 px below the label in the widest window hold the answer's line, the
+        // gap and 13 lines: 585 characters; one more takes 20 px (47 a line, lines
+        // of 24 px, the answer's of 30 px).
+        {FeedbackKind::Wrong, 35, 585, true, true, 984, 276 + 32 + 8 + 13 * 26 + 16, 276 + 32 + 8, 21},
+        {FeedbackKind::Wrong, 35, 586, true, true, 984, 276 + 30 + 8 + 13 * 24 + 16, 276 + 30 + 8, 20},
     };
     for (const auto& c : cases) {
         const std::u32string answer = Lettered(2, std::u32string(c.answerLength - 2 * (c.answerLength > 0), U'答'));
@@ -358,7 +393,7 @@ TEST(FeedbackWindowLayout, GrowsByWhatTheExplanationNeeds)
         const std::string name = std::to_string(c.answerLength) + "+" + std::to_string(c.explanationLength);
         EXPECT_EQ(feedback.grown, c.grown) << name;
         EXPECT_EQ(feedback.explanationGrown, c.explanationGrown) << name;
-        EXPECT_EQ(feedback.windowWidth, design::kFeedbackWidth) << name;
+        EXPECT_EQ(feedback.windowWidth, c.windowWidth) << name;
         EXPECT_EQ(feedback.windowHeight, c.windowHeight) << name;
         EXPECT_EQ(feedback.explanation.area.y, c.explanationTop) << name;
         EXPECT_EQ(feedback.explanation.text.pixels, c.pixels) << name;

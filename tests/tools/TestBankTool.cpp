@@ -426,27 +426,32 @@ INSTANTIATE_TEST_SUITE_P(
                   kExitOk,
                   {"1: warning: an answer cannot hold ||"}},
         // Laid out with the quiz's fonts on a 1024 x 720 screen (a Chinese character is one em): the question
-        // box holds six lines of 55 characters at 16 px, seven when four answer lines close up under it; an
+        // holds twelve lines of 55 characters at 16 px when four answer lines close up under it; an
         // answer line holds 20 characters at 37 px, two lines of 26 at 29 px, and 47 a line at 16 px; the
-        // right answer, with its letter, fits two lines of 17 at 16 px beside its label.
+        // right answer, with its letter, stays beside its label on one line of 13 at 21 px, else goes under
+        // it (21 a line, lines of 32 px).
         CheckCase{"laidOutAsTheScreenShowsIt",
-                  {bankLine(Repeat("\xE9\x97\xAE", 385), kA + "x||" + kB + "y||c||d", "x"),
-                   bankLine(Repeat("\xE9\x97\xAE", 386), kA + "x||" + kB + "y||c||d", "x"),
+                  {bankLine(Repeat("\xE9\x97\xAE", 660), kA + "x||" + kB + "y||c||d", "x"),
+                   bankLine(Repeat("\xE9\x97\xAE", 661), kA + "x||" + kB + "y||c||d", "x"),
                    bankLine("q", kA + Repeat("\xE7\xAD\x94", 18) + "||" + kB + Repeat("\xE7\xAD\x94", 25),
                             Repeat("\xE7\xAD\x94", 18)),
                    bankLine("q", kA + "x||" + kB + Repeat("\xE7\xAD\x94", 100), "x"),
                    bankLine("q", "x||" + Repeat("\xE7\xAD\x94", 32), Repeat("\xE7\xAD\x94", 32)),
                    bankLine("q", "x||" + Repeat("\xE7\xAD\x94", 33), Repeat("\xE7\xAD\x94", 33))},
                   kExitOk,
-                  {"2: warning: the question scrolls on a 1024 x 720 screen: 8 lines at 16 px, 7 in view",
+                  {"2: warning: the question scrolls on a 1024 x 720 screen: 13 lines at 16 px, 12 in view",
                    "3: warning: answer 2 is drawn at 29 px on a 1024 x 720 screen, below the design's 37 px",
+                   "3: warning: the right answer, answer 1, makes the wrong-answer window grow to 473 x 324",
                    "4: warning: answer 2 does not fit its line in two lines on a 1024 x 720 screen even at 16 px: "
                    "it takes 3 lines",
-                   "5: warning: answer 2 is drawn at 29 px", "6: warning: answer 2 is drawn at 29 px",
-                   "6: warning: the right answer, answer 2, makes the wrong-answer window grow to 473 x 344"}},
+                   "5: warning: answer 2 is drawn at 29 px",
+                   "5: warning: the right answer, answer 2, makes the wrong-answer window grow to 473 x 356",
+                   "6: warning: answer 2 is drawn at 29 px",
+                   "6: warning: the right answer, answer 2, makes the wrong-answer window grow to 473 x 356"}},
         // The explanation, after its heading "解析：", in 441 px: 21 characters a line at 21 px, lines of 26
-        // px. Four lines are as designed; a fifth grows the right window (248 + 5 x 26 + 16) and the wrong
-        // one (276 + 5 x 26 + 16). A long right answer goes under its label, the explanation under it.
+        // px. Four lines are as designed; a fifth makes the windows wider, as four lines need (22 a line),
+        // 248 + 4 x 26 + 16 and 276 + 4 x 26 + 16 tall. A long right answer goes under its label, the
+        // explanation under it.
         CheckCase{"explanationsLaidOut",
                   {bankLine("q1", kA + "x||" + kB + "y", "x") + kSquare + Repeat("\xE8\xA7\xA3", 15),
                    bankLine("q2", kA + "x||" + kB + "y", "x") + kSquare + Repeat("\xE8\xA7\xA3", 81),
@@ -454,10 +459,10 @@ INSTANTIATE_TEST_SUITE_P(
                    bankLine("q", "x||" + Repeat("\xE7\xAD\x94", 33), Repeat("\xE7\xAD\x94", 33)) + kSquare +
                        Repeat("\xE8\xA7\xA3", 15)},
                   kExitOk,
-                  {"3: warning: the explanation takes 5 lines at 21 px and makes the right-answer window grow to "
-                   "473 x 394 and the wrong-answer window to 473 x 422 on a 1024 x 720 screen",
+                  {"3: warning: the explanation takes 4 lines at 21 px and makes the right-answer window grow to "
+                   "494 x 368 and the wrong-answer window to 494 x 396 on a 1024 x 720 screen",
                    "4: warning: answer 2 is drawn at 29 px",
-                   "4: warning: the right answer, answer 2, makes the wrong-answer window grow to 473 x 378"}}),
+                   "4: warning: the right answer, answer 2, makes the wrong-answer window grow to 473 x 390"}}),
     [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
 TEST(DisplayText, ShowsBytesThatAreNotTextAsHex)
@@ -1201,25 +1206,26 @@ TEST_F(BankTool, TheSameQuestionInTwoFilesIsNamedByFileAndLine)
 
 TEST_F(BankTool, ChecksTheLayoutOnTheScreenItIsGiven)
 {
-    // 600 characters: 55 a line at 16 px on 1024 x 720, 71 on 1280 logical pixels; seven lines in view
-    // when the answer lines close up under the question, ten on a screen 768 high, eleven on one 800 high.
+    // 1,000 characters: 55 a line at 16 px on 1024 x 720, 71 on 1280 logical pixels; twelve lines in
+    // view when the answer lines close up under the question, fourteen on a screen 768 high; on one 800
+    // high the question fits at 17 px.
     const std::string bank =
-        write("bank.txt", bankLine(Repeat("\xE9\x97\xAE", 600), kA + "x||" + kB + "y||c||d", "x") + "\n");
+        write("bank.txt", bankLine(Repeat("\xE9\x97\xAE", 1000), kA + "x||" + kB + "y||c||d", "x") + "\n");
     const struct
     {
         std::vector<std::string> screen;
         std::string told; // empty: nothing to tell
     } cases[] = {
-        {{}, ":1:1: warning: the question scrolls on a 1024 x 720 screen: 11 lines at 16 px, 7 in view\n"},
+        {{}, ":1:1: warning: the question scrolls on a 1024 x 720 screen: 19 lines at 16 px, 12 in view\n"},
         {{"--screen", "1024x768"},
-         ":1:1: warning: the question scrolls on a 1024 x 768 screen: 11 lines at 16 px, 10 in view\n"},
+         ":1:1: warning: the question scrolls on a 1024 x 768 screen: 19 lines at 16 px, 14 in view\n"},
         // zoom=auto scales this one by 3, to 1280 x 720 logical pixels.
         {{"--screen", "3840x2160"},
-         ":1:1: warning: the question scrolls on a 3840 x 2160 (zoom 300 %) screen: 9 lines at 16 px, 7 in view\n"},
+         ":1:1: warning: the question scrolls on a 3840 x 2160 (zoom 300 %) screen: 15 lines at 16 px, 12 in view\n"},
         {{"--screen", "1280x800"}, ""},
         // The zoom in force, as the quiz's panel passes it, in place of auto's.
         {{"--screen", "1920x1080", "--zoom", "150"},
-         ":1:1: warning: the question scrolls on a 1920 x 1080 (zoom 150 %) screen: 9 lines at 16 px, 7 in view\n"},
+         ":1:1: warning: the question scrolls on a 1920 x 1080 (zoom 150 %) screen: 15 lines at 16 px, 12 in view\n"},
         {{"--screen", "3840x2160", "--zoom", "100"}, ""},
     };
     for (const auto& c : cases) {
@@ -1250,9 +1256,9 @@ TEST_F(BankTool, ChecksTheLayoutOnTheScreenItIsGiven)
 
 TEST_F(BankTool, FiftyThousandQuestionsFromACsv)
 {
-    // Excel's way: GB18030, CR LF, questions of more than 400 characters.
+    // Excel's way: GB18030, CR LF, questions of about 700 characters.
     std::string stem;
-    for (int i = 0; i < 70; ++i)
+    for (int i = 0; i < 115; ++i)
         stem += "根据材料回答";
     std::string text = "序号,题目,选项A,选项B,选项C,选项D,答案\r\n";
     for (int i = 1; i <= 50000; ++i) {
@@ -1476,7 +1482,7 @@ TEST_F(BankTool, ConvertWithNoQuestionKeepsTheOldOutput)
 TEST_F(BankTool, CheckSummaryForAPanel)
 {
     const std::string csv =
-        write("ops.csv", "\xEF\xBB\xBF题目,选项A,选项B,选项C,选项D,答案\r\n" + Repeat("\xE9\x97\xAE", 600) +
+        write("ops.csv", "\xEF\xBB\xBF题目,选项A,选项B,选项C,选项D,答案\r\n" + Repeat("\xE9\x97\xAE", 1000) +
                              ",甲,乙,丙,丁,A\r\n" +
                              "\"第一行\r\n第二行\",对,错,,,B\r\n"
                              "带表情😀的题,是,否,,,A\r\n"

@@ -13,9 +13,12 @@ DrawnLines DrawnLines::from(const std::u32string& text, const layout::PlacedText
     drawn.asDesigned = placed.text.fits && placed.text.pixels == designFont.pixelSize();
     drawn.font = designFont;
     drawn.font.setPixelSize(placed.text.pixels > 0 ? placed.text.pixels : designFont.pixelSize());
+    // The line height the layout gave the text (an underlined one takes more).
     layout::TextBox box;
     box.lineHeightEm = layout::design::kLineHeightEm;
-    drawn.lineHeight = layout::LineHeight(box, drawn.font.pixelSize());
+    const std::size_t lineCount = placed.text.lineCount();
+    drawn.lineHeight = lineCount > 0 ? static_cast<int>(placed.text.height) / static_cast<int>(lineCount)
+                                     : layout::LineHeight(box, drawn.font.pixelSize());
     const std::vector<std::size_t>& starts = placed.text.lineStarts;
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();

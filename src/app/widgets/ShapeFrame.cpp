@@ -3,7 +3,7 @@
 #include "widgets/ShapeFrame.h"
 
 #include <QPainter>
-#include <QPen>
+#include <algorithm>
 
 namespace muhe::app {
 
@@ -16,14 +16,16 @@ ShapeFrame::ShapeFrame(QColor penColor, int penWidth, QWidget* parent)
 
 void ShapeFrame::paintEvent(QPaintEvent*)
 {
+    // The four sides as filled bars inside the box, as a classic shape draws its
+    // pen: a stroke centred on the edge would fall half outside the widget, and
+    // under a zoom of 150 % a whole side can round away.
     QPainter painter(this);
-    QPen pen(m_penColor, m_penWidth);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    // The pen lies inside the box, as a classic shape draws it.
-    const int inset = m_penWidth / 2;
-    painter.drawRect(rect().adjusted(inset, inset, -inset - (m_penWidth % 2), -inset - (m_penWidth % 2)));
+    const int pen = std::max(1, m_penWidth);
+    const int w = width();
+    const int h = height();
+    for (const QRect& side :
+         {QRect(0, 0, w, pen), QRect(0, h - pen, w, pen), QRect(0, 0, pen, h), QRect(w - pen, 0, pen, h)})
+        painter.fillRect(side, m_penColor);
 }
 
 } // namespace muhe::app

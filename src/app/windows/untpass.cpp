@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "windows/untpass.h"
 
+#include "Look.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/TextCodec.h"
 #include "widgets/ByteLabel.h"
@@ -45,42 +46,54 @@ TfrmPass::TfrmPass(const Platform& platform, QWidget* parent)
     setObjectName(QStringLiteral("frmPass"));
     setWindowTitle(QStringLiteral("口令验证"));
     setModal(true);
-    setFixedSize(378, 180);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
+    // Sized for a finger on a touch screen: the program's text sizes, a field and
+    // buttons a fingertip tall.
+    setFixedSize(kClientSize);
+    const QString heiti = QString::fromUtf8("黑体");
+    setFont(PixelFont(heiti, 18));
 
     Label1 = new ByteLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(120, 24, 249, 33);
+    Label1->setGeometry(112, 16, 392, 84);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setCaption(ToGb(QStringLiteral("        要进行下一步操作，系统必须先验证你的合法身份，请输入验证口令：")));
 
     Image1 = new PictureBox(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(8, 8, 81, 81);
+    Image1->setGeometry(16, 16, 81, 81);
     Image1->setPicture(BuiltInPicture(QStringLiteral("password")));
 
     edtPass = new QLineEdit(this);
     edtPass->setObjectName(QStringLiteral("edtPass"));
-    edtPass->setGeometry(128, 80, 233, 21);
+    edtPass->setGeometry(112, 108, 392, 46);
+    edtPass->setFont(PixelFont(heiti, 22));
     // A widget does not own its style; as a later child of the dialog it is deleted after the field.
     auto* maskStyle = new HashMaskStyle;
     maskStyle->setParent(this);
     edtPass->setStyle(maskStyle);
     edtPass->setEchoMode(QLineEdit::Password);
 
+    const QFont buttonFont = PixelFont(heiti, 18, true);
     bibtnOK = new QPushButton(QIcon(BuiltInPicture(QStringLiteral("ok"))), QStringLiteral("确定"), this);
     bibtnOK->setObjectName(QStringLiteral("bibtnOK"));
-    bibtnOK->setGeometry(280, 130, 81, 29);
-    bibtnOK->setIconSize(QSize(16, 16));
+    bibtnOK->setGeometry(256, 196, 120, 48);
+    bibtnOK->setFont(buttonFont);
+    bibtnOK->setIconSize(QSize(24, 24));
     bibtnOK->setDefault(true);
     connect(bibtnOK, &QPushButton::clicked, this, [this] { m_platform.errors.guard([this] { bibtnOKClick(); }); });
 
+    // No keyboard on a touch screen: the way out without an answer, which counts as no try.
+    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setGeometry(384, 196, 120, 48);
+    btnCancel->setFont(buttonFont);
+    connect(btnCancel, &QPushButton::clicked, this, [this] { m_platform.errors.guard([this] { refuse(); }); });
+
     lblWait = new QLabel(this);
     lblWait->setObjectName(QStringLiteral("lblWait"));
-    lblWait->setGeometry(128, 106, 233, 17);
+    lblWait->setGeometry(112, 160, 392, 28);
+    lblWait->setFont(PixelFont(heiti, 16));
     SetTextColour(*lblWait, QColor(192, 0, 0));
     lblWait->hide();
     // Often enough that the seconds shown count down evenly.
@@ -88,6 +101,7 @@ TfrmPass::TfrmPass(const Platform& platform, QWidget* parent)
     connect(&m_waitTimer, &QTimer::timeout, this, [this] { m_platform.errors.guard([this] { checkWait(); }); });
 
     setTabOrder(edtPass, bibtnOK);
+    setTabOrder(bibtnOK, btnCancel);
     CentreOnScreen(*this, m_platform.screen);
 }
 

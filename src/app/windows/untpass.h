@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 
 #include <QDialog>
+#include <QSize>
 #include <QTimer>
 #include <cstdint>
 #include <string>
@@ -20,19 +21,23 @@ class PictureBox;
 
 // Asks for the operator's password. The locks show it modally and then read the
 // field, however the dialog was closed: the close button and Escape confirm what
-// the field holds just as OK does. Only refuse() ends it without an answer, and so
-// does any close while a wait after wrong passwords still runs.
+// the field holds just as OK does. Only 取消 and refuse() end it without an answer
+// (no try at all), and so does any close while a wait after wrong passwords still
+// runs.
 class TfrmPass final : public QDialog
 {
     Q_OBJECT
 
 public:
+    static constexpr QSize kClientSize{520, 260};
+
     explicit TfrmPass(const Platform& platform, QWidget* parent = nullptr);
 
     ByteLabel* Label1 = nullptr;
     PictureBox* Image1 = nullptr;
     QLineEdit* edtPass = nullptr;
     QPushButton* bibtnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
     // The wait before the next try, in place of the field's use while it runs.
     QLabel* lblWait = nullptr;
 
@@ -43,8 +48,9 @@ public:
     // The typed text as GB2312 bytes.
     std::string password() const;
 
-    // Closes the dialog as a refusal, whatever the field holds (the idle return
-    // must never confirm a password); refused() holds until the next showing.
+    // Closes the dialog as a refusal, whatever the field holds (取消, and the idle
+    // return, which must never confirm a password); refused() holds until the next
+    // showing.
     void refuse();
     bool refused() const { return m_refused; }
 

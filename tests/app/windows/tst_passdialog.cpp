@@ -4,6 +4,7 @@
 
 #include "FakePlatform.h"
 #include "ModalDriver.h"
+#include "PasswordGate.h"
 #include "platform/Fonts.h"
 #include "platform/TextCodec.h"
 #include "widgets/ByteLabel.h"
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 
 using namespace muhe::app;
 using namespace muhe::app::test;
@@ -62,8 +64,8 @@ private Q_SLOTS:
         TfrmPass dialog(m_fakes.platform());
         QCOMPARE(dialog.objectName(), QStringLiteral("frmPass"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("口令验证"));
-        QCOMPARE(dialog.minimumSize(), QSize(378, 180));
-        QCOMPARE(dialog.maximumSize(), QSize(378, 180));
+        QCOMPARE(dialog.minimumSize(), QSize(520, 260));
+        QCOMPARE(dialog.maximumSize(), QSize(520, 260));
         const Qt::WindowFlags flags = dialog.windowFlags();
         QVERIFY(!flags.testFlag(Qt::FramelessWindowHint));
         QVERIFY(flags.testFlag(Qt::WindowTitleHint));
@@ -79,11 +81,11 @@ private Q_SLOTS:
     {
         TfrmPass dialog(m_fakes.platform());
         QVERIFY(dialog.Label1->wordWrap());
-        QCOMPARE(dialog.Label1->geometry(), QRect(120, 24, 249, 33));
+        QCOMPARE(dialog.Label1->geometry(), QRect(112, 16, 392, 84));
         QVERIFY(dialog.Label1->caption().rfind("        ", 0) == 0);
         QCOMPARE(dialog.Label1->caption().find_first_not_of(' '), std::size_t(8));
-        QVERIFY2(dialog.Label1->heightForWidth(249) <= 33,
-                 qPrintable(QString::number(dialog.Label1->heightForWidth(249))));
+        QVERIFY2(dialog.Label1->heightForWidth(392) <= 84,
+                 qPrintable(QString::number(dialog.Label1->heightForWidth(392))));
     }
 
     void fieldIsEmptyAndFocusedAtEveryShowing()
@@ -173,7 +175,7 @@ private Q_SLOTS:
                  int('#'));
         QVERIFY(dialog.bibtnOK->isDefault());
         QCOMPARE(dialog.bibtnOK->text(), QStringLiteral("确定"));
-        QCOMPARE(dialog.bibtnOK->iconSize(), QSize(16, 16));
+        QCOMPARE(dialog.bibtnOK->iconSize(), QSize(24, 24));
 
         QString echoed;
         QWidget* afterTab = nullptr;
@@ -234,6 +236,56 @@ private Q_SLOTS:
         QVERIFY(!waitingAgain);
         QVERIFY(!dialog.refused());
         QCOMPARE(dialog.password(), std::string("pw"));
+    }
+
+    // On a 1024 x 768 touch screen: text at the program's sizes, a field and
+    // buttons a fingertip tall, and 取消 to leave without an answer.
+    void fitsAFingerOnATouchScreen()
+    {
+        m_fakes.screen.screenSize = QSize(1024, 768);
+        TfrmPass dialog(m_fakes.platform());
+        const auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("btnCancel"));
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("取消"));
+        for (const QWidget* text :
+             {static_cast<const QWidget*>(dialog.Label1), static_cast<const QWidget*>(dialog.lblWait),
+              static_cast<const QWidget*>(dialog.edtPass)})
+            QVERIFY2(text->font().pixelSize() >= 16, qPrintable(text->objectName()));
+        for (const QWidget* target : {static_cast<const QWidget*>(dialog.edtPass),
+                                      static_cast<const QWidget*>(dialog.bibtnOK), static_cast<const QWidget*>(cancel)})
+            QVERIFY2(target->height() >= 44 && target->font().pixelSize() >= 16, qPrintable(target->objectName()));
+        QVERIFY(!dialog.bibtnOK->geometry().intersects(cancel->geometry()));
+        QVERIFY(dialog.rect().contains(cancel->geometry()));
+
+        QImage shot;
+        ExecAndDo(dialog, [&](QDialog& shown) {
+            QVERIFY(QRect(QPoint(0, 0), QSize(1024, 768)).contains(shown.frameGeometry()));
+            QTest::keyClicks(dialog.edtPass, QStringLiteral("secret"));
+            shot = dialog.grab().toImage();
+            QTest::mouseClick(const_cast<QPushButton*>(cancel), Qt::LeftButton);
+        });
+        QVERIFY(shot.save(QStringLiteral(MUHE_SCREENSHOT_DIR "/password-dialog-1024x768.png")));
+    }
+
+    // 取消 closes the dialog as refused: the lock stays shut, and it is no try,
+    // so it neither logs a wrong password nor brings the wait nearer.
+    void cancelIsNoTry()
+    {
+        TfrmPass dialog(m_fakes.platform());
+        auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("btnCancel"));
+        QVERIFY(cancel);
+        const muhe::app::Platform platform = m_fakes.platform();
+        PasswordGate gate(platform);
+        m_fakes.log.lines.clear();
+        QTimer::singleShot(0, &dialog, [&] {
+            QTest::keyClicks(dialog.edtPass, QStringLiteral("right"));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        QVERIFY(!gate.confirm(dialog, "right", "operator panel"));
+        QVERIFY(dialog.refused());
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(gate.failuresInARow(), 0);
+        QVERIFY(m_fakes.log.lines.empty());
     }
 
     void screenshot()

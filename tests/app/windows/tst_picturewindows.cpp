@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
+#include <cmath>
 #include <memory>
 
 using namespace muhe::app;
@@ -337,6 +338,96 @@ private Q_SLOTS:
         QVERIFY(window.lblExplanation->isHidden());
         QCOMPARE(shown, designed);
         QVERIFY(shown.save(QStringLiteral(MUHE_SCREENSHOT_DIR "/wrong-window-lettered.png")));
+    }
+
+    // A right answer too long for one line beside "正确答案是：" goes under it at
+    // its design size, its underlined lines apart: each line holds the glyphs'
+    // whole height, so the line under one does not run into the next.
+    void wrappingRightAnswerKeepsItsSizeAndItsLinesApart_data()
+    {
+        QTest::addColumn<QSize>("device");
+        QTest::addColumn<QString>("answer");
+        const QString twoLines = QString::fromUtf8("Ｂ．朱镕基主持推进分税制改革，理顺了中央与地方的财政关系");
+        const QString threeLines = QString::fromUtf8(
+            "Ｄ．王旻认为改革开放推动了社会生产力的发展，人民生活水平显著提高，综合国力大幅提升，符合时代潮流");
+        for (const QSize device : {QSize(1024, 720), QSize(1920, 1080)}) {
+            QTest::addRow("2 lines %dx%d", device.width(), device.height()) << device << twoLines;
+            QTest::addRow("3 lines %dx%d", device.width(), device.height()) << device << threeLines;
+        }
+    }
+
+    void wrappingRightAnswerKeepsItsSizeAndItsLinesApart()
+    {
+        QFETCH(QSize, device);
+        QFETCH(QString, answer);
+        useScreenOf(device);
+        TfrmErrorWindow window(m_fakes.platform());
+        window.lblRightAnswer->setCaption(ToGb(answer));
+        window.setStaysUntilTapped(true);
+        ExecAndDo(window, [&](QDialog&) {
+            const ByteLabel& label = *window.lblRightAnswer;
+            const DrawnLines& drawn = label.lines();
+            QVERIFY(drawn.lines.size() >= 2);
+            QCOMPARE(drawn.font.pixelSize(), muhe::layout::design::kRightAnswerPixels);
+            QVERIFY(drawn.font.underline());
+            QCOMPARE(Joined(drawn), answer);
+            // Under its label, not beside it.
+            QVERIFY(label.geometry().top() >= window.Label1->geometry().bottom());
+            const QFontMetricsF metrics(drawn.font);
+            QVERIFY2(
+                drawn.lineHeight >= std::ceil(metrics.height()),
+                qPrintable(
+                    QStringLiteral("lines of %1 px for glyphs of %2 px").arg(drawn.lineHeight).arg(metrics.height())));
+            for (std::size_t line = 0; line < drawn.lines.size(); ++line)
+                QVERIFY(label.rect().contains(label.lineRect(line)));
+            QVERIFY(window.grab().save(
+                QStringLiteral(MUHE_SCREENSHOT_DIR "/wrong-window-answer-%1.png")
+                    .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')))));
+            window.Image1Click();
+        });
+    }
+
+    // On a wide screen an explanation keeps its design size in its four designed
+    // lines: the window grows wider before it grows down, no wider than they need.
+    void feedbackGrowsWiderBeforeTaller_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("device");
+        for (const char* kind : {"wrong", "right"}) {
+            for (const QSize device : {QSize(1280, 800), QSize(1920, 1080), QSize(3840, 2160)})
+                QTest::addRow("%s %dx%d", kind, device.width(), device.height()) << QString::fromLatin1(kind) << device;
+        }
+    }
+
+    void feedbackGrowsWiderBeforeTaller()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QSize, device);
+        const QSize screen = useScreenOf(device);
+        // 200 characters, 镕 and 旻 outside GB2312.
+        const QString explanation = Repeated(
+            QStringLiteral("本题考查改革开放史。1992年朱镕基主持推进分税制改革，理顺了中央与地方的财政关系；"
+                           "李旻在WTO研究报告中指出，开放是当代中国的鲜明标识，故Ｃ项正确，其余各项与史实不符。"),
+            200);
+        auto window = MakeFeedbackWindow(kind, m_fakes.platform());
+        if (auto* wrong = qobject_cast<TfrmErrorWindow*>(window.get()))
+            wrong->lblRightAnswer->setCaption(Gb("Ｃ．分税制改革"));
+        window->lblExplanation->setCaption(ToGb(explanation));
+        window->setStaysUntilTapped(true);
+        ExecAndDo(*window, [&](QDialog& dialog) {
+            const DrawnLines& drawn = window->lblExplanation->lines();
+            QCOMPARE(drawn.font.pixelSize(), muhe::layout::design::kExplanationPixels);
+            QVERIFY2(drawn.lines.size() <= 4, qPrintable(QString::number(drawn.lines.size())));
+            QVERIFY(dialog.width() > muhe::layout::design::kFeedbackWidth);
+            QVERIFY(dialog.width() <= screen.width() - 2 * muhe::layout::design::kScreenMargin);
+            QVERIFY(QRect(QPoint(0, 0), screen).contains(dialog.frameGeometry()));
+            QCOMPARE(Joined(drawn), QStringLiteral("解析：") + explanation);
+            QVERIFY(window->grab().save(QStringLiteral(MUHE_SCREENSHOT_DIR "/feedback-%1-wide-%2x%3.png")
+                                            .arg(kind)
+                                            .arg(device.width())
+                                            .arg(device.height())));
+            window->Image1Click();
+        });
     }
 
     // Lines with and without an explanation, as the main window hands them over.
