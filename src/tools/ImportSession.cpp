@@ -20,7 +20,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -58,6 +60,14 @@ InputFormat formatOf(const std::string& path)
         return InputFormat::Bank;
     return findFormat(std::string_view(extension).substr(1)).value_or(InputFormat::Bank);
 }
+
+struct FileLineHash
+{
+    std::size_t operator()(const std::pair<std::size_t, std::size_t>& fileLine) const
+    {
+        return std::hash<std::size_t>()(fileLine.first * 1000003U ^ fileLine.second);
+    }
+};
 
 } // namespace
 
@@ -231,6 +241,28 @@ ImportSummary ImportSession::Summarize(std::size_t maxReasons) const
         if (message.level == import::Level::Error && message.place.line == 0)
             addReason(message);
     }
+    // Each line's first error, by its place in the sorted messages: one pass over the
+    // messages, not one for every left-out record.
+    std::unordered_map<std::pair<std::size_t, std::size_t>, std::size_t, FileLineHash> firstErrors;
+    if (summary.reasons.size() < maxReasons) {
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            const import::Message& message = messages[i];
+            if (message.level == import::Level::Error && message.place.line > 0)
+                firstErrors.emplace(std::make_pair(message.file, message.place.line), i);
+        }
+    }
+    const auto firstErrorOf = [&](const import::ImportedLine& line) {
+        std::size_t first = messages.size();
+        const auto consider = [&](std::size_t lineNumber) {
+            const auto found = firstErrors.find({line.file, lineNumber});
+            if (found != firstErrors.end())
+                first = std::min(first, found->second);
+        };
+        consider(line.place.line);
+        for (const import::SourcePlace& answer : line.answerPlaces)
+            consider(answer.line);
+        return first;
+    };
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const import::ImportedLine& line = m_lines[i];
         if (line.written && !line.hasError) {
@@ -241,15 +273,9 @@ ImportSummary ImportSession::Summarize(std::size_t maxReasons) const
         }
         ++summary.leftOut;
         // The record's first error, at its question or at one of its answers.
-        std::unordered_set<std::size_t> recordLines = {line.place.line};
-        for (const import::SourcePlace& answer : line.answerPlaces)
-            recordLines.insert(answer.line);
-        for (const import::Message& message : messages) {
-            if (message.file == line.file && message.level == import::Level::Error && message.place.line > 0 &&
-                recordLines.count(message.place.line) > 0) {
-                addReason(message);
-                break;
-            }
+        if (summary.reasons.size() < maxReasons) {
+            if (const std::size_t first = firstErrorOf(line); first < messages.size())
+                addReason(messages[first]);
         }
     }
     return summary;
