@@ -108,7 +108,19 @@ void ImportSession::Add(const std::string& path)
         }
         return;
     }
-    const std::optional<std::string> bytes = ReadWholeFile(path);
+    // A file past the limit is refused by its stated size: a sparse file of many
+    // gigabytes costs nothing to make and would take that much memory to read.
+    const std::uint64_t limit = import::ReadLimits{}.fileBytes;
+    if (const std::optional<std::uint64_t> size = RegularFileSize(path); size && *size > limit) {
+        m_log.StartFile(path);
+        m_log.RefuseFile("too large",
+                         "the file holds " + import::SizeText(*size) + ", more than the " + import::SizeText(limit) +
+                             " an input may hold",
+                         "split the questions into files of at most " + import::SizeText(limit) +
+                             " and give them together");
+        return;
+    }
+    const std::optional<std::string> bytes = ReadWholeFile(path, limit);
     if (!bytes)
         throw std::runtime_error("cannot read " + path + ": check that the file exists and is readable");
     m_log.StartFile(path);
