@@ -136,7 +136,7 @@ void ImportSession::Add(const std::string& path)
         return;
     }
     const std::size_t firstLine = m_lines.size();
-    const std::size_t firstMessage = m_log.Messages().size();
+    const std::size_t firstError = m_log.ErrorLines().size();
     readAs(format, *bytes);
     // Nothing of a damaged file goes into a bank, not even what came before the damage.
     if (m_log.IsRefused(m_log.Files().size() - 1)) {
@@ -146,11 +146,8 @@ void ImportSession::Add(const std::string& path)
     // An error the reader found on a question's line (a line of mixed encoding, an
     // open quote) makes the question faulty too, so that --skip-bad leaves it out.
     std::unordered_set<std::size_t> faultyLines;
-    for (std::size_t i = firstMessage; i < m_log.Messages().size(); ++i) {
-        const import::Message& message = m_log.Messages()[i];
-        if (message.level == import::Level::Error && message.place.line > 0)
-            faultyLines.insert(message.place.line);
-    }
+    for (std::size_t i = firstError; i < m_log.ErrorLines().size(); ++i)
+        faultyLines.insert(m_log.ErrorLines()[i].line);
     for (std::size_t i = firstLine; i < m_lines.size(); ++i) {
         if (faultyLines.count(m_lines[i].place.line) > 0)
             m_lines[i].hasError = true;
