@@ -472,8 +472,7 @@ private Q_SLOTS:
         }
         QVERIFY2(logged.find("U盘/第三批\\n2026-01-01 forged.csv") != std::string::npos, logged.c_str());
         QVERIFY2(logged.find("U盘/photo\\u202Egpj.csv") != std::string::npos, logged.c_str());
-        QVERIFY2(logged.find('\n') == std::string::npos && logged.find("\u202E") == std::string::npos,
-                 logged.c_str());
+        QVERIFY2(logged.find('\n') == std::string::npos && logged.find("\u202E") == std::string::npos, logged.c_str());
         QVERIFY2(logged.find("; the listing stopped early: too many entries on the drives") != std::string::npos,
                  logged.c_str());
     }

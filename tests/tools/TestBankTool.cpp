@@ -1305,7 +1305,8 @@ TEST_F(BankTool, AFileAboveTheSizeLimitIsRefusedUnread)
     // 6 GiB of memory and then be refused as a binary file.
     const std::string huge = write("huge.csv", "题目,选项A,选项B,答案\r\n");
     fs::resize_file(huge, std::uint64_t{6} << 30);
-    const std::string good = write("good.csv", "题目,选项A,选项B,答案\r\n" + Repeat("\xE9\x97\xAE", 200) + ",甲,乙,A\r\n");
+    const std::string good =
+        write("good.csv", "题目,选项A,选项B,答案\r\n" + Repeat("\xE9\x97\xAE", 200) + ",甲,乙,A\r\n");
 
     const std::string refusal = "the file holds 6144 MiB, more than the 256 MiB an input may hold";
     const ToolRun checked = run({"check", huge, "--summary"});

@@ -94,10 +94,13 @@ StickListing ListBankInputs(const QStringList& folders, const StickListingLimits
 StickLister::StickLister(StickListingLimits limits, QObject* parent) : QObject(parent), m_limits(limits)
 {
     qRegisterMetaType<StickListing>();
-    connect(this, &StickLister::workerDone, this, [this](quint64 run, const StickListing& listing) {
-        if (run == m_run)
-            Q_EMIT listed(listing);
-    }, Qt::QueuedConnection);
+    connect(
+        this, &StickLister::workerDone, this,
+        [this](quint64 run, const StickListing& listing) {
+            if (run == m_run)
+                Q_EMIT listed(listing);
+        },
+        Qt::QueuedConnection);
 }
 
 StickLister::~StickLister()
@@ -112,9 +115,8 @@ void StickLister::list(const QStringList& folders)
 {
     const quint64 run = ++m_run;
     const StickListingLimits limits = m_limits;
-    QThread* worker = QThread::create([this, folders, limits, run] {
-        Q_EMIT workerDone(run, ListBankInputs(folders, limits));
-    });
+    QThread* worker =
+        QThread::create([this, folders, limits, run] { Q_EMIT workerDone(run, ListBankInputs(folders, limits)); });
     worker->setParent(this);
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     m_workers.removeAll(QPointer<QThread>());
