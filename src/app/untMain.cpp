@@ -8,6 +8,7 @@
 #include "ScreenLayout.h"
 #include "bank/BankLoader.h"
 #include "common/Files.h"
+#include "common/LogText.h"
 #include "platform/BankUpdate.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/TextCodec.h"
@@ -889,10 +890,11 @@ bool TfrmMAIN::reloadBank()
 void TfrmMAIN::bankChangeFinished(const QString& file, const UpdateResult& result)
 {
     const std::string who = " from the operator panel (运行管理)";
-    const std::string source = "\"" + file.toStdString() + "\"";
+    // A stick's file name, and answers that may repeat it, escaped for the log line.
+    const std::string source = "\"" + EscapeForLog(file.toStdString()) + "\"";
     if (!result.ok) {
         log((result.restored ? "previous bank not restored" + who : "bank import" + who + " failed: " + source) +
-            ", the bank stays: " + UpdateErrorCode(result.error) + ": " + result.detail.toStdString());
+            ", the bank stays: " + UpdateErrorCode(result.error) + ": " + EscapeForLog(result.detail.toStdString()));
         return;
     }
     if (result.restored)

@@ -38,8 +38,14 @@ void MessageLog::Add(SourcePlace place, Level level, std::string kind, std::stri
 void MessageLog::AddTo(std::size_t file, SourcePlace place, Level level, std::string kind, std::string text,
                        std::string suggestion)
 {
-    m_messages.push_back({file, place, level, std::move(kind), std::move(text), std::move(suggestion)});
     ++m_counts[level];
+    ++m_kindCounts[{level, kind}];
+    if (level == Level::Error && place.line > 0)
+        m_errorLines.push_back({file, place.line});
+    if (m_messages.size() < m_keptMessages)
+        m_messages.push_back({file, place, level, std::move(kind), std::move(text), std::move(suggestion)});
+    else
+        ++m_untold;
 }
 
 void MessageLog::RefuseFile(std::string kind, std::string text, std::string suggestion)
@@ -66,14 +72,6 @@ std::size_t MessageLog::Count(Level level) const
 {
     const auto found = m_counts.find(level);
     return found == m_counts.end() ? 0 : found->second;
-}
-
-std::map<std::pair<Level, std::string>, std::size_t> MessageLog::CountsByKind() const
-{
-    std::map<std::pair<Level, std::string>, std::size_t> counts;
-    for (const Message& message : m_messages)
-        ++counts[{message.level, message.kind}];
-    return counts;
 }
 
 namespace {
@@ -144,6 +142,12 @@ std::string FormatMessage(const MessageLog& log, const Message& message)
     return text;
 }
 
+std::string UntoldText(const MessageLog& log)
+{
+    return std::to_string(log.Untold()) + " more messages are not listed: only the first " +
+           std::to_string(log.Messages().size()) + " are kept; the counts include them all";
+}
+
 std::string MessagesAsCsv(const MessageLog& log)
 {
     CsvWriter csv;
@@ -159,6 +163,8 @@ std::string MessagesAsCsv(const MessageLog& log)
             column = place.cell ? columnLetters(place.column) : std::to_string(place.column);
         csv.Row({file, line, column, LevelName(message.level), message.text, message.suggestion});
     }
+    if (log.Untold() > 0)
+        csv.Row({"", "", "", LevelName(Level::Note), UntoldText(log), ""});
     return csv.Take();
 }
 

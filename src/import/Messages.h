@@ -58,9 +58,15 @@ struct Message
     std::string suggestion; // what would mend it, if anything does
 };
 
+// A file of bad rows can hold millions of messages: the log keeps the first
+// keptMessages whole and only counts the others, by level and kind.
 class MessageLog final
 {
 public:
+    static constexpr std::size_t kKeptMessages = 100000;
+
+    explicit MessageLog(std::size_t keptMessages = kKeptMessages) : m_keptMessages(keptMessages) {}
+
     // Later messages belong to this file.
     void StartFile(std::string name);
     const std::vector<std::string>& Files() const { return m_files; }
@@ -70,9 +76,20 @@ public:
     void AddTo(std::size_t file, SourcePlace place, Level level, std::string kind, std::string text,
                std::string suggestion = {});
 
-    // Sorted by file, line and column, each place's messages in the order given.
+    // The kept messages sorted by file, line and column, each place's messages in the
+    // order given.
     std::vector<Message> Sorted() const;
     const std::vector<Message>& Messages() const { return m_messages; }
+    // The messages counted but not kept.
+    std::size_t Untold() const { return m_untold; }
+
+    // Where each error at a line was found, kept or not, in the order given.
+    struct FileLine
+    {
+        std::size_t file;
+        std::size_t line;
+    };
+    const std::vector<FileLine>& ErrorLines() const { return m_errorLines; }
 
     // The current file cannot be read as a whole: it is damaged, it is a format no
     // reader takes, or it passes a reader's limit. An error at no line, and nothing
@@ -81,13 +98,17 @@ public:
     bool IsRefused(std::size_t file) const;
 
     std::size_t Count(Level level) const;
-    // (level, kind) -> how many, for the summary.
-    std::map<std::pair<Level, std::string>, std::size_t> CountsByKind() const;
+    // (level, kind) -> how many, kept or not, for the summary.
+    const std::map<std::pair<Level, std::string>, std::size_t>& CountsByKind() const { return m_kindCounts; }
 
 private:
+    std::size_t m_keptMessages;
     std::vector<std::string> m_files;
     std::vector<Message> m_messages;
+    std::size_t m_untold = 0;
+    std::vector<FileLine> m_errorLines;
     std::map<Level, std::size_t> m_counts;
+    std::map<std::pair<Level, std::string>, std::size_t> m_kindCounts;
     std::vector<std::size_t> m_refused;
 };
 
@@ -95,8 +116,12 @@ private:
 // when there is one.
 std::string FormatMessage(const MessageLog& log, const Message& message);
 
+// "250000 more messages are not listed: ...", for the end of a list of messages.
+std::string UntoldText(const MessageLog& log);
+
 // The messages as CSV for a spreadsheet: UTF-8 with a byte order mark, a header of
-// file, line, column, level, message, suggestion. For a table the line is the
+// file, line, column, level, message, suggestion, and a last note that counts the
+// messages the log did not keep. For a table the line is the
 // spreadsheet's row ("12 (line 15)" when the file line differs) and a workbook's
 // column is its letter.
 std::string MessagesAsCsv(const MessageLog& log);

@@ -71,6 +71,8 @@ using RecordSink = std::function<void(SourceRecord&&)>;
 // near these, and a hostile file cannot take the machine's memory or time.
 struct ReadLimits
 {
+    // One input file, by the size its file system states, checked before it is read.
+    std::uint64_t fileBytes = std::uint64_t{256} * 1024 * 1024;
     std::size_t cellBytes = 64 * 1024; // the UTF-8 text of one cell or field
     std::size_t rowCells = 16384;      // the cells of one row (Excel's own, XFD)
     // What the parts of a workbook unpack to, together.

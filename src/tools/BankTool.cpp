@@ -278,7 +278,9 @@ std::unique_ptr<ImportSession> importAll(const Arguments& args, const char* enco
     const import::MessageLog& log = session.Log();
     for (const import::Message& message : log.Sorted())
         out << import::FormatMessage(log, message) << "\n";
-    const auto counts = log.CountsByKind();
+    if (log.Untold() > 0)
+        out << import::UntoldText(log) << "\n";
+    const auto& counts = log.CountsByKind();
     for (const import::Level level :
          {import::Level::Error, import::Level::Warning, import::Level::Fix, import::Level::Note}) {
         std::string kinds;

@@ -20,7 +20,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -58,6 +60,14 @@ InputFormat formatOf(const std::string& path)
         return InputFormat::Bank;
     return findFormat(std::string_view(extension).substr(1)).value_or(InputFormat::Bank);
 }
+
+struct FileLineHash
+{
+    std::size_t operator()(const std::pair<std::size_t, std::size_t>& fileLine) const
+    {
+        return std::hash<std::size_t>()(fileLine.first * 1000003U ^ fileLine.second);
+    }
+};
 
 } // namespace
 
@@ -98,7 +108,19 @@ void ImportSession::Add(const std::string& path)
         }
         return;
     }
-    const std::optional<std::string> bytes = ReadWholeFile(path);
+    // A file past the limit is refused by its stated size: a sparse file of many
+    // gigabytes costs nothing to make and would take that much memory to read.
+    const std::uint64_t limit = import::ReadLimits{}.fileBytes;
+    if (const std::optional<std::uint64_t> size = RegularFileSize(path); size && *size > limit) {
+        m_log.StartFile(path);
+        m_log.RefuseFile("too large",
+                         "the file holds " + import::SizeText(*size) + ", more than the " + import::SizeText(limit) +
+                             " an input may hold",
+                         "split the questions into files of at most " + import::SizeText(limit) +
+                             " and give them together");
+        return;
+    }
+    const std::optional<std::string> bytes = ReadWholeFile(path, limit);
     if (!bytes)
         throw std::runtime_error("cannot read " + path + ": check that the file exists and is readable");
     m_log.StartFile(path);
@@ -114,7 +136,7 @@ void ImportSession::Add(const std::string& path)
         return;
     }
     const std::size_t firstLine = m_lines.size();
-    const std::size_t firstMessage = m_log.Messages().size();
+    const std::size_t firstError = m_log.ErrorLines().size();
     readAs(format, *bytes);
     // Nothing of a damaged file goes into a bank, not even what came before the damage.
     if (m_log.IsRefused(m_log.Files().size() - 1)) {
@@ -124,11 +146,8 @@ void ImportSession::Add(const std::string& path)
     // An error the reader found on a question's line (a line of mixed encoding, an
     // open quote) makes the question faulty too, so that --skip-bad leaves it out.
     std::unordered_set<std::size_t> faultyLines;
-    for (std::size_t i = firstMessage; i < m_log.Messages().size(); ++i) {
-        const import::Message& message = m_log.Messages()[i];
-        if (message.level == import::Level::Error && message.place.line > 0)
-            faultyLines.insert(message.place.line);
-    }
+    for (std::size_t i = firstError; i < m_log.ErrorLines().size(); ++i)
+        faultyLines.insert(m_log.ErrorLines()[i].line);
     for (std::size_t i = firstLine; i < m_lines.size(); ++i) {
         if (faultyLines.count(m_lines[i].place.line) > 0)
             m_lines[i].hasError = true;
@@ -231,6 +250,28 @@ ImportSummary ImportSession::Summarize(std::size_t maxReasons) const
         if (message.level == import::Level::Error && message.place.line == 0)
             addReason(message);
     }
+    // Each line's first error, by its place in the sorted messages: one pass over the
+    // messages, not one for every left-out record.
+    std::unordered_map<std::pair<std::size_t, std::size_t>, std::size_t, FileLineHash> firstErrors;
+    if (summary.reasons.size() < maxReasons) {
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            const import::Message& message = messages[i];
+            if (message.level == import::Level::Error && message.place.line > 0)
+                firstErrors.emplace(std::make_pair(message.file, message.place.line), i);
+        }
+    }
+    const auto firstErrorOf = [&](const import::ImportedLine& line) {
+        std::size_t first = messages.size();
+        const auto consider = [&](std::size_t lineNumber) {
+            const auto found = firstErrors.find({line.file, lineNumber});
+            if (found != firstErrors.end())
+                first = std::min(first, found->second);
+        };
+        consider(line.place.line);
+        for (const import::SourcePlace& answer : line.answerPlaces)
+            consider(answer.line);
+        return first;
+    };
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const import::ImportedLine& line = m_lines[i];
         if (line.written && !line.hasError) {
@@ -241,15 +282,9 @@ ImportSummary ImportSession::Summarize(std::size_t maxReasons) const
         }
         ++summary.leftOut;
         // The record's first error, at its question or at one of its answers.
-        std::unordered_set<std::size_t> recordLines = {line.place.line};
-        for (const import::SourcePlace& answer : line.answerPlaces)
-            recordLines.insert(answer.line);
-        for (const import::Message& message : messages) {
-            if (message.file == line.file && message.level == import::Level::Error && message.place.line > 0 &&
-                recordLines.count(message.place.line) > 0) {
-                addReason(message);
-                break;
-            }
+        if (summary.reasons.size() < maxReasons) {
+            if (const std::size_t first = firstErrorOf(line); first < messages.size())
+                addReason(messages[first]);
         }
     }
     return summary;

@@ -256,6 +256,8 @@ class TestUsbUpdate final : public QObject
         {
             TfrmUsbUpdate& window = dialog();
             fixture.whileModal(&window, [&window, inDialog] {
+                // The stick's files are listed on a thread of their own.
+                QTRY_VERIFY(window.btnRescan->isEnabled());
                 inDialog(window);
                 if (window.isVisible())
                     window.btnResultClose->isVisible() ? window.btnResultClose->click() : window.reject();
@@ -395,7 +397,9 @@ private Q_SLOTS:
     void listsTheFilesTheToolReads()
     {
         Kiosk kiosk;
-        const std::vector<StickFile> files = ListBankInputs({kiosk.stickFolder()});
+        const StickListing listing = ListBankInputs({kiosk.stickFolder()});
+        QVERIFY(!listing.stoppedEarly);
+        const std::vector<StickFile>& files = listing.files;
         const QString label = QString::fromUtf8("U盘");
         QStringList names;
         for (const StickFile& file : files)
@@ -408,6 +412,69 @@ private Q_SLOTS:
             QVERIFY2(IsBankInput(QLatin1String(name)), name);
         for (const char* name : {"a.xls", "a.docx", "~$a.xlsx", "._a.csv", "a"})
             QVERIFY2(!IsBankInput(QLatin1String(name)), name);
+    }
+
+    // A stick of many entries: the listing looks at so many and says it stopped.
+    void boundsTheListing()
+    {
+        QTemporaryDir stick;
+        const QDir top(stick.path());
+        WriteAll(top.filePath(QString::fromUtf8("题库.csv")), OperatorCsv());
+        WriteAll(top.filePath(QString::fromUtf8("补充/第二批.csv")), OperatorCsv());
+        WriteAll(top.filePath(QString::fromUtf8("补充/更深/不列出.csv")), OperatorCsv());
+        StickListing listing = ListBankInputs({stick.path()}, {4, 1});
+        QVERIFY(!listing.stoppedEarly);
+        QCOMPARE(listing.files.size(), std::size_t{2});
+        // The top first: its file is found before the folder below takes the entries.
+        listing = ListBankInputs({stick.path()}, {2, 1});
+        QVERIFY(listing.stoppedEarly);
+        QCOMPARE(listing.files.size(), std::size_t{1});
+        listing = ListBankInputs({stick.path()}, {100, 0});
+        QVERIFY(!listing.stoppedEarly);
+        QCOMPARE(listing.files.size(), std::size_t{1});
+        QVERIFY(listing.files[0].shownName.endsWith(QString::fromUtf8("/题库.csv")));
+    }
+
+    // The window lists off its own thread, stops at its bound, tells the operator,
+    // and logs the stick's names escaped.
+    void listsAStickOfManyEntriesOffTheWindowsThread()
+    {
+        Kiosk kiosk;
+        const QString crowded = kiosk.stickPath(QString::fromUtf8("照片"));
+        QVERIFY(QDir().mkpath(crowded));
+        for (int i = 0; i < StickListingLimits{}.entries; ++i)
+            WriteAll(QDir(crowded).filePath(QStringLiteral("IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0'))), "");
+        WriteAll(kiosk.stickPath(QString::fromUtf8("第三批\n2026-01-01 forged.csv")), OperatorCsv());
+        WriteAll(kiosk.stickPath(QString::fromUtf8("photo\u202Egpj.csv")), OperatorCsv());
+        kiosk.fixture.start();
+        QString busy, status;
+        int itemsAtOnce = -1;
+        kiosk.inPanel([&](TfrmManage& panel) {
+            kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
+                QTest::mouseClick(dialog.btnRescan, Qt::LeftButton);
+                busy = dialog.lblFilesStatus->text();
+                itemsAtOnce = dialog.lstFiles->topLevelItemCount();
+                QTRY_VERIFY(dialog.btnRescan->isEnabled());
+                status = dialog.lblFilesStatus->text();
+                SaveOverScreen(*kiosk.fixture.main, dialog, {1024, 720},
+                               QStringLiteral("usb-update-files-stopped-early-1024x720.png"));
+            });
+        });
+        QCOMPARE(busy, QString::fromUtf8("正在查找U盘……"));
+        QCOMPARE(itemsAtOnce, 0);
+        QVERIFY2(status.endsWith(QString::fromUtf8("\nU盘上的文件太多，只看了一部分，可能有题库文件没有列出。"
+                                                   "请把题库文件放在U盘最上层。")),
+                 qPrintable(status));
+        std::string logged;
+        for (const std::string& line : kiosk.fixture.fakes.log.lines) {
+            if (line.rfind("removable media: 1 drive", 0) == 0)
+                logged = line;
+        }
+        QVERIFY2(logged.find("U盘/第三批\\n2026-01-01 forged.csv") != std::string::npos, logged.c_str());
+        QVERIFY2(logged.find("U盘/photo\\u202Egpj.csv") != std::string::npos, logged.c_str());
+        QVERIFY2(logged.find('\n') == std::string::npos && logged.find("\u202E") == std::string::npos, logged.c_str());
+        QVERIFY2(logged.find("; the listing stopped early: too many entries on the drives") != std::string::npos,
+                 logged.c_str());
     }
 
     // The desktop: pick, check, use; the bank tool writes, the quiz reloads, and
@@ -512,7 +579,7 @@ private Q_SLOTS:
                     // Plugged in afterwards: "重新查找" finds it.
                     kiosk.media->folders = {kiosk.stickFolder()};
                     QTest::mouseClick(dialog.btnRescan, Qt::LeftButton);
-                    QCOMPARE(dialog.lstFiles->topLevelItemCount(), 2);
+                    QTRY_COMPARE(dialog.lstFiles->topLevelItemCount(), 2);
                 }
             });
         });

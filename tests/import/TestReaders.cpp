@@ -290,6 +290,32 @@ TEST(Messages, PlacesAreNamedAsTheOperatorFindsThem)
     }
 }
 
+TEST(Messages, PastTheKeptOnesAreCountedNotHeld)
+{
+    muhe::import::MessageLog log(3);
+    log.StartFile("bad.csv");
+    for (std::size_t row = 2; row <= 6; ++row)
+        log.Add({row, 70, row, false}, muhe::import::Level::Error, "no such answer",
+                "the right answer E names no answer: the question has 2 answers");
+    log.Add({}, muhe::import::Level::Note, "not laid out", "no question was laid out as the screen shows it");
+    EXPECT_EQ(log.Messages().size(), 3u);
+    EXPECT_EQ(log.Untold(), 3u);
+    // The counts and the lines at fault take in every message.
+    EXPECT_EQ(log.Count(muhe::import::Level::Error), 5u);
+    EXPECT_EQ(log.Count(muhe::import::Level::Note), 1u);
+    const auto& kinds = log.CountsByKind();
+    EXPECT_EQ(kinds.at({muhe::import::Level::Error, "no such answer"}), 5u);
+    EXPECT_EQ(kinds.at({muhe::import::Level::Note, "not laid out"}), 1u);
+    ASSERT_EQ(log.ErrorLines().size(), 5u);
+    EXPECT_EQ(log.ErrorLines().back().line, 6u);
+    const std::string untold = "3 more messages are not listed: only the first 3 are kept; the counts include them all";
+    EXPECT_EQ(muhe::import::UntoldText(log), untold);
+    const std::string report = muhe::import::MessagesAsCsv(log);
+    EXPECT_NE(report.find("\r\nbad.csv,4,70,error,"), std::string::npos) << report;
+    EXPECT_EQ(report.find("\r\nbad.csv,5,"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\n,,,note," + untold + ",\r\n"), std::string::npos) << report;
+}
+
 TEST(Csv, TheExcelExampleImportsWhole)
 {
     const std::optional<std::string> bytes = muhe::ReadWholeFile(MUHE_EXAMPLES_DIR "/questions-excel.csv");

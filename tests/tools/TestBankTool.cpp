@@ -1366,6 +1366,30 @@ TEST_F(BankTool, ForeignFilesAreRefusedInOneLine)
     }
 }
 
+TEST_F(BankTool, AFileAboveTheSizeLimitIsRefusedUnread)
+{
+    // Sparse: 6 GiB by its size, next to nothing on the disk. Read, it would take
+    // 6 GiB of memory and then be refused as a binary file.
+    const std::string huge = write("huge.csv", "题目,选项A,选项B,答案\r\n");
+    fs::resize_file(huge, std::uint64_t{6} << 30);
+    const std::string good =
+        write("good.csv", "题目,选项A,选项B,答案\r\n" + Repeat("\xE9\x97\xAE", 200) + ",甲,乙,A\r\n");
+
+    const std::string refusal = "the file holds 6144 MiB, more than the 256 MiB an input may hold";
+    const ToolRun checked = run({"check", huge, "--summary"});
+    EXPECT_EQ(checked.status, kExitFailure);
+    EXPECT_EQ(checked.out, "usable=0\nleft-out=0\nscrolls=0\nreason=\t" + refusal + "\n");
+    EXPECT_NE(checked.err.find(huge + ": error: " + refusal +
+                               "; split the questions into files of at most 256 MiB and give them together\n"),
+              std::string::npos)
+        << checked.err;
+
+    // The other inputs are read as ever, and nothing of the large one is packed.
+    const ToolRun packed = run({"pack", good, huge, "--skip-bad", "--out", path("bank"), "--key", kKey});
+    EXPECT_EQ(packed.status, kExitFailure) << packed.err;
+    EXPECT_NE(packed.out.find("packed 1 lines"), std::string::npos) << packed.out;
+}
+
 // --- Outputs that nothing can lose or redirect ---------------------------------
 
 TEST_F(BankTool, PackKeepsTheFolderKeyAndRefusesAnother)

@@ -3,6 +3,7 @@
 #include "windows/untUsbUpdate.h"
 
 #include "Look.h"
+#include "common/LogText.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/RemovableMedia.h"
 #include "windows/PanelStyle.h"
@@ -119,6 +120,8 @@ TfrmUsbUpdate::TfrmUsbUpdate(const Platform& platform, BankServices services, QW
     connect(btnResultClose, &QPushButton::clicked, this, guarded([this] { reject(); }));
     connect(&m_check, &ToolProcess::done, this,
             [this](const ToolRun& run) { m_platform.errors.guard([&] { checked(run); }); });
+    connect(&m_lister, &StickLister::listed, this,
+            [this](const StickListing& listing) { m_platform.errors.guard([&] { listed(listing); }); });
     if (m_services.media) {
         connect(m_services.media, &RemovableMedia::scanned, this,
                 [this](const MediaScan& scan) { m_platform.errors.guard([&] { scanned(scan); }); });
@@ -266,24 +269,44 @@ void TfrmUsbUpdate::scanned(const MediaScan& scan)
 {
     if (!m_scanning)
         return;
+    for (const QString& problem : scan.problems)
+        m_platform.log.write("removable media: " + EscapeForLog(problem.toStdString()));
+    m_drives = scan.folders.size();
+    if (scan.folders.isEmpty()) {
+        listed({});
+        return;
+    }
+    // The window stays live while a crowded or slow stick is listed.
+    m_lister.list(scan.folders);
+}
+
+void TfrmUsbUpdate::listed(const StickListing& listing)
+{
+    if (!m_scanning)
+        return;
     m_scanning = false;
     btnRescan->setEnabled(true);
-    for (const QString& problem : scan.problems)
-        m_platform.log.write("removable media: " + problem.toStdString());
-    m_files = ListBankInputs(scan.folders);
-    logScan(scan.folders.size());
-    if (scan.folders.isEmpty()) {
+    m_files = listing.files;
+    logScan(listing);
+    if (m_drives == 0) {
         lblFilesStatus->setText(QString::fromUtf8("没有找到U盘。请插入U盘，再按“重新查找”。"));
         return;
     }
+    // Files past the listing's bound are not offered; the operator learns where to put them.
+    const QString stoppedEarly =
+        listing.stoppedEarly
+            ? QString::fromUtf8("\nU盘上的文件太多，只看了一部分，可能有题库文件没有列出。请把题库文件放在U盘最上层。")
+            : QString();
     if (m_files.empty()) {
         lblFilesStatus->setText(
             QString::fromUtf8("U盘上没有可以导入的题库文件。\n可以导入 Excel 或 WPS 表格（.xlsx）、CSV 或 TSV 表格、"
-                              "GIFT、Aiken 和题库文本（.txt），放在U盘最上层或下一层的文件夹里。"));
+                              "GIFT、Aiken 和题库文本（.txt），放在U盘最上层或下一层的文件夹里。") +
+            stoppedEarly);
         return;
     }
     lblFilesStatus->setText(QString::fromUtf8("找到 %1 个题库文件。点一下要导入的文件，先检查，再决定是否使用。")
-                                .arg(static_cast<qulonglong>(m_files.size())));
+                                .arg(static_cast<qulonglong>(m_files.size())) +
+                            stoppedEarly);
     for (std::size_t i = 0; i < m_files.size(); ++i) {
         const StickFile& file = m_files[i];
         auto* item = new QTreeWidgetItem(lstFiles);
@@ -296,20 +319,23 @@ void TfrmUsbUpdate::scanned(const MediaScan& scan)
     }
 }
 
-void TfrmUsbUpdate::logScan(qsizetype drives) const
+void TfrmUsbUpdate::logScan(const StickListing& listing) const
 {
     // What the operator was offered, for a support call that asks why a file was not.
-    std::string line = "removable media: " + std::to_string(drives) + (drives == 1 ? " drive, " : " drives, ") +
+    // The names are the stick's: escaped, so that none can forge or hide a log line.
+    std::string line = "removable media: " + std::to_string(m_drives) + (m_drives == 1 ? " drive, " : " drives, ") +
                        std::to_string(m_files.size()) + (m_files.size() == 1 ? " bank file" : " bank files");
     for (std::size_t i = 0; i < m_files.size(); ++i)
-        line += (i == 0 ? ": " : ", ") + m_files[i].shownName.toStdString();
+        line += (i == 0 ? ": " : ", ") + EscapeForLog(m_files[i].shownName.toStdString());
+    if (listing.stoppedEarly)
+        line += "; the listing stopped early: too many entries on the drives";
     m_platform.log.write(line);
 }
 
 void TfrmUsbUpdate::logCheck(const std::string& outcome) const
 {
-    m_platform.log.write("bank check from the operator panel (运行管理): \"" + m_picked.path.toStdString() +
-                         "\": " + outcome);
+    m_platform.log.write("bank check from the operator panel (运行管理): \"" +
+                         EscapeForLog(m_picked.path.toStdString()) + "\": " + EscapeForLog(outcome));
 }
 
 void TfrmUsbUpdate::check(const StickFile& file)
@@ -467,6 +493,7 @@ void TfrmUsbUpdate::reject()
         m_check.stop();
     }
     m_scanning = false;
+    m_lister.forget();
     QDialog::reject();
 }
 

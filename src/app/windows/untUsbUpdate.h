@@ -93,7 +93,8 @@ private:
     void buildSummaryPage();
     void buildResultPage();
     void scanned(const MediaScan& scan);
-    void logScan(qsizetype drives) const;
+    void listed(const StickListing& listing);
+    void logScan(const StickListing& listing) const;
     void logCheck(const std::string& outcome) const;
     void check(const StickFile& file);
     void checked(const ToolRun& run);
@@ -106,6 +107,8 @@ private:
     const Platform& m_platform;
     BankServices m_services;
     ToolProcess m_check;
+    StickLister m_lister;
+    qsizetype m_drives = 0;
     std::vector<StickFile> m_files;
     StickFile m_picked;
     bool m_scanning = false;

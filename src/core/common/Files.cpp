@@ -66,7 +66,18 @@ std::string ResolveAppFile(const std::string& folder, const std::string& relativ
     return FileExists(current.string()) ? current.string() : exact;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path)
+std::optional<std::uint64_t> RegularFileSize(const std::string& path)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+        return std::nullopt;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(size);
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path, std::uint64_t maxBytes)
 {
     // A folder opens on some systems and then reports a size it cannot deliver.
     if (!FileExists(path))
@@ -77,7 +88,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
     if (!in)
         return std::nullopt;
     const std::streamoff size = in.tellg();
-    if (size < 0)
+    if (size < 0 || static_cast<std::uint64_t>(size) > maxBytes)
         return std::nullopt;
     std::string bytes(static_cast<std::size_t>(size), '\0');
     in.seekg(0);

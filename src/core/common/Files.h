@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -19,7 +21,13 @@ std::string ResolveAppFile(const std::string& folder, const std::string& relativ
 
 bool FileExists(const std::string& path);
 
-// Reads a whole regular file; nullopt when there is none or it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// The size of a regular file as the file system states it, without reading it (a
+// sparse file's whole size); nullopt when there is no such file.
+std::optional<std::uint64_t> RegularFileSize(const std::string& path);
+
+// Reads a whole regular file; nullopt when there is none, it cannot be read, or it
+// holds more than maxBytes (then nothing is allocated for it).
+std::optional<std::string> ReadWholeFile(const std::string& path,
+                                         std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
 
 } // namespace muhe
