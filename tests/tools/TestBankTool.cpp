@@ -1511,11 +1511,13 @@ TEST_F(BankTool, RestoresStepBackThroughTheLastThreeBanks)
         std::vector<std::string> stepsBack; // the banks the restores bring back, in turn
         std::vector<std::string> told;      // what each restore says of the kept banks
     } cases[] = {
-        {2, {"update 1", "operator", "update 2"}, {"1 earlier bank kept, and 1 newer", "0 earlier banks kept, and 2 newer",
-                                                   "2 earlier banks kept"}},
+        {2,
+         {"update 1", "operator", "update 2"},
+         {"1 earlier bank kept, and 1 newer", "0 earlier banks kept, and 2 newer", "2 earlier banks kept"}},
         {3,
          {"update 2", "update 1", "operator"},
-         {"2 earlier banks kept, and 1 newer", "1 earlier bank kept, and 2 newer", "0 earlier banks kept, and 3 newer"}},
+         {"2 earlier banks kept, and 1 newer", "1 earlier bank kept, and 2 newer",
+          "0 earlier banks kept, and 3 newer"}},
         {4,
          {"update 3", "update 2", "update 1", "update 4", "update 3"},
          {"2 earlier banks kept, and 1 newer", "1 earlier bank kept, and 2 newer", "0 earlier banks kept, and 3 newer",
