@@ -661,7 +661,8 @@ private Q_SLOTS:
         } steps[] = {{"还可以恢复 2 个更早的题库", 30}, {"还可以恢复 1 个更早的题库", 20}};
         for (const auto& step : steps) {
             kiosk.inPanel([&](TfrmManage& panel) {
-                QVERIFY2(panel.lblBank->text().endsWith(QString::fromUtf8(step.told)), qPrintable(panel.lblBank->text()));
+                QVERIFY2(panel.lblBank->text().endsWith(QString::fromUtf8(step.told)),
+                         qPrintable(panel.lblBank->text()));
                 if (step.restored == 30)
                     QVERIFY(panel.grab().save(ScreenshotPath(QStringLiteral("operator-panel-kept-banks.png"))));
                 QVERIFY(panel.btnRestore->isEnabled());

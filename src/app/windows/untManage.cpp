@@ -146,11 +146,11 @@ void TfrmManage::showFacts(const RunFacts& facts)
 {
     const QLocale locale(QLocale::Chinese, QLocale::China);
     lblBank->setText(
-        QString::fromUtf8("题库\n数据文件夹：%1\ndict.dat：%2 字节，%3 行，其中可以作答 %4 题\n载入于 %5，用时 %6 毫秒\n%7")
+        QString::fromUtf8(
+            "题库\n数据文件夹：%1\ndict.dat：%2 字节，%3 行，其中可以作答 %4 题\n载入于 %5，用时 %6 毫秒\n%7")
             .arg(facts.dataFolder, locale.toString(qint64{facts.dictBytes}), locale.toString(qint64{facts.lines}),
                  locale.toString(qint64{facts.answerable}), facts.loadedAt,
-                 locale.toString(qint64{facts.loadMilliseconds}),
-                 keptBanksText(facts.keptBanks, facts.earlierBanks)));
+                 locale.toString(qint64{facts.loadMilliseconds}), keptBanksText(facts.keptBanks, facts.earlierBanks)));
 
     QString source = facts.settingsFileFound
                          ? QString::fromUtf8("设置（来自 %1）").arg(facts.settingsFile)

@@ -119,8 +119,8 @@ void makeRoomForKeptBank(int folder, const BankFolder& bank)
     for (int i = moving - 1; i >= 0; --i) {
         if (kept[i].slot == i + 1)
             continue;
-        renameInFolder(folder, BankFolder::PreviousQuestionsName(kept[i].slot), BankFolder::PreviousQuestionsName(i + 1),
-                       0, bank.previousQuestionsFile(i + 1));
+        renameInFolder(folder, BankFolder::PreviousQuestionsName(kept[i].slot),
+                       BankFolder::PreviousQuestionsName(i + 1), 0, bank.previousQuestionsFile(i + 1));
     }
 }
 

@@ -6,9 +6,9 @@
 #include "bank/BankLoader.h"
 #include "bank/BankWriter.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
