@@ -1188,7 +1188,7 @@ XCONF
   wait "$nspawn_pid" 2>/dev/null || true
   cp "$work/dict.dat" "$work/dict2.dat" "$root$bank/"
   cp "$work/settings-before-boot" "$root$settings"
-  rm -f "$root$bank/dict.dat.previous"
+  rm -f "$root$bank/dict.dat.previous" "$root$bank/dict.dat.previous.2" "$root$bank/dict.dat.previous.3"
   rm -rf "$root/etc/systemd/system/muhe-quiz-kiosk.service.d" "$root/etc/X11/xorg.conf.d/10-test-dummy.conf" \
     "$root/usr/local/lib/muhe-quiz-test"
   mount_root

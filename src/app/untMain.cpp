@@ -7,6 +7,7 @@
 #include "Look.h"
 #include "ScreenLayout.h"
 #include "bank/BankLoader.h"
+#include "bank/BankWriter.h"
 #include "common/Files.h"
 #include "common/LogText.h"
 #include "platform/BankUpdate.h"
@@ -944,7 +945,9 @@ RunFacts TfrmMAIN::runFacts()
     facts.loadMilliseconds = m_loadMilliseconds;
     if (m_peers.dataModule) {
         const QString dict = QString::fromStdString(m_peers.dataModule->DictFileName);
-        facts.previousBank = QFileInfo::exists(QFileInfo(dict).dir().filePath(QStringLiteral("dict.dat.previous")));
+        const muhe::KeptBanks kept = muhe::ReadKeptBanks(QFileInfo(dict).dir().path().toStdString());
+        facts.keptBanks = kept.count;
+        facts.earlierBanks = kept.earlier;
     }
     facts.settingsFile = QString::fromStdString(SettingsFilePath(GetWindowsDir(m_platform)));
     facts.settingsFileFound = m_settings.fileFound;

@@ -45,7 +45,7 @@ constexpr char kToolHelp[] =
     "  convert INPUT... --out FILE   turn spreadsheets, CSV, GIFT or Aiken into bank text (or CSV)\n"
     "  pack INPUT... --out DIR       encrypt questions into DIR/dict.dat and DIR/dict2.dat\n"
     "  unpack DIR                    write the lines of the bank in DIR as text or CSV\n"
-    "  restore DIR                   bring back the bank that pack --keep-previous replaced\n"
+    "  restore DIR                   bring back the banks that pack --keep-previous replaced\n"
     "  decrypt --key TEXT DICT.DAT   decrypt a dict.dat with a known key, byte for byte\n"
     "  hash-password                 make the pass= line of the operator's settings file\n"
     "\n"
@@ -83,7 +83,8 @@ constexpr char kPackHelp[] =
     "                   Without it a folder without a key gets a random key of 16 letters\n"
     "                   and digits.\n"
     "  --skip-bad       pack the lines without errors and list the others (exit status 1)\n"
-    "  --keep-previous  keep the bank being replaced as DIR/dict.dat.previous, for\n"
+    "  --keep-previous  keep the bank being replaced as DIR/dict.dat.previous, and the\n"
+    "                   two kept before it as dict.dat.previous.2 and .3, for\n"
     "                   'muhe-bank restore DIR'\n"
     "  --summary        print only packed=N and left-out=M on standard output; the other\n"
     "                   messages go to standard error. packed= is printed only when the\n"
@@ -153,11 +154,15 @@ constexpr char kCheckHelp[] = "Usage: muhe-bank check INPUT...|DIR [OPTIONS]\n"
                               "                   error of each record left out; the messages go to standard error\n"
                               "  --encoding ENC   " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
 
-constexpr char kRestoreHelp[] = "Usage: muhe-bank restore DIR\n"
-                                "Brings back the bank that the last 'pack --keep-previous' replaced: DIR/dict.dat and\n"
-                                "DIR/dict.dat.previous change places in one step, so that restoring again undoes it.\n"
-                                "The previous bank must belong with DIR/dict2.dat and hold a question that can be\n"
-                                "answered; otherwise nothing changes. Prints 'restored'.\n";
+constexpr char kRestoreHelp[] =
+    "Usage: muhe-bank restore DIR\n"
+    "Brings back the newest bank that 'pack --keep-previous' kept (DIR/dict.dat.previous):\n"
+    "it changes places with DIR/dict.dat in one step, and the bank it replaced goes behind\n"
+    "the oldest kept one (dict.dat.previous.2, .3). Restoring again brings back the bank\n"
+    "before, and after the oldest the newest again: no bank is let go. The bank brought\n"
+    "back must belong with DIR/dict2.dat and hold a question that can be answered;\n"
+    "otherwise nothing changes. Prints 'restored', and on standard error how many banks\n"
+    "written before the restored one are kept.\n";
 
 constexpr char kHashPasswordHelp[] =
     "Usage: muhe-bank hash-password\n"
@@ -577,6 +582,12 @@ int runRestore(const Arguments& args, ToolIo& io)
         throw Failure(std::string("cannot restore the previous bank: ") + error.what());
     }
     io.out << "restored\n";
+    const KeptBanks kept = ReadKeptBanks(args.positional[0]);
+    io.err << "muhe-bank restore: " << kept.earlier << (kept.earlier == 1 ? " earlier bank" : " earlier banks")
+           << " kept";
+    if (kept.count > kept.earlier)
+        io.err << ", and " << kept.count - kept.earlier << " newer";
+    io.err << "\n";
     return kExitOk;
 }
 

@@ -708,6 +708,45 @@ private Q_SLOTS:
         QVERIFY(kiosk.fixture.fakes.log.has("previous bank restored from the operator panel (运行管理)"));
     }
 
+    // Two updates in a row, then "恢复上一个题库" with the bank tool of this tree, once for
+    // each: the operator's own bank is back, and the panel tells each time how many
+    // earlier banks are left.
+    void stepsBackThroughTheKeptBanks()
+    {
+        Kiosk kiosk;
+        kiosk.fixture.options.bankTool = QStringLiteral(MUHE_BANK_BINARY);
+        const std::string data = kiosk.fixture.appPath(QStringLiteral("data")).toStdString();
+        for (int update : {30, 40})
+            muhe::WriteBankFiles(data, muhe::BuildBankFiles(muhe::JoinBankLines(Bank(update)), "fixture-key-0123"),
+                                 muhe::PreviousBank::Keep);
+        kiosk.fixture.start();
+        QCOMPARE(kiosk.fixture.main->QuestionList.size(), std::size_t{40});
+        const struct
+        {
+            const char* told;
+            std::size_t restored;
+        } steps[] = {{"还可以恢复 2 个更早的题库", 30}, {"还可以恢复 1 个更早的题库", 20}};
+        for (const auto& step : steps) {
+            kiosk.inPanel([&](TfrmManage& panel) {
+                QVERIFY2(panel.lblBank->text().endsWith(QString::fromUtf8(step.told)),
+                         qPrintable(panel.lblBank->text()));
+                if (step.restored == 30)
+                    QVERIFY(panel.grab().save(ScreenshotPath(QStringLiteral("operator-panel-kept-banks.png"))));
+                QVERIFY(panel.btnRestore->isEnabled());
+                QTest::mouseClick(panel.btnRestore, Qt::LeftButton);
+                QVERIFY(!panel.isVisible());
+            });
+            QCOMPARE(kiosk.fixture.main->QuestionList.size(), step.restored);
+        }
+        QCOMPARE(kiosk.fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：20）"));
+        // The operator's bank is the earliest; the next restore would come round to the newest.
+        kiosk.inPanel([&](TfrmManage& panel) {
+            QVERIFY2(panel.lblBank->text().endsWith(QString::fromUtf8("没有更早的题库了，再恢复一次回到最新的题库")),
+                     qPrintable(panel.lblBank->text()));
+            QVERIFY(panel.btnRestore->isEnabled());
+        });
+    }
+
     // The kiosk session: the quiz may not write the bank; the step's socket does.
     void importsThroughTheStep()
     {

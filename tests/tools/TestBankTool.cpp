@@ -1588,6 +1588,61 @@ TEST_F(BankTool, KeepPreviousThenRestoreSwapsTheBanks)
     EXPECT_EQ(read(path("data/dict.dat.previous")), kept);
 }
 
+// Updates in a row keep the three banks each replaced, newest first; restores step
+// back through them to the operator's own bank, and past the oldest come round to
+// the newest, so that no restore lets a bank go.
+TEST_F(BankTool, RestoresStepBackThroughTheLastThreeBanks)
+{
+    // A stem of the length operators write, with characters outside GB2312.
+    const std::string stem = "下列关于镕、旻、珣三字读音的说法中，哪一项是正确的？请结合课本内容仔细阅读每个选项后作答";
+    const auto bankText = [&](const std::string& name) { return record(name + stem + stem + stem) + "\n"; };
+    const struct
+    {
+        int updates;
+        std::vector<std::string> stepsBack; // the banks the restores bring back, in turn
+        std::vector<std::string> told;      // what each restore says of the kept banks
+    } cases[] = {
+        {2,
+         {"update 1", "operator", "update 2"},
+         {"1 earlier bank kept, and 1 newer", "0 earlier banks kept, and 2 newer", "2 earlier banks kept"}},
+        {3,
+         {"update 2", "update 1", "operator"},
+         {"2 earlier banks kept, and 1 newer", "1 earlier bank kept, and 2 newer",
+          "0 earlier banks kept, and 3 newer"}},
+        {4,
+         {"update 3", "update 2", "update 1", "update 4", "update 3"},
+         {"2 earlier banks kept, and 1 newer", "1 earlier bank kept, and 2 newer", "0 earlier banks kept, and 3 newer",
+          "3 earlier banks kept", "2 earlier banks kept, and 1 newer"}},
+    };
+    for (const auto& c : cases) {
+        const std::string data = path("data-" + std::to_string(c.updates));
+        ASSERT_EQ(run({"pack", write("operator.txt", bankText("operator")), "--out", data}).status, kExitOk);
+        for (int update = 1; update <= c.updates; ++update) {
+            const std::string name = "update " + std::to_string(update);
+            ASSERT_EQ(run({"pack", write("update.txt", bankText(name)), "--out", data, "--keep-previous"}).status,
+                      kExitOk);
+        }
+        for (std::size_t step = 0; step < c.stepsBack.size(); ++step) {
+            const ToolRun restored = run({"restore", data});
+            ASSERT_EQ(restored.status, kExitOk) << restored.err;
+            EXPECT_EQ(restored.out, "restored\n");
+            EXPECT_EQ(restored.err, "muhe-bank restore: " + c.told[step] + "\n") << c.updates << " updates";
+            EXPECT_EQ(run({"unpack", data}).out, bankText(c.stepsBack[step])) << c.updates << " updates, step " << step;
+        }
+        // Never more than three kept, and nothing else beside them: with four updates the
+        // operator's own bank is the one let go.
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(data))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected{"dict.dat", "dict.dat.previous", "dict.dat.previous.2"};
+        if (c.updates > 2)
+            expected.push_back("dict.dat.previous.3");
+        expected.push_back("dict2.dat");
+        EXPECT_EQ(names, expected);
+    }
+}
+
 TEST_F(BankTool, RestoreRefusesWhatWouldNotDo)
 {
     const std::string data = path("data");
@@ -1634,10 +1689,12 @@ TEST_F(BankTool, ANewKeyTakesAwayThePreviousBank)
     const std::string data = path("data");
     ASSERT_EQ(run({"pack", write("one.txt", record("one") + "\n"), "--out", data}).status, kExitOk);
     ASSERT_EQ(run({"pack", path("one.txt"), "--out", data, "--keep-previous"}).status, kExitOk);
-    ASSERT_TRUE(fs::exists(path("data/dict.dat.previous")));
+    ASSERT_EQ(run({"pack", path("one.txt"), "--out", data, "--keep-previous"}).status, kExitOk);
+    ASSERT_TRUE(fs::exists(path("data/dict.dat.previous.2")));
     fs::remove(path("data/dict2.dat"));
     ASSERT_EQ(run({"pack", path("one.txt"), "--out", data, "--keep-previous"}).status, kExitOk);
     EXPECT_FALSE(fs::exists(path("data/dict.dat.previous")));
+    EXPECT_FALSE(fs::exists(path("data/dict.dat.previous.2")));
     EXPECT_EQ(run({"restore", data}).status, kExitFailure);
 }
 

@@ -5,10 +5,15 @@
 # Kills `muhe-bank pack` at every open, write, flush, rename and removal it makes, one
 # kill point a run (strace's fault injection), and loads the data folder after each:
 # it must give exactly the old bank or exactly the new one. A pack run again afterwards
-# must finish, leave no file of the killed run, and keep a folder's key. Three folders:
-# one that holds a bank, an empty one, and, for pack --keep-previous, one that holds a
-# bank and a previous one: its dict.dat.previous must stay the previous bank or become
-# the old bank, never anything else.
+# must finish, leave no file of the killed run, and keep a folder's key. Four folders:
+# one that holds a bank, an empty one, and, for pack --keep-previous, one with a single
+# previous bank (as older versions kept it) and one with the three kept banks: the kept
+# banks must stay whole and in their order, the oldest of three at most let go, and the
+# pack run again must keep the old bank and the two before it.
+#
+# Then `muhe-bank restore` is killed the same way in the folder with three kept banks:
+# each kill leaves the old bank or the restored one in use and every bank in the folder
+# once; a restore run again finishes.
 #
 # Usage: pack-kill-points.sh MUHE-BANK WORK-FOLDER
 # Exits 77 (skipped) without strace.
@@ -46,13 +51,53 @@ load() { # folder
   echo "$status"
 }
 
-# The bank of the folder's dict.dat.previous, under the folder's key, as load gives it.
-load_previous() { # folder
+# Which of the test's banks a file of the folder holds, under the folder's key: its
+# name ("old", "kept1"...), or "?" when it is none of them or does not load.
+bank_of() { # folder, file name
   rm -rf "$work/previous"
   mkdir "$work/previous"
-  cp "$1/dict.dat.previous" "$work/previous/dict.dat"
+  cp "$1/$2" "$work/previous/dict.dat"
   cp "$1/dict2.dat" "$work/previous/"
-  load "$work/previous"
+  if [ "$(load "$work/previous")" -eq 0 ]; then
+    for known in new old older kept1 kept2 kept3; do
+      if cmp -s "$work/loaded.txt" "$work/$known-bank.txt"; then
+        echo "$known"
+        return
+      fi
+    done
+  fi
+  echo "?"
+}
+
+# The kept banks of the folder, newest first, by name.
+kept_banks() { # folder
+  local names=() slot
+  for slot in dict.dat.previous dict.dat.previous.2 dict.dat.previous.3; do
+    [ -e "$1/$slot" ] && names+=("$(bank_of "$1" "$slot")")
+  done
+  echo "${names[*]}"
+}
+
+# Whether the words of $1 appear in $2 in the same order.
+in_order_within() { # words, words
+  local rest=" $2 " word
+  for word in $1; do
+    case "$rest" in
+    *" $word "*) rest=" ${rest#*" $word "}" ;;
+    *) return 1 ;;
+    esac
+  done
+}
+
+# The first three words.
+first_three() {
+  echo "$@" | cut -d' ' -f1-3
+}
+
+# What no run may leave beside the bank files.
+leftovers() { # folder
+  find "$1" -mindepth 1 ! -name dict.dat ! -name dict2.dat ! -name dict.dat.previous ! -name dict.dat.previous.2 \
+    ! -name dict.dat.previous.3
 }
 
 # syscall sets: each kill point is the N-th call of one of them
@@ -64,6 +109,15 @@ run_case() { # name, seed folder ("" for an empty folder), pack options...
   local options=("$@")
   local folder="$work/$name/data"
   local points=0
+  local seed_kept="" keeping=""
+  [ -n "$seed" ] && seed_kept=$(kept_banks "$seed")
+  [ "${options[*]}" = --keep-previous ] && keeping=yes
+  # After the pack: the old bank is the newest kept one, and the three before it move on.
+  local after=$seed_kept
+  [ -n "$keeping" ] && after=$(first_three old $seed_kept)
+  # Only the oldest of three kept banks may go.
+  local must_stay=$seed_kept
+  [ -n "$keeping" ] && must_stay=$(echo "$seed_kept" | cut -d' ' -f1-2)
   for syscall in "${syscalls[@]}"; do
     local n=1
     while :; do
@@ -95,18 +149,23 @@ run_case() { # name, seed folder ("" for an empty folder), pack options...
         # An empty folder had no bank: one file missing is its old state; anything else is not.
         fail "$name: after a kill at $syscall #$n: $(cat "$work/load-error.txt")"
       fi
+      local was_new=""
+      [ "$loaded" -eq 0 ] && cmp -s "$work/loaded.txt" "$work/new-bank.txt" && was_new=yes
       if [ -n "$seed" ] && ! cmp -s "$seed/dict2.dat" "$folder/dict2.dat"; then
         fail "$name: a kill at $syscall #$n changed the folder's key"
       fi
-      # The previous bank is the one before, or the bank the run replaced.
-      if [ -e "$folder/dict.dat.previous" ]; then
-        [ "$(load_previous "$folder")" -eq 0 ] ||
-          fail "$name: after a kill at $syscall #$n dict.dat.previous does not load: $(cat "$work/load-error.txt")"
-        if ! cmp -s "$work/loaded.txt" "$work/old-bank.txt" && ! cmp -s "$work/loaded.txt" "$work/older-bank.txt"; then
-          fail "$name: after a kill at $syscall #$n dict.dat.previous is neither the previous bank nor the old one"
+      # The kept banks stay in their order, with the old bank at most added in front.
+      local kept
+      kept=$(kept_banks "$folder")
+      if [ -z "$keeping" ]; then
+        [ "$kept" = "$seed_kept" ] || fail "$name: a kill at $syscall #$n changed the kept banks: '$kept'"
+      else
+        in_order_within "$kept" "old $seed_kept" ||
+          fail "$name: after a kill at $syscall #$n the kept banks are '$kept', not in the order of 'old $seed_kept'"
+        in_order_within "$must_stay" "$kept" || fail "$name: a kill at $syscall #$n lost a kept bank: '$kept'"
+        if [ -n "$was_new" ] && [ "$kept" != "$after" ]; then
+          fail "$name: after a kill at $syscall #$n the new bank is in, but the kept banks are '$kept'"
         fi
-      elif [ -n "$seed" ] && [ -e "$seed/dict.dat.previous" ]; then
-        fail "$name: a kill at $syscall #$n removed dict.dat.previous"
       fi
 
       # Packing again finishes the job and clears what the killed run left.
@@ -114,8 +173,15 @@ run_case() { # name, seed folder ("" for an empty folder), pack options...
         fail "$name: pack after a kill at $syscall #$n failed"
       [ "$(load "$folder")" -eq 0 ] && cmp -s "$work/loaded.txt" "$work/new-bank.txt" ||
         fail "$name: pack after a kill at $syscall #$n does not give the new bank"
+      # A run killed after its rename had put the new bank in: packing again keeps it.
+      local again=$after
+      if [ -n "$keeping" ] && [ -n "$was_new" ]; then
+        again=$(first_three new $after)
+      fi
+      [ "$(kept_banks "$folder")" = "$again" ] ||
+        fail "$name: pack after a kill at $syscall #$n keeps '$(kept_banks "$folder")', not '$again'"
       local left
-      left=$(find "$folder" -mindepth 1 ! -name dict.dat ! -name dict2.dat ! -name dict.dat.previous)
+      left=$(leftovers "$folder")
       [ -z "$left" ] || fail "$name: left after a kill at $syscall #$n and a new pack: $left"
       n=$((n + 1))
     done
@@ -138,7 +204,63 @@ cp "$work/loaded.txt" "$work/older-bank.txt"
 "$tool" pack "$work/old.txt" --out "$work/previous-seed" --keep-previous >/dev/null 2>&1 ||
   fail "cannot pack the old bank over the older one"
 
+# The three kept banks behind the old one, packed one after another.
+for kept in kept3 kept2 kept1; do
+  printf '%s：%s■Ａ.是||Ｂ.否■是\n' "$kept" "$stem" >"$work/$kept.txt"
+  "$tool" pack "$work/$kept.txt" --out "$work/kept-$kept" >/dev/null 2>&1 || fail "cannot pack $kept"
+  [ "$(load "$work/kept-$kept")" -eq 0 ] || fail "the bank $kept does not load"
+  cp "$work/loaded.txt" "$work/$kept-bank.txt"
+  "$tool" pack "$work/$kept.txt" --out "$work/three-seed" --keep-previous >/dev/null 2>&1 || fail "cannot keep $kept"
+done
+"$tool" pack "$work/old.txt" --out "$work/three-seed" --keep-previous >/dev/null 2>&1 ||
+  fail "cannot pack the old bank over the kept ones"
+[ "$(kept_banks "$work/three-seed")" = "kept1 kept2 kept3" ] || fail "the three kept banks are not in place"
+
+# restore killed at each of its calls: the bank in use is the old one or the restored
+# one, and every bank is in the folder once.
+run_restore_case() { # name, seed folder
+  local name=$1 seed=$2
+  local folder="$work/$name/data"
+  local points=0 everything
+  everything=$( (bank_of "$seed" dict.dat; kept_banks "$seed" | tr ' ' '\n') | sort | tr '\n' ' ')
+  for syscall in "${syscalls[@]}"; do
+    local n=1
+    while :; do
+      rm -rf "$work/$name"
+      mkdir -p "$folder"
+      cp -p "$seed"/dict.dat* "$seed"/dict2.dat "$folder"/
+      local status=0
+      exec 3>&2 2>/dev/null
+      strace -f -qq -o /dev/null -e trace="$syscall" -e inject="$syscall":signal=KILL:when="$n" \
+        "$tool" restore "$folder" >/dev/null 2>&1 || status=$?
+      exec 2>&3 3>&-
+      [ "$status" -eq 0 ] && break
+      [ "$status" -eq 137 ] || fail "$name: restore with $syscall #$n ended with status $status, not the kill"
+      points=$((points + 1))
+
+      local in_use found
+      in_use=$(bank_of "$folder" dict.dat)
+      [ "$in_use" = old ] || [ "$in_use" = kept1 ] ||
+        fail "$name: after a kill at $syscall #$n the bank in use is '$in_use', neither the old one nor the restored one"
+      found=$( (echo "$in_use"; kept_banks "$folder" | tr ' ' '\n') | sort | tr '\n' ' ')
+      [ "$found" = "$everything" ] || fail "$name: after a kill at $syscall #$n the folder holds '$found', not '$everything'"
+      local left
+      left=$(leftovers "$folder")
+      [ -z "$left" ] || fail "$name: left after a kill at $syscall #$n: $left"
+      "$tool" restore "$folder" >/dev/null 2>&1 || fail "$name: restore after a kill at $syscall #$n failed"
+      n=$((n + 1))
+    done
+  done
+  [ "$points" -gt 0 ] || fail "$name: no kill point was reached"
+  # Uninterrupted: the newest kept bank is back, and the old one goes behind the oldest.
+  [ "$(bank_of "$folder" dict.dat) $(kept_banks "$folder")" = "kept1 kept2 kept3 old" ] ||
+    fail "$name: restore gives '$(bank_of "$folder" dict.dat) $(kept_banks "$folder")'"
+  echo "$name: $points kill points, each leaves every bank in the folder once"
+}
+
 run_case with-bank "$work/seed"
 run_case empty ""
 run_case keep-previous "$work/previous-seed" --keep-previous
+run_case keep-three "$work/three-seed" --keep-previous
+run_restore_case restore "$work/three-seed"
 rm -rf "$work"

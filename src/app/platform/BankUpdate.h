@@ -5,7 +5,8 @@
 // Writing a new bank from a stick into the bank folder, or bringing the previous
 // one back: through the root-owned step in the kiosk session, through the bank
 // tool on the desktop. Either way the bank tool writes crash-safe and keeps the
-// replaced dict.dat as dict.dat.previous; the quiz only reloads afterwards.
+// last three replaced banks (dict.dat.previous, .2, .3), which restores step back
+// through; the quiz only reloads afterwards.
 
 #include "platform/BankToolOutput.h"
 

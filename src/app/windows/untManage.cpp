@@ -130,16 +130,27 @@ QString zoomText(const muhe::ZoomSetting& setting, double inForce, bool lowered)
     return QString::fromUtf8("%1%（当前 %2，重新启动后生效）").arg(setting.percent).arg(current);
 }
 
+// What "恢复上一个题库" has to go back to: past the earliest it comes round to the newest.
+QString keptBanksText(int kept, int earlier)
+{
+    if (kept == 0)
+        return QString::fromUtf8("没有保留以前的题库");
+    if (earlier == 0)
+        return QString::fromUtf8("没有更早的题库了，再恢复一次回到最新的题库");
+    return QString::fromUtf8("还可以恢复 %1 个更早的题库").arg(earlier);
+}
+
 } // namespace
 
 void TfrmManage::showFacts(const RunFacts& facts)
 {
     const QLocale locale(QLocale::Chinese, QLocale::China);
     lblBank->setText(
-        QString::fromUtf8("题库\n数据文件夹：%1\ndict.dat：%2 字节，%3 行，其中可以作答 %4 题\n载入于 %5，用时 %6 毫秒")
+        QString::fromUtf8(
+            "题库\n数据文件夹：%1\ndict.dat：%2 字节，%3 行，其中可以作答 %4 题\n载入于 %5，用时 %6 毫秒\n%7")
             .arg(facts.dataFolder, locale.toString(qint64{facts.dictBytes}), locale.toString(qint64{facts.lines}),
                  locale.toString(qint64{facts.answerable}), facts.loadedAt,
-                 locale.toString(qint64{facts.loadMilliseconds})));
+                 locale.toString(qint64{facts.loadMilliseconds}), keptBanksText(facts.keptBanks, facts.earlierBanks)));
 
     QString source = facts.settingsFileFound
                          ? QString::fromUtf8("设置（来自 %1）").arg(facts.settingsFile)
@@ -155,12 +166,12 @@ void TfrmManage::showFacts(const RunFacts& facts)
                                       .arg(testCount, OnOff(facts.quitPassOn), OnOff(facts.enterPassOn), idle, zoom));
     lblWarning->setVisible((facts.quitPassOn || facts.enterPassOn) && facts.passwordEmpty);
     edtTestCount->setValue(facts.testCount);
-    m_previousBank = facts.previousBank;
+    m_keptBanks = facts.keptBanks;
     if (frmUsbUpdate)
         frmUsbUpdate->setZoomInForce(facts.zoomInForce);
     const bool mayWrite = m_services.update && m_services.update->mayWrite();
     btnUsbUpdate->setEnabled(mayWrite && m_services.media);
-    btnRestore->setEnabled(mayWrite && m_previousBank);
+    btnRestore->setEnabled(mayWrite && m_keptBanks > 0);
 }
 
 void TfrmManage::setBankServices(const BankServices& services)

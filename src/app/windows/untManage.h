@@ -26,8 +26,10 @@ struct RunFacts
     int64_t answerable = 0;
     QString loadedAt;
     int64_t loadMilliseconds = 0;
-    // dict.dat.previous lies beside the bank: there is one to go back to.
-    bool previousBank = false;
+    // The banks kept beside the bank that "恢复上一个题库" brings back, and how many of
+    // them were written before the one in use.
+    int keptBanks = 0;
+    int earlierBanks = 0;
 
     QString settingsFile;
     bool settingsFileFound = false;
@@ -96,7 +98,7 @@ private:
 
     Platform m_platform;
     BankServices m_services;
-    bool m_previousBank = false;
+    int m_keptBanks = 0;
 };
 
 } // namespace muhe::app

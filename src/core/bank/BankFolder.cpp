@@ -5,6 +5,7 @@
 #include "common/Files.h"
 
 #include <filesystem>
+#include <string>
 #include <utility>
 
 namespace muhe {
@@ -16,6 +17,14 @@ BankFolder::BankFolder(std::string base, std::string below) : m_base(std::move(b
 BankFolder BankFolder::BesideProgram(const std::string& programFolder)
 {
     return BankFolder(programFolder, "data/");
+}
+
+std::string BankFolder::PreviousQuestionsName(int slot)
+{
+    std::string name = kPreviousQuestionsFile;
+    if (slot > 0)
+        name += "." + std::to_string(slot + 1);
+    return name;
 }
 
 BankPaths BankFolder::files() const

@@ -16,8 +16,12 @@ class BankFolder final
 public:
     static constexpr const char* kQuestionsFile = "dict.dat";
     static constexpr const char* kKeyFile = "dict2.dat";
-    // The bank that the last pack with --keep-previous replaced, under the same key.
+    // The banks that the last packs with --keep-previous replaced, under the same key,
+    // newest first: dict.dat.previous, dict.dat.previous.2, dict.dat.previous.3.
     static constexpr const char* kPreviousQuestionsFile = "dict.dat.previous";
+    static constexpr int kKeptBanks = 3;
+    // The name of kept bank `slot` (0 is the newest), for slot below kKeptBanks.
+    static std::string PreviousQuestionsName(int slot);
 
     explicit BankFolder(const std::string& folder);
     // The bank the quiz loads: the folder "data" beside the program, whose name is
@@ -29,7 +33,7 @@ public:
     // Where a new questions file or key file of this folder is written: the exact names.
     std::string questionsFile() const { return m_base + m_below + kQuestionsFile; }
     std::string keyFile() const { return m_base + m_below + kKeyFile; }
-    std::string previousQuestionsFile() const { return m_base + m_below + kPreviousQuestionsFile; }
+    std::string previousQuestionsFile(int slot = 0) const { return m_base + m_below + PreviousQuestionsName(slot); }
 
 private:
     BankFolder(std::string base, std::string below);

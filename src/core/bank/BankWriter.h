@@ -67,10 +67,13 @@ enum class PreviousBank { Leave, Keep };
 // the first runs. Throws FileWriteError, or std::runtime_error naming the folder.
 //
 // With PreviousBank::Keep the old dict.dat, when it belongs with the folder's key,
-// gets the second name dict.dat.previous before the new one takes its name, so that
-// a kill leaves dict.dat.previous as it was or naming the old bank. A folder without
-// a usable key loses its dict.dat.previous, whatever previous says: the new key
-// would not read it.
+// becomes the newest of the kept banks before the new one takes its name: the kept
+// banks move one name on (dict.dat.previous to .previous.2 to .previous.3, the
+// oldest of three let go), each by one rename, and the old dict.dat gets the second
+// name dict.dat.previous. A kill leaves every kept bank whole and in its order; at
+// worst the oldest is gone before the new bank is in, as it would have gone after.
+// A folder without a usable key loses its kept banks, whatever previous says: the
+// new key would not read them.
 void WriteBankFiles(const std::string& folder, const BankFiles& files, PreviousBank previous = PreviousBank::Leave);
 
 // There is no dict.dat.previous to bring back.
@@ -80,11 +83,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Exchanges folder/dict.dat and folder/dict.dat.previous in one rename, so that a
-// second call undoes the first, once dict.dat.previous is known to belong with the
-// folder's dict2.dat and to hold a question that can be answered; then flushes the
-// folder. Throws NoPreviousBank, std::runtime_error when the previous bank would not
-// do (nothing is changed then), FileWriteError.
+// Brings back the newest kept bank, once it is known to belong with the folder's
+// dict2.dat and to hold a question that can be answered: it exchanges names with
+// dict.dat in one rename, so that the quiz finds the one bank or the other, never
+// none. The bank it replaced then moves, an exchange of two names at a time, behind
+// the oldest kept bank, so that the next call brings back the bank before, and
+// after the oldest the newest again: no bank is let go. With one kept bank a
+// second call undoes the first. A kill leaves each bank whole under one name.
+// Throws NoPreviousBank, std::runtime_error when the kept bank would not do
+// (nothing is changed then), FileWriteError.
 void RestorePreviousBank(const std::string& folder);
+
+struct KeptBanks
+{
+    int count = 0;   // banks a restore can bring back
+    int earlier = 0; // those written before the bank in use: restores before it goes round
+};
+
+// The kept banks beside folder/dict.dat. Which are earlier is told by the time each
+// file was written, which renames keep; a pack gives its bank a time after every
+// bank in the folder, whatever the clock says.
+KeptBanks ReadKeptBanks(const std::string& folder);
 
 } // namespace muhe

@@ -207,6 +207,29 @@ void FileReplacement::prepare()
         fail(errno);
 }
 
+void FileReplacement::makeLaterThan(const timespec& time)
+{
+    if (m_file < 0)
+        return;
+    // The content's own writes would set the time again.
+    writeAll(m_buffer);
+    m_buffer.clear();
+    struct stat written = {};
+    if (::fstat(m_file, &written) != 0)
+        fail(errno);
+    if (written.st_mtim.tv_sec > time.tv_sec ||
+        (written.st_mtim.tv_sec == time.tv_sec && written.st_mtim.tv_nsec > time.tv_nsec))
+        return;
+    timespec later = time;
+    if (++later.tv_nsec == 1000000000) {
+        later.tv_nsec = 0;
+        ++later.tv_sec;
+    }
+    const timespec times[2] = {{0, UTIME_OMIT}, later};
+    if (::futimens(m_file, times) != 0)
+        fail(errno);
+}
+
 void FileReplacement::commit()
 {
     prepare();

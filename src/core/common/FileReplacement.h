@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace muhe {
 
@@ -54,6 +55,10 @@ public:
     // Writes what is buffered and flushes the content to the disk, so that what is left
     // to commit cannot run out of space. Throws FileWriteError.
     void prepare();
+
+    // Gives the new content a time of change after `time` when the clock gave it one
+    // no later (a coarse clock, or one set back). Throws FileWriteError.
+    void makeLaterThan(const timespec& time);
 
     // Prepares, renames the file over the final name and flushes the folder. Throws
     // FileWriteError; the old file then stays in place.

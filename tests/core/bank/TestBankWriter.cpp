@@ -6,11 +6,13 @@
 #include "bank/BankLoader.h"
 #include "bank/BankWriter.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -145,3 +147,27 @@ TEST(LooksLikeBankText, TextOrNoise)
 }
 
 } // namespace
+
+// Which kept banks are earlier than the one in use goes by the files' times of writing:
+// a pack after the clock was set back (a kiosk without a clock battery) still writes
+// the newest bank, and a clock too coarse to tell two packs apart does not merge them.
+TEST_F(BankWriterTest, APackIsTheNewestBankWhateverTheClockSays)
+{
+    const auto keep = [&](int seed) {
+        muhe::WriteBankFiles(m_folder.string(),
+                             muhe::BuildBankFiles(muhe::JoinBankLines(muhe::test::SampleBankLines(20, seed)), kKey),
+                             muhe::PreviousBank::Keep);
+    };
+    write(muhe::test::SampleBankLines(20, 1), kKey);
+    // The bank in use was written "tomorrow" by the clock of the day.
+    const timespec tomorrow[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 86400, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (m_folder / "dict.dat").c_str(), tomorrow, 0), 0);
+    keep(2);
+    keep(3);
+    const muhe::KeptBanks kept = muhe::ReadKeptBanks(m_folder.string());
+    EXPECT_EQ(kept.count, 2);
+    EXPECT_EQ(kept.earlier, 2);
+    muhe::RestorePreviousBank(m_folder.string());
+    EXPECT_EQ(load(), muhe::test::SampleBankLines(20, 2));
+    EXPECT_EQ(muhe::ReadKeptBanks(m_folder.string()).earlier, 1);
+}
