@@ -9,12 +9,14 @@
 #include "bank/BankLoader.h"
 #include "platform/Fonts.h"
 #include "platform/SystemPlatform.h"
+#include "platform/Translations.h"
 #include "settings/Password.h"
 #include "widgets/CountdownBanner.h"
 #include "widgets/PictureBox.h"
 #include "widgets/PngButton.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointingDevice>
 #include <QProcess>
 #include <QSignalSpy>
@@ -1097,6 +1099,17 @@ private Q_SLOTS:
         const auto& box = fixture.fakes.messageBoxes.shown.front();
         QCOMPARE(box.text, QString::fromUtf8("为了屏幕最佳显示，要求系统分辨率至少在1024 x 720 以上。"));
         QCOMPARE(box.closeAfter, kiosk ? std::chrono::milliseconds(kNoticeCloseAfter) : std::chrono::milliseconds(0));
+    }
+
+    void standardButtonsSpeakChinese()
+    {
+        if (!QFileInfo::exists(QtChineseCatalogue()))
+            QSKIP(qPrintable(QtChineseCatalogue() + QStringLiteral(" is not installed (qt6-translations-l10n)")));
+        QVERIFY(InstallQtChineseTranslations());
+        QMessageBox box(QMessageBox::Information, QString::fromUtf8("系统提示"), QString::fromUtf8("本次测试结束。"),
+                        QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QString::fromUtf8("确定"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8("取消"));
     }
 
     void kioskMessagesCloseByThemselves_data()
