@@ -959,13 +959,13 @@ void TfrmMAIN::setSessionTestCount(int32_t count)
 
 QString TfrmMAIN::bankFolder() const
 {
-    const QString beside = QString::fromStdString(GetAppPath(m_platform) + "data");
+    QString beside = QString::fromStdString(GetAppPath(m_platform) + "data");
     if (!m_peers.dataModule)
         return beside;
     // Where the bank really lies: an installed quiz's data folder is a link to the
     // operator's folder under /var/lib.
     const QFileInfo dict(QString::fromStdString(m_peers.dataModule->DictFileName));
-    const QString folder = QFileInfo(dict.absolutePath()).canonicalFilePath();
+    QString folder = QFileInfo(dict.absolutePath()).canonicalFilePath();
     return folder.isEmpty() ? beside : folder;
 }
 
