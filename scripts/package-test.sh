@@ -333,10 +333,11 @@ check "systemd-analyze security: exposure ${exposure:-unknown}, at most 5.0" \
 
 # ---- The settings' password hash --------------------------------------------------------
 # The settings hold the password's hash: root's, readable by the kiosk user's group alone.
-settings_protected() { [ "$(stat -c '%U:%G %a' "$root/etc/ThSysOption.dat")" = "root:muhe-kiosk 640" ]; }
+settings_protected() { [ "$(in_root stat -c '%U:%G %a' /etc/ThSysOption.dat)" = "root:muhe-kiosk 640" ]; }
+kiosk_reads_settings() { as_kiosk sh -c 'head -c 1 /etc/ThSysOption.dat >/dev/null'; }
 check "the installed settings file is root's and readable by the kiosk user alone (640 root:muhe-kiosk)" \
   settings_protected
-check "... and the kiosk user reads it" as_kiosk head -c 1 /etc/ThSysOption.dat
+check "... and the kiosk user reads it" kiosk_reads_settings
 
 # ---- muhe-quiz-kiosk enable and disable -------------------------------------------------
 settings=/etc/ThSysOption.dat
@@ -362,7 +363,7 @@ enable_panel_checks() {
   check "... and says so" grep -q "EnterNeedPass=1, so Ctrl+S at the kiosk asks for it" "$enable_log"
   check "... without the bank tool's advice to copy the line it wrote" not grep -q "Put this line" "$enable_log"
   check "... and leaves the settings readable by root and the kiosk user alone" settings_protected
-  check "... which still reads them" as_kiosk head -c 1 "$settings"
+  check "... which still reads them" kiosk_reads_settings
   printf 'PK\003\004 not a workbook' >"$root/tmp/damaged.xlsx"
   local output
   output="$(in_root muhe-quiz-kiosk update /tmp/damaged.xlsx --yes 2>&1)" || true
