@@ -85,7 +85,7 @@ test_tools=(xvfb xdotool x11-xserver-utils xauth systemd)
 # xwd takes the screenshots there.
 boot_tools=(xserver-xorg-core xserver-xorg-video-dummy systemd-sysv dbus libpam-systemd pulseaudio-utils sox x11-apps)
 # The kiosk's own recommendations: its sound server and chvt.
-kiosk_recommends=(pulseaudio kbd)
+kiosk_recommends=(pulseaudio kbd qt6-translations-l10n)
 package_dependencies=(adduser fonts-noto-cjk libqt6widgets6 libqt6multimedia6 libsodium23 "${kiosk_recommends[@]}")
 
 # An HTTP proxy that this machine's apt goes through serves debootstrap and the root too.
@@ -198,6 +198,9 @@ for x_package in xserver-xorg x11-xserver-utils xauth pulseaudio kbd udisks2; do
   check "Recommends, not Depends, names $x_package" \
     bash -c 'grep -qw -- "$1" <<<"$2" && ! grep -qw -- "$1" <<<"$3"' _ "$x_package" "$recommends" "$depends"
 done
+# Qt's Chinese texts for the message boxes' buttons: the quiz runs without them.
+check "Recommends, not Depends, names qt6-translations-l10n" \
+  bash -c 'grep -qw qt6-translations-l10n <<<"$1" && ! grep -qw qt6-translations-l10n <<<"$2"' _ "$recommends" "$depends"
 control="$(mktemp -d)"
 dpkg-deb -e "$deb" "$control"
 check "conffiles lists the settings file" [ "$(cat "$control/conffiles")" = /etc/ThSysOption.dat ]
@@ -328,6 +331,14 @@ exposure="$(in_root systemd-analyze security --offline=yes --no-pager muhe-quiz-
 check "systemd-analyze security: exposure ${exposure:-unknown}, at most 5.0" \
   awk -v level="${exposure:-99}" 'BEGIN { exit !(level <= 5.0) }'
 
+# ---- The settings' password hash --------------------------------------------------------
+# The settings hold the password's hash: root's, readable by the kiosk user's group alone.
+settings_protected() { [ "$(in_root stat -c '%U:%G %a' /etc/ThSysOption.dat)" = "root:muhe-kiosk 640" ]; }
+kiosk_reads_settings() { as_kiosk sh -c 'head -c 1 /etc/ThSysOption.dat >/dev/null'; }
+check "the installed settings file is root's and readable by the kiosk user alone (640 root:muhe-kiosk)" \
+  settings_protected
+check "... and the kiosk user reads it" kiosk_reads_settings
+
 # ---- muhe-quiz-kiosk enable and disable -------------------------------------------------
 settings=/etc/ThSysOption.dat
 logind_dropin=/etc/systemd/logind.conf.d/muhe-quiz-kiosk.conf
@@ -339,10 +350,28 @@ no_dropins() {
   [ ! -e "$root$logind_dropin" ] && [ ! -e "$root$manager_dropin" ] && [ ! -e "$root$sysctl_dropin" ] &&
     [ ! -L "$root$ctrl_alt_del" ]
 }
-# The settings without the lines of the quit lock: what enable must leave as it was.
-settings_rest() { grep -viE '^(QuitNeedPass|pass)=' "$root$settings"; }
+# The settings without the lines of the locks: what enable must leave as it was.
+settings_rest() { grep -viE '^(QuitNeedPass|EnterNeedPass|pass)=' "$root$settings"; }
 settings_before="$(settings_rest)"
 cp "$root$settings" "$work/settings-shipped"
+
+# What enable tells the operator and does besides the quit lock: the same password opens
+# the operator panel (Ctrl+S), the file with its hash is closed to other users, the
+# lines it wrote are not offered for copying, and a damaged file's reasons read plainly.
+enable_panel_checks() {
+  check "enable turns the operator panel's lock on too (EnterNeedPass=1)" grep -qx "EnterNeedPass=1" "$root$settings"
+  check "... and says so" grep -q "EnterNeedPass=1, so Ctrl+S at the kiosk asks for it" "$enable_log"
+  check "... without the bank tool's advice to copy the line it wrote" not grep -q "Put this line" "$enable_log"
+  check "... and leaves the settings readable by root and the kiosk user alone" settings_protected
+  check "... which still reads them" kiosk_reads_settings
+  printf 'PK\003\004 not a workbook' >"$root/tmp/damaged.xlsx"
+  local output
+  output="$(in_root muhe-quiz-kiosk update /tmp/damaged.xlsx --yes 2>&1)" || true
+  check "update names a damaged file's reason without an empty place" \
+    bash -c 'grep -q "^    [^ :]" <<<"$1" && ! grep -q "^    :" <<<"$1"' _ "$output"
+  grep "^    " <<<"$output" | sed 's/^/     update: /'
+  rm -f "$root/tmp/damaged.xlsx"
+}
 
 enable_output="$(in_root muhe-quiz-kiosk enable </dev/null 2>&1)" && enable_status=0 || enable_status=$?
 check "enable without a quit password (no terminal to ask on) is refused" \
@@ -370,6 +399,7 @@ check "enable on a terminal sets the quit password and enables the session" \
   bash -c 'grep -qx "QuitNeedPass=1" "$1" && grep -qE "^pass=.{20,}" "$1" && ! grep -q kiosk-pass-1 "$1"' _ "$root$settings"
 check "... keeping every other line of the settings" [ "$(settings_rest)" = "$settings_before" ]
 check "... and the unit is enabled" kiosk_enabled
+enable_panel_checks
 check "the logind drop-in ignores the power, suspend, hibernate and reboot keys" \
   bash -c 'for key in Power Suspend Hibernate Reboot; do grep -qx "Handle${key}Key=ignore" "$1" || exit 1; done' _ \
   "$root$logind_dropin"
@@ -392,6 +422,7 @@ check "enable --force goes without a quit password, with a warning" \
   bash -c 'grep -q "^warning: no quit password" <<<"$1"' _ "$force_output"
 check "... and enables the session" kiosk_enabled
 check "... with its drop-ins" not no_dropins
+check "... and the settings readable by root and the kiosk user alone" settings_protected
 
 # The operator's bank, packed under the key the folder already holds, so that one
 # rename of dict.dat swaps the bank.
@@ -991,6 +1022,61 @@ late_mount_checks() {
   check "usb: ... and so is its removal" not in_boot nsenter --target "$quiz" --mount test -e "$late/late.csv"
 }
 
+# ---- A bank that loads but cannot be played ---------------------------------------------
+# Garbage in dict.dat, or a dict.dat packed under another key than dict2.dat's: the quiz
+# refuses it as it refuses a missing bank. Its message is closed here (a tap) rather than
+# waited for; the quiz ends with status 3, the session tries again, and the good bank put
+# back is taken up at the next try.
+refused_bank_checks() {
+  local kind good="$work/refused-good-dict.dat" mark box
+  cp "$root$bank/dict.dat" "$good"
+  # Long enough that its text under the wrong key is surely noise, not text by chance.
+  for kind in 1 2 3 4 5 6; do
+    echo "第${kind}题：下列哪一项是我国古代的四大发明之一？请结合课本内容仔细阅读每个选项后作答■Ａ.造纸术||Ｂ.蒸汽机||Ｃ.电话||Ｄ.内燃机■造纸术"
+  done >"$root/tmp/other-pack.txt"
+  rm -rf "$root/tmp/other-pack"
+  in_root muhe-bank pack /tmp/other-pack.txt --out /tmp/other-pack >/dev/null 2>&1 ||
+    fail "refused bank: packing a bank under another key"
+  said() { boot_journal | tail -n +"$((mark + 1))" | grep -qF -- "$1"; }
+  said_twice() { [ "$(boot_journal | tail -n +"$((mark + 1))" | grep -cF -- "$1")" -ge 2 ]; }
+  close_message() {
+    box="$(quiz_windows "$display" "$authority" | tail -n 1)"
+    xdo "$display" "$authority" windowfocus --sync "$box" key Return >/dev/null 2>&1 || true
+  }
+  for kind in garbage other-key; do
+    wait_until 20 one_quiz_window "$display" "$authority" || true
+    mark="$(boot_journal | wc -l)"
+    if [ "$kind" = garbage ]; then
+      head -c $((8 + 16 * 64)) /dev/urandom >"$root$bank/dict.dat"
+    else
+      cp "$root/tmp/other-pack/dict.dat" "$root$bank/dict.dat"
+    fi
+    in_boot sh -c 'kill -KILL "$1"' _ "$(quiz_pid "$display" "$authority")"
+    if ! wait_until 30 two_quiz_windows "$display" "$authority"; then
+      fail "refused bank ($kind): the quiz shows the bank's message"
+      cp "$good" "$root$bank/dict.dat"
+      continue
+    fi
+    pass "refused bank ($kind): the quiz shows the bank's message"
+    [ "$kind" = garbage ] || check "refused bank ($kind): ... which names the two packs" \
+      said "bank refused: dict.dat and dict2.dat do not belong together"
+    boot_screenshot "$shots/boot-bank-refused-$kind-1024x768.png"
+    close_message
+    check "refused bank ($kind): the quiz ends with status 3 and the session tries again" \
+      wait_until 10 said "(status 3): trying again in"
+    check "refused bank ($kind): ... which refuses it again" wait_until 30 two_quiz_windows "$display" "$authority"
+    cp "$good" "$root$bank/dict.dat"
+    close_message
+    check "refused bank ($kind): ... and the good bank put back is taken up at the next try" \
+      wait_until 30 said_twice "(status 3): trying again in"
+    check "refused bank ($kind): ... (the quiz loads it, with a question to answer)" \
+      wait_until 30 said "bank loaded: 1 lines, 1 to answer"
+    check "refused bank ($kind): ... and shows the start screen alone" wait_until 20 one_quiz_window "$display" "$authority"
+  done
+  cp "$good" "$root$bank/dict.dat"
+  rm -rf "$root/tmp/other-pack" "$root/tmp/other-pack.txt" "$good"
+}
+
 if [ ! -c /dev/tty7 ] || [ ! -c /dev/tty0 ]; then
   skip "boot: this machine has no virtual terminals (/dev/tty0, /dev/tty7) to lend the kiosk session"
 else
@@ -1157,6 +1243,7 @@ XCONF
     else
       skip "boot: the bank's message closes by itself (the quiz's side is not there yet)"
     fi
+    [ "$kiosk_quiz" = 1 ] && refused_bank_checks
 
     if [ "${#stick_binds[@]}" != 0 ]; then
       usb_update_checks
@@ -1217,6 +1304,7 @@ check "upgrade: version ${version}+1 installed" \
   bash -c '[ "$(chroot "$1" dpkg-query -W -f="\${Version}" muhe-quiz)" = "$2" ]' _ "$root" "${version}+1"
 check "upgrade: the bank is the operator's" bank_survives
 check "upgrade: the changed settings stay" settings_survive
+check "upgrade: the settings stay readable by root and the kiosk user alone" settings_protected
 check "upgrade: the unit stays enabled" [ -L "$root/etc/systemd/system/graphical.target.wants/muhe-quiz-kiosk.service" ]
 
 apt_in_root remove muhe-quiz >"$work/apt-remove.log" 2>&1 || fail "remove"
@@ -1236,6 +1324,7 @@ check "purge: the bank stays" bank_survives
 apt_in_root install /tmp/muhe-quiz.deb >"$work/apt-again.log" 2>&1 || fail "install after purge"
 check "install after purge: the bank is still the operator's" bank_survives
 check "install after purge: the settings file is back" [ -f "$root/etc/ThSysOption.dat" ]
+check "install after purge: ... readable by root and the kiosk user alone" settings_protected
 
 cleanup
 rm -rf "$root"

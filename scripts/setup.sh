@@ -20,6 +20,8 @@ packages=(
   libfreetype-dev libfontconfig-dev
   # Qt Multimedia's playback backend
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # Qt's own texts in Chinese (the message boxes' buttons)
+  qt6-translations-l10n
   # the faces behind the window's font names
   fonts-noto-cjk fonts-arphic-ukai fonts-dejavu-core fonts-liberation2
   # tests, lint, fuzzing and benchmarks

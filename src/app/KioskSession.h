@@ -20,6 +20,8 @@ bool IsKioskSession();
 inline constexpr std::chrono::seconds kBankMessageCloseAfter{60};
 // The notice that the quit is barred goes away before the next visitor comes.
 inline constexpr std::chrono::seconds kQuitNoticeCloseAfter{10};
+// Any other notice a visitor can meet closes as soon.
+inline constexpr std::chrono::seconds kNoticeCloseAfter = kQuitNoticeCloseAfter;
 
 // The bank loader's message, with what the operator must do about it.
 QString KioskBankMessage(const QString& message);

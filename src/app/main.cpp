@@ -7,6 +7,7 @@
 #include "platform/ServiceHeartbeat.h"
 #include "platform/SystemPlatform.h"
 #include "platform/SystemdManager.h"
+#include "platform/Translations.h"
 #include "platform/Zoom.h"
 #include "settings/OperatorSettings.h"
 #include "untMain.h"
@@ -38,6 +39,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QString::fromUtf8("沐禾问答"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/app-icon.ico")));
     InstallFontSubstitutes();
+    // The message boxes' buttons read "确定" rather than "OK".
+    if (!InstallQtChineseTranslations())
+        log.write("Qt's Chinese texts not found (" + QtChineseCatalogue().toStdString() +
+                  ", package qt6-translations-l10n): standard buttons in English");
     // Message boxes use the application's font: the classic face at the system's
     // size, so that Chinese text finds the sans CJK face behind it.
     QFont font = QApplication::font();

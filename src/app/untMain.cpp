@@ -325,8 +325,7 @@ bool TfrmMAIN::FormCreate()
     if (screen.width() < kMinimumScreen.width() || screen.height() < kMinimumScreen.height()) {
         log("screen " + std::to_string(screen.width()) + "x" + std::to_string(screen.height()) +
             " is below 1024x720: ending");
-        ShowInfo(m_platform, QString::fromUtf8("为了屏幕最佳显示，要求系统分辨率至少在1024 x 720 以上。"),
-                 QString::fromUtf8("系统提示"));
+        showNotice(QString::fromUtf8("为了屏幕最佳显示，要求系统分辨率至少在1024 x 720 以上。"));
         return false;
     }
     QuestionList.clear();
@@ -349,15 +348,24 @@ void TfrmMAIN::FormShow()
     std::string message;
     if (!LoadQuestionBank(message)) {
         log("bank failed to load: " + FromGb(message).toStdString());
-        if (m_kioskSession)
-            m_platform.messageBoxes.showClosingAfter(MessageKind::Error, KioskBankMessage(FromGb(message)),
-                                                     QString::fromUtf8("错误"), kBankMessageCloseAfter);
-        else
-            ShowError(m_platform, FromGb(message), QString::fromUtf8("错误"));
-        Q_EMIT exitRequested(kExitRefused);
+        refuseBank(FromGb(message));
         return;
     }
     log(bankLogLine("bank loaded"));
+    // A bank that loads but cannot be played is refused as a missing one is: in the
+    // kiosk its message closes by itself and the session tries again, so that a bank
+    // put right is taken up without anyone at the kiosk.
+    if (!bankFilesBelongTogether()) {
+        log("bank refused: dict.dat and dict2.dat do not belong together (the key in dict2.dat decrypts dict.dat to "
+            "bytes that are not text, as when the two files come from different packs)");
+        refuseBank(QString::fromUtf8("题库文件dict.dat和dict2.dat不是同一次打包生成的，系统无法工作！"));
+        return;
+    }
+    if (answerableCount() == 0) {
+        log("bank refused: none of its " + std::to_string(QuestionList.size()) + " lines can be answered");
+        refuseBank(FromGb(muhe::bankmessages::kBankEmpty));
+        return;
+    }
     ClearQuestion(true);
     loadini();
     lblTotalQuestionCount->setCaption(Gb("（题库数量：") + std::to_string(QuestionList.size()) + Gb("）"));
@@ -540,7 +548,7 @@ void TfrmMAIN::btnStartClick()
     if (m_judging)
         return;
     if (m_session.testCount() > 0 && answerableCount() == 0) {
-        ShowInfo(m_platform, QString::fromUtf8("题库中没有可以作答的题目。"), QString::fromUtf8("系统提示"));
+        showNotice(QString::fromUtf8("题库中没有可以作答的题目。"));
         return;
     }
     ShowQuizScreen();
@@ -812,6 +820,33 @@ bool TfrmMAIN::readBank(LoadedBank& bank, std::string& message)
     return true;
 }
 
+bool TfrmMAIN::bankFilesBelongTogether() const
+{
+    if (!m_peers.dataModule)
+        return true;
+    return BankFilesBelongTogether({m_peers.dataModule->DictFileName, m_peers.dataModule->Dict2FileName});
+}
+
+void TfrmMAIN::refuseBank(const QString& message)
+{
+    if (m_kioskSession)
+        m_platform.messageBoxes.showClosingAfter(MessageKind::Error, KioskBankMessage(message),
+                                                 QString::fromUtf8("错误"), kBankMessageCloseAfter);
+    else
+        ShowError(m_platform, message, QString::fromUtf8("错误"));
+    Q_EMIT exitRequested(kExitRefused);
+}
+
+void TfrmMAIN::showNotice(const QString& text)
+{
+    const QString caption = QString::fromUtf8("系统提示");
+    // Nobody may come to close it at a kiosk.
+    if (m_kioskSession)
+        m_platform.messageBoxes.showClosingAfter(MessageKind::Info, text, caption, kNoticeCloseAfter);
+    else
+        ShowInfo(m_platform, text, caption);
+}
+
 void TfrmMAIN::adoptBank(LoadedBank&& bank)
 {
     QuestionList = std::move(bank.lines);
@@ -934,10 +969,22 @@ void TfrmMAIN::setSessionTestCount(int32_t count)
     }
 }
 
+QString TfrmMAIN::bankFolder() const
+{
+    QString beside = QString::fromStdString(GetAppPath(m_platform) + "data");
+    if (!m_peers.dataModule)
+        return beside;
+    // Where the bank really lies: an installed quiz's data folder is a link to the
+    // operator's folder under /var/lib.
+    const QFileInfo dict(QString::fromStdString(m_peers.dataModule->DictFileName));
+    QString folder = QFileInfo(dict.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? beside : folder;
+}
+
 RunFacts TfrmMAIN::runFacts()
 {
     RunFacts facts;
-    facts.dataFolder = QDir::toNativeSeparators(QString::fromStdString(GetAppPath(m_platform) + "data"));
+    facts.dataFolder = QDir::toNativeSeparators(bankFolder());
     facts.dictBytes = m_dictBytes;
     facts.lines = static_cast<int64_t>(QuestionList.size());
     facts.answerable = answerableCount();

@@ -199,6 +199,14 @@ private:
     PictureBox* pointerPlace(int32_t answer) const;
     bool passwordConfirmed(const std::string& lock);
     void showQuitBarred();
+    // The bank loaded but cannot be played, or did not load: the program ends with
+    // kExitRefused once the message closed.
+    void refuseBank(const QString& message);
+    bool bankFilesBelongTogether() const;
+    // A notice with OK; in the kiosk session it closes by itself.
+    void showNotice(const QString& text);
+    // The folder the bank's files are read from, links resolved.
+    QString bankFolder() const;
     int64_t answerableCount();
     // Loads the bank into a list of its own; the facts of the load go with it.
     struct LoadedBank;

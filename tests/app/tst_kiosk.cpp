@@ -9,12 +9,14 @@
 #include "bank/BankLoader.h"
 #include "platform/Fonts.h"
 #include "platform/SystemPlatform.h"
+#include "platform/Translations.h"
 #include "settings/Password.h"
 #include "widgets/CountdownBanner.h"
 #include "widgets/PictureBox.h"
 #include "widgets/PngButton.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointingDevice>
 #include <QProcess>
 #include <QSignalSpy>
@@ -31,6 +33,8 @@ namespace {
 
 // What happens to the bank's files before the panel reloads them.
 enum class BankChange { Good, Damaged, TwoPacks, NothingToAnswer };
+// What is wrong with the bank the program starts with.
+enum class BankFault { Missing, TwoPacks, NothingToAnswer };
 
 // The last line of the boundary: what GuardedApplication::notify catches.
 RecordingLog* g_lastResortLog = nullptr;
@@ -528,6 +532,29 @@ private Q_SLOTS:
         window.hide();
     }
 
+    void namesTheFolderTheBankComesFrom()
+    {
+        // As installed: the data folder beside the program is a link to the operator's.
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(10));
+        const QString operatorFolder = QDir(fixture.appDir.path()).absoluteFilePath(QString::fromUtf8("题库 bank"));
+        QVERIFY(QDir().rename(fixture.appPath(QStringLiteral("data")), operatorFolder));
+        QVERIFY(QFile::link(operatorFolder, fixture.appPath(QStringLiteral("data"))));
+        fixture.writeSettings("[system]\nEnterNeedPass=1\n");
+        fixture.start();
+        QString bankText;
+        fixture.typePasswordNext(QString());
+        fixture.whileModal(fixture.manage.get(), [&] {
+            bankText = fixture.manage->lblBank->text();
+            fixture.manage->btnClose->click();
+        });
+        QTest::keyClick(fixture.main.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(bankText.contains(QString::fromUtf8("数据文件夹：") + QFileInfo(operatorFolder).canonicalFilePath() +
+                                   QLatin1Char('\n')),
+                 qPrintable(bankText));
+        fixture.main->hide();
+    }
+
     void warnsOnlyWhenALockHasNoPassword_data()
     {
         QTest::addColumn<QByteArray>("settings");
@@ -991,23 +1018,57 @@ private Q_SLOTS:
     void bankMessageInAndOutOfTheKioskSession_data()
     {
         QTest::addColumn<bool>("kiosk");
-        QTest::newRow("kiosk") << true;
-        QTest::newRow("desktop") << false;
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("logged");
+        const QString missing = FromGb(muhe::bankmessages::kBankMissing);
+        const QString twoPacks = QString::fromUtf8("题库文件dict.dat和dict2.dat不是同一次打包生成的，系统无法工作！");
+        const QString nothing = FromGb(muhe::bankmessages::kBankEmpty);
+        for (const bool kiosk : {true, false}) {
+            const char* where = kiosk ? "kiosk" : "desktop";
+            QTest::addRow("%s, missing", where)
+                << kiosk << int(BankFault::Missing) << missing << QByteArray("bank failed to load: ");
+            // dict.dat of another pack beside the key: it decrypts to noise.
+            QTest::addRow("%s, files of two packs", where)
+                << kiosk << int(BankFault::TwoPacks) << twoPacks
+                << QByteArray("bank refused: dict.dat and dict2.dat do not belong together");
+            QTest::addRow("%s, nothing to answer", where) << kiosk << int(BankFault::NothingToAnswer) << nothing
+                                                          << QByteArray("bank refused: none of its 3 lines");
+        }
     }
 
     void bankMessageInAndOutOfTheKioskSession()
     {
         QFETCH(bool, kiosk);
+        QFETCH(int, fault);
+        QFETCH(QString, message);
+        QFETCH(QByteArray, logged);
         MainWindowFixture fixture;
+        switch (BankFault(fault)) {
+        case BankFault::Missing:
+            break;
+        case BankFault::TwoPacks: {
+            fixture.writeBank({LongRecord()});
+            const muhe::BankFiles other =
+                muhe::BuildBankFiles(muhe::JoinBankLines({LongRecord(), LongRecord()}), "another-pack-key-4567");
+            fixture.writeFile(QStringLiteral("data/dict.dat"), QByteArray::fromStdString(other.dict));
+            break;
+        }
+        case BankFault::NothingToAnswer:
+            // Lines in the bank's form that still cannot be answered: no answers, one
+            // answer, an empty first answer.
+            fixture.writeBank({Gb("只有题目"), Gb("题目■只有一个答案■答案"), Gb("题目■||Ｂ.乙■乙")});
+            break;
+        }
         QVERIFY(fixture.create());
         fixture.main->setKioskSession(kiosk);
         QSignalSpy exit(fixture.main.get(), &TfrmMAIN::exitRequested);
         fixture.show();
         QCOMPARE(exit.count(), 1);
         QCOMPARE(exit.at(0).at(0).toInt(), TfrmMAIN::kExitRefused);
+        QVERIFY(fixture.fakes.log.has(logged.toStdString()));
         QCOMPARE(fixture.fakes.messageBoxes.shown.size(), std::size_t{1});
         const auto& box = fixture.fakes.messageBoxes.shown.front();
-        const QString message = FromGb(muhe::bankmessages::kBankMissing);
         QCOMPARE(box.kind, QStringLiteral("error"));
         QCOMPARE(box.text, kiosk ? KioskBankMessage(message) : message);
         QCOMPARE(box.closeAfter,
@@ -1017,6 +1078,38 @@ private Q_SLOTS:
             QVERIFY2(box.text.contains(QString::fromUtf8("60 秒后自动关闭")), qPrintable(box.text));
         }
         fixture.main->hide();
+    }
+
+    void smallScreenNoticeInAndOutOfTheKioskSession_data()
+    {
+        QTest::addColumn<bool>("kiosk");
+        QTest::newRow("kiosk") << true;
+        QTest::newRow("desktop") << false;
+    }
+
+    void smallScreenNoticeInAndOutOfTheKioskSession()
+    {
+        // The program ends once the notice closed; in the kiosk nobody may be there to close it.
+        QFETCH(bool, kiosk);
+        MainWindowFixture fixture;
+        fixture.fakes.screen.screenSize = QSize(800, 600);
+        fixture.options.kioskSession = kiosk;
+        QVERIFY(!fixture.create());
+        QCOMPARE(fixture.fakes.messageBoxes.shown.size(), std::size_t{1});
+        const auto& box = fixture.fakes.messageBoxes.shown.front();
+        QCOMPARE(box.text, QString::fromUtf8("为了屏幕最佳显示，要求系统分辨率至少在1024 x 720 以上。"));
+        QCOMPARE(box.closeAfter, kiosk ? std::chrono::milliseconds(kNoticeCloseAfter) : std::chrono::milliseconds(0));
+    }
+
+    void standardButtonsSpeakChinese()
+    {
+        if (!QFileInfo::exists(QtChineseCatalogue()))
+            QSKIP(qPrintable(QtChineseCatalogue() + QStringLiteral(" is not installed (qt6-translations-l10n)")));
+        QVERIFY(InstallQtChineseTranslations());
+        QMessageBox box(QMessageBox::Information, QString::fromUtf8("系统提示"), QString::fromUtf8("本次测试结束。"),
+                        QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QString::fromUtf8("确定"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8("取消"));
     }
 
     void kioskMessagesCloseByThemselves_data()

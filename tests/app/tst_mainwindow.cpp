@@ -498,18 +498,6 @@ private Q_SLOTS:
         QCOMPARE(shared, bankSize >= 20 ? std::size_t{0} : std::size_t{8});
     }
 
-    void refusesABankWithNothingToAnswer()
-    {
-        MainWindowFixture fixture;
-        fixture.writeBank({Gb("只有题目"), Gb("题目■只有一个答案■答案"), Gb("题目■||Ｂ.乙■乙")});
-        fixture.start();
-        fixture.main->btnStart->click();
-        QCOMPARE(fixture.fakes.messageBoxes.shown.size(), std::size_t{1});
-        QCOMPARE(fixture.fakes.messageBoxes.shown.front().text, QString::fromUtf8("题库中没有可以作答的题目。"));
-        QCOMPARE(fixture.fakes.messageBoxes.shown.front().caption, QString::fromUtf8("系统提示"));
-        QVERIFY(!fixture.main->btnStart->isHidden());
-    }
-
     // 小 ends in A1 and 鲫 starts with F6: the bytes of "■" stand across the two characters,
     // and the line must still be one question with four answers, drawn and shown whole.
     void showsALineWithSeparatorBytesAcrossCharacters()
