@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -102,10 +103,13 @@ private:
     void showBusy(const QString& text, bool mayStop);
     void written(const UpdateResult& result);
     void showError(const QString& text, bool mayGoBack);
+    // The mount point of the stick that holds file, from the last scan.
+    QString stickFolderOf(const QString& file) const;
 
     const Platform& m_platform;
     BankServices m_services;
     ToolProcess m_check;
+    QStringList m_stickFolders;
     std::vector<StickFile> m_files;
     StickFile m_picked;
     bool m_scanning = false;
