@@ -23,24 +23,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include <climits>
-#include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <pwd.h>
+#include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -65,7 +64,12 @@ struct Options
     std::string tool = "/usr/bin/muhe-bank";
 };
 
-std::string g_asker = "the kiosk panel";
+// Who asked, for the log: the socket's peer, else the panel, the socket's only user.
+std::string& Asker()
+{
+    static std::string asker = "the kiosk panel";
+    return asker;
+}
 
 void WriteAll(int descriptor, const std::string& text)
 {
@@ -120,7 +124,8 @@ void LogLine(const std::string& text)
 
 [[noreturn]] void Refuse(const std::string& code, const std::string& detail, const std::string& what)
 {
-    Finish("error " + code + " " + OneLine(detail), what + " refused (" + code + "): " + detail + "; asked by " + g_asker);
+    Finish("error " + code + " " + OneLine(detail),
+           what + " refused (" + code + "): " + detail + "; asked by " + Asker());
 }
 
 std::string ErrnoText(int error)
@@ -181,7 +186,8 @@ Request ReadRequest()
     Request request;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRequestSeconds);
     while (request.bytes.find('\n') == std::string::npos && request.bytes.size() <= kMaxRequest) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd wanted{STDIN_FILENO, POLLIN, 0};
         const int ready = left.count() > 0 ? ::poll(&wanted, 1, static_cast<int>(left.count())) : 0;
         if (ready < 0 && errno == EINTR)
@@ -276,7 +282,8 @@ ToolRun RunTool(const Options& options, const std::vector<std::string>& argument
     pollfd ends[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     int open = 2;
     while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             run.timedOut = true;
             ::kill(child, SIGKILL);
@@ -302,7 +309,8 @@ ToolRun RunTool(const Options& options, const std::vector<std::string>& argument
             if (k == 0) {
                 run.out += piece.substr(0, kOutputBytes - std::min(kOutputBytes, run.out.size()));
             } else {
-                run.messageHead += piece.substr(0, kMessageHeadBytes - std::min(kMessageHeadBytes, run.messageHead.size()));
+                run.messageHead +=
+                    piece.substr(0, kMessageHeadBytes - std::min(kMessageHeadBytes, run.messageHead.size()));
                 run.messageTail += piece;
                 if (run.messageTail.size() > kLastLineBytes)
                     run.messageTail.erase(0, run.messageTail.size() - kLastLineBytes);
@@ -376,7 +384,7 @@ bool IsCount(const std::string& text)
     WriteAll(STDOUT_FILENO, "progress restoring the previous bank\n");
     const ToolRun run = RunTool(options, {"restore", options.bank}, -1);
     if (run.started && !run.timedOut && run.status == 0 && Contains("\n" + run.out, "\nrestored\n"))
-        Finish("ok restored", "restore: the previous bank is back; asked by " + g_asker);
+        Finish("ok restored", "restore: the previous bank is back; asked by " + Asker());
     LogMessageHead(run);
     const std::string message = run.started ? LastMessage(run) : "muhe-bank did not start";
     if (Contains(message, "there is no previous bank"))
@@ -386,12 +394,15 @@ bool IsCount(const std::string& text)
     Refuse("failed", message, "restore");
 }
 
+// mountinfo writes a blank, a tab, a line end and a backslash as \040, \011, \012, \134.
 std::string Unescape(const std::string& field)
 {
+    const auto octal = [](char c) { return c >= '0' && c <= '7'; };
     std::string text;
     for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() + 0 && field.find_first_not_of("01234567", i + 1) >= i + 4) {
-            text += static_cast<char>(std::strtol(field.substr(i + 1, 3).c_str(), nullptr, 8));
+        if (field[i] == '\\' && i + 3 < field.size() && octal(field[i + 1]) && octal(field[i + 2]) &&
+            octal(field[i + 3])) {
+            text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
             i += 3;
         } else {
             text += field[i];
@@ -456,7 +467,8 @@ std::string BaseName(const std::string& name)
     if (file < 0)
         Refuse("bad-request", "no file was sent with the request", what);
     const int flags = ::fcntl(file, F_GETFL);
-    struct stat status {};
+    struct stat status
+    {};
     if (flags < 0 || (flags & O_PATH) != 0 || (flags & O_ACCMODE) == O_WRONLY || ::fstat(file, &status) != 0)
         Refuse("unreadable", name + " was not sent open for reading", what);
     if (!S_ISREG(status.st_mode))
@@ -475,9 +487,9 @@ std::string BaseName(const std::string& name)
     if (!run.timedOut && packed && IsCount(*packed)) {
         const std::optional<std::string> leftOut = ValueOf(run.out, "left-out");
         const std::string left = leftOut && IsCount(*leftOut) ? *leftOut : "0";
-        Finish("ok packed=" + *packed + " left-out=" + left,
-               "pack " + shown + " (from " + name + "): packed " + *packed + ", left out " + left + "; asked by " +
-                   g_asker);
+        Finish("ok packed=" + *packed + " left-out=" + left, "pack " + shown + " (from " + name + "): packed " +
+                                                                 *packed + ", left out " + left + "; asked by " +
+                                                                 Asker());
     }
     LogMessageHead(run);
     const std::string message = run.started ? LastMessage(run) : "muhe-bank did not start";
@@ -515,20 +527,19 @@ int main(int argc, char** argv)
         options.mediaRoots = {"/media", "/run/media"};
     std::signal(SIGPIPE, SIG_IGN);
 
-    // Who asked: the peer of the socket, else the panel, the socket's only user.
     ucred peer{};
     socklen_t length = sizeof peer;
     if (::getsockopt(STDIN_FILENO, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && length == sizeof peer) {
-        g_asker = "uid " + std::to_string(peer.uid);
+        Asker() = "uid " + std::to_string(peer.uid);
         if (const passwd* user = ::getpwuid(peer.uid))
-            g_asker += std::string(" (") + user->pw_name + ")";
+            Asker() += std::string(" (") + user->pw_name + ")";
     }
 
     const Request request = ReadRequest();
     const std::size_t end = request.bytes.find('\n');
     if (end == std::string::npos || end + 1 > kMaxRequest)
-        Refuse("bad-request",
-               "the request is longer than " + std::to_string(kMaxRequest) + " bytes or has no line end", "a request");
+        Refuse("bad-request", "the request is longer than " + std::to_string(kMaxRequest) + " bytes or has no line end",
+               "a request");
     const std::string line = request.bytes.substr(0, end);
     if (!IsTextLine(line))
         Refuse("bad-request", "the request is not one line of UTF-8 text", "a request");

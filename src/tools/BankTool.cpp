@@ -62,10 +62,10 @@ constexpr char kToolHelp[] =
     "                   as the ones it has, blanks around a field removed\n"                                           \
     "  --simplify       write traditional characters as simplified ones (OpenCC, t2s)\n"                               \
     "  --report FILE    also write the messages as CSV (file, line, column, level, message,\n"                         \
-    "                   suggestion) for a spreadsheet\n"                                                              \
-    "  --input-fd N     also read the regular file open as descriptor N (from its start),\n"                         \
-    "                   for a caller that opened it; no path is opened for it\n"                                     \
-    "  --input-name NAME  with --input-fd: the file's name in the messages, whose\n"                                 \
+    "                   suggestion) for a spreadsheet\n"                                                               \
+    "  --input-fd N     also read the regular file open as descriptor N (from its start),\n"                           \
+    "                   for a caller that opened it; no path is opened for it\n"                                       \
+    "  --input-name NAME  with --input-fd: the file's name in the messages, whose\n"                                   \
     "                   extension tells the format as a path's does\n"
 
 #define MUHE_INPUT_ENCODING                                                                                            \
@@ -279,8 +279,8 @@ std::optional<InputDescriptor> inputDescriptorOf(const Arguments& args)
         return std::nullopt;
     }
     InputDescriptor descriptor;
-    const bool digits = !number->empty() && number->size() <= 9 &&
-                        number->find_first_not_of("0123456789") == std::string::npos;
+    const bool digits =
+        !number->empty() && number->size() <= 9 && number->find_first_not_of("0123456789") == std::string::npos;
     if (!digits)
         throw UsageError("--input-fd takes the number of an open descriptor, not '" + *number + "'");
     descriptor.number = std::stoi(*number);

@@ -22,10 +22,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <unordered_set>
-
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -111,7 +110,8 @@ void ImportSession::Add(const std::string& path)
 
 void ImportSession::AddDescriptor(int descriptor, const std::string& name)
 {
-    struct stat status {};
+    struct stat status
+    {};
     if (::fstat(descriptor, &status) != 0)
         throw std::runtime_error("cannot read " + name + " (descriptor " + std::to_string(descriptor) +
                                  "): " + std::strerror(errno));
@@ -122,8 +122,7 @@ void ImportSession::AddDescriptor(int descriptor, const std::string& name)
     std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t read =
-            ::pread(descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        const ssize_t read = ::pread(descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (read < 0 && errno == EINTR)
             continue;
         if (read < 0)

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -29,7 +28,8 @@ namespace {
 constexpr uid_t kOrdinaryUser = 65534; // nobody
 
 // A workbook's first bytes and a long question after them: what the step must get.
-const QByteArray kWorkbook = QByteArray("PK\x03\x04", 4) + QString::fromUtf8("下列关于我国古代科学技术成就的说法中，哪一项是正确的？镕").toUtf8();
+const QByteArray kWorkbook = QByteArray("PK\x03\x04", 4) +
+                             QString::fromUtf8("下列关于我国古代科学技术成就的说法中，哪一项是正确的？镕").toUtf8();
 
 void WriteAll(const QString& path, const QByteArray& bytes)
 {
@@ -75,7 +75,8 @@ private Q_SLOTS:
         WriteAll(QDir(m_top.path()).filePath(QStringLiteral("elsewhere.csv")), "not on the stick");
         QVERIFY(QFile::link(QDir(m_top.path()).filePath(QStringLiteral("elsewhere.csv")),
                             QDir(m_stick).filePath(QStringLiteral("link-out.csv"))));
-        QVERIFY(QFile::link(QString::fromUtf8("2026 春季 题库.xlsx"), QDir(m_stick).filePath(QStringLiteral("link-in.xlsx"))));
+        QVERIFY(QFile::link(QString::fromUtf8("2026 春季 题库.xlsx"),
+                            QDir(m_stick).filePath(QStringLiteral("link-in.xlsx"))));
         QVERIFY(QFile::link(m_top.path(), QDir(m_stick).filePath(QStringLiteral("folder-link"))));
         QVERIFY(::mkfifo(QFile::encodeName(QDir(m_stick).filePath(QStringLiteral("pipe.csv"))).constData(), 0644) == 0);
         for (const char* folder : {"", "补充"})
@@ -134,7 +135,8 @@ private Q_SLOTS:
             if (::access(path.constData(), F_OK) != 0 && ::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
                 QSKIP("making a device node needs root");
         }
-        const QString folder = QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("no stick") ? QString() : m_stick;
+        const QString folder =
+            QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("no stick") ? QString() : m_stick;
         const StickFileOpening opening = OpenAsOrdinaryUser(folder, file);
         QVERIFY(!opening.file.isOpen());
         QCOMPARE(opening.error, error);

@@ -739,12 +739,12 @@ private Q_SLOTS:
                 result = dialog.lblResult->text();
             });
         });
-        QCOMPARE(result, QString::fromUtf8("题库没有更新，仍使用原来的题库。\n原因：这个文件不在U盘上，只能使用U盘上的文件。"));
+        QCOMPARE(result,
+                 QString::fromUtf8("题库没有更新，仍使用原来的题库。\n原因：这个文件不在U盘上，只能使用U盘上的文件。"));
         QVERIFY(kiosk.step->requests.isEmpty());
         const std::string path = picked.toStdString();
         QVERIFY(kiosk.fixture.fakes.log.has("bank import from the operator panel (运行管理) failed: \"" + path +
-                                            "\", the bank stays: not-removable: " + path +
-                                            " is a link"));
+                                            "\", the bank stays: not-removable: " + path + " is a link"));
     }
 
     void showsTheStepsRefusal_data()

@@ -1136,7 +1136,8 @@ TEST_F(BankTool, PackSkipsBadLinesOnlyWhenAsked)
 // descriptor: the tool reads it from its start, names it as told and opens no path.
 TEST_F(BankTool, ReadsTheDescriptorItIsGiven)
 {
-    const std::string stem = "下列关于我国古代科学技术成就的说法中，哪一项是正确的？请结合课本内容仔细阅读每个选项后作答";
+    const std::string stem =
+        "下列关于我国古代科学技术成就的说法中，哪一项是正确的？请结合课本内容仔细阅读每个选项后作答";
     std::string csv = "题目,选项A,选项B,答案\r\n";
     for (int n = 1; n <= 3; ++n)
         csv += "第" + std::to_string(n) + "题：" + stem + stem + "（镕）,活字印刷,造纸术,A\r\n";

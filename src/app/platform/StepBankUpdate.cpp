@@ -7,11 +7,10 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
-#include <utility>
-
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace muhe::app {
 
@@ -102,7 +101,8 @@ void StepBankUpdate::send(const QByteArray& request, bool restoring, int file)
     const auto unreachable = [&](int error) {
         if (connection >= 0)
             ::close(connection);
-        fail(UpdateError::Unreachable, m_socketPath + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
+        fail(UpdateError::Unreachable,
+             m_socketPath + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
     };
     if (connection < 0 || path.size() >= static_cast<qsizetype>(sizeof address.sun_path)) {
         unreachable(connection < 0 ? errno : ENAMETOOLONG);

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <cerrno>
 #include <cstring>
-
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
@@ -72,7 +71,8 @@ StickFileOpening OpenStickFile(const QString& stickFolder, const QString& file)
     how.flags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV | RESOLVE_NO_MAGICLINKS;
     const QByteArray name = QFile::encodeName(relative);
-    const OpenFile found(static_cast<int>(::syscall(SYS_openat2, folder.descriptor(), name.constData(), &how, sizeof how)));
+    const OpenFile found(
+        static_cast<int>(::syscall(SYS_openat2, folder.descriptor(), name.constData(), &how, sizeof how)));
     if (!found.isOpen()) {
         const int error = errno;
         if (error == ELOOP)
@@ -81,7 +81,8 @@ StickFileOpening OpenStickFile(const QString& stickFolder, const QString& file)
             return Refusal(UpdateError::NotRemovable, file + QStringLiteral(" leads out of ") + stickFolder);
         return Refusal(UpdateError::Unreadable, file + QStringLiteral(": ") + ErrnoText(error));
     }
-    struct stat seen {};
+    struct stat seen
+    {};
     if (::fstat(found.descriptor(), &seen) != 0)
         return Refusal(UpdateError::Unreadable, file + QStringLiteral(": ") + ErrnoText(errno));
     if (S_ISLNK(seen.st_mode))
@@ -96,7 +97,8 @@ StickFileOpening OpenStickFile(const QString& stickFolder, const QString& file)
     opening.file = OpenFile(::open(reference.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!opening.file.isOpen())
         return Refusal(UpdateError::Unreadable, file + QStringLiteral(": ") + ErrnoText(errno));
-    struct stat opened {};
+    struct stat opened
+    {};
     if (::fstat(opening.file.descriptor(), &opened) != 0 || opened.st_dev != seen.st_dev ||
         opened.st_ino != seen.st_ino)
         return Refusal(UpdateError::Unreadable, file + QStringLiteral(" changed while it was opened"));
