@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 // New questions from a stick through the operator panel: the drives and their
 // files, the check in a process of its own and its summary, the write through the
-// bank tool (desktop) or the root-owned step's socket (kiosk), the reload and the
+// bank tool (desktop) or the bank update step's socket (kiosk), the reload and the
 // start screen's count, the failures that leave the bank in use, and the restore.
 #include "MainWindowFixture.h"
 #include "platform/BankTool.h"
