@@ -40,12 +40,12 @@ void WriteAll(const QString& path, const QByteArray& bytes)
 }
 
 // The opener with an ordinary user's file system rights, when the test runs as root.
-StickFileOpening OpenAsOrdinaryUser(const QString& folder, const QString& file)
+StickFileOpening OpenAsOrdinaryUser(const QString& folder, const QString& file, StickLookup lookup)
 {
     const bool root = ::geteuid() == 0;
     if (root)
         ::setfsuid(kOrdinaryUser);
-    StickFileOpening opening = OpenStickFile(folder, file);
+    StickFileOpening opening = OpenStickFile(folder, file, lookup);
     if (root)
         ::setfsuid(0);
     return opening;
@@ -93,11 +93,14 @@ private Q_SLOTS:
     void opensARegularFileOnTheStick()
     {
         QFETCH(QString, relative);
-        StickFileOpening opening = OpenAsOrdinaryUser(m_stick, QDir(m_stick).filePath(relative));
-        QVERIFY2(opening.file.isOpen(), qPrintable(opening.detail));
-        QFile sent;
-        QVERIFY(sent.open(opening.file.release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
-        QCOMPARE(sent.readAll(), kWorkbook);
+        // openat2, and the lookup a part at a time where a filter lacks it.
+        for (const StickLookup lookup : {StickLookup::Openat2, StickLookup::PartByPart}) {
+            StickFileOpening opening = OpenAsOrdinaryUser(m_stick, QDir(m_stick).filePath(relative), lookup);
+            QVERIFY2(opening.file.isOpen(), qPrintable(opening.detail));
+            QFile sent;
+            QVERIFY(sent.open(opening.file.release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+            QCOMPARE(sent.readAll(), kWorkbook);
+        }
     }
 
     void refusesWhatIsNotTheSticksOwnReadableFile_data()
@@ -137,10 +140,12 @@ private Q_SLOTS:
         }
         const QString folder =
             QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("no stick") ? QString() : m_stick;
-        const StickFileOpening opening = OpenAsOrdinaryUser(folder, file);
-        QVERIFY(!opening.file.isOpen());
-        QCOMPARE(opening.error, error);
-        QVERIFY2(opening.detail.contains(detail), qPrintable(opening.detail));
+        for (const StickLookup lookup : {StickLookup::Openat2, StickLookup::PartByPart}) {
+            const StickFileOpening opening = OpenAsOrdinaryUser(folder, file, lookup);
+            QVERIFY(!opening.file.isOpen());
+            QCOMPARE(opening.error, error);
+            QVERIFY2(opening.detail.contains(detail), qPrintable(opening.detail));
+        }
     }
 };
 

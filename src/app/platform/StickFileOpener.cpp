@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 namespace muhe::app {
 
@@ -27,6 +29,46 @@ StickFileOpening Refusal(UpdateError error, const QString& detail)
 QString ErrnoText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// openat2's RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV a part at a
+// time: each part opened as a reference without following it, a link or another
+// file system refused, "." and ".." never taken. Sets errno as openat2 would.
+int LookUpPartByPart(int folder, const QByteArray& relative)
+{
+    struct stat top
+    {};
+    if (::fstat(folder, &top) != 0)
+        return -1;
+    const QList<QByteArray> parts = relative.split('/');
+    OpenFile current(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QByteArray& part = parts[i];
+        if (part.isEmpty() || part == "." || part == "..") {
+            errno = EXDEV;
+            return -1;
+        }
+        OpenFile next(::openat(current.descriptor(), part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat seen
+        {};
+        if (!next.isOpen() || ::fstat(next.descriptor(), &seen) != 0)
+            return -1;
+        const bool last = i + 1 == parts.size();
+        if (S_ISLNK(seen.st_mode) && !last) {
+            errno = ELOOP;
+            return -1;
+        }
+        if (seen.st_dev != top.st_dev) {
+            errno = EXDEV;
+            return -1;
+        }
+        if (!last && !S_ISDIR(seen.st_mode)) {
+            errno = ENOTDIR;
+            return -1;
+        }
+        current = std::move(next);
+    }
+    return current.release();
 }
 
 } // namespace
@@ -54,7 +96,7 @@ int OpenFile::release()
     return descriptor;
 }
 
-StickFileOpening OpenStickFile(const QString& stickFolder, const QString& file)
+StickFileOpening OpenStickFile(const QString& stickFolder, const QString& file, StickLookup lookup)
 {
     if (stickFolder.isEmpty())
         return Refusal(UpdateError::NotRemovable, file + QStringLiteral(" is not on a stick"));
@@ -71,8 +113,12 @@ StickFileOpening OpenStickFile(const QString& stickFolder, const QString& file)
     how.flags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV | RESOLVE_NO_MAGICLINKS;
     const QByteArray name = QFile::encodeName(relative);
-    const OpenFile found(
-        static_cast<int>(::syscall(SYS_openat2, folder.descriptor(), name.constData(), &how, sizeof how)));
+    int lookedUp = -1;
+    if (lookup == StickLookup::Openat2)
+        lookedUp = static_cast<int>(::syscall(SYS_openat2, folder.descriptor(), name.constData(), &how, sizeof how));
+    if (lookup == StickLookup::PartByPart || (lookedUp < 0 && errno == ENOSYS))
+        lookedUp = LookUpPartByPart(folder.descriptor(), name);
+    const OpenFile found(lookedUp);
     if (!found.isOpen()) {
         const int error = errno;
         if (error == ELOOP)

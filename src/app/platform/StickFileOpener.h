@@ -39,10 +39,15 @@ struct StickFileOpening
     QString detail;
 };
 
+// How the name is looked up below the folder: by openat2 in one call, or a part at a
+// time with the same rules where the kernel or a seccomp filter lacks openat2.
+enum class StickLookup { Openat2, PartByPart };
+
 // Opens file for reading, which must lie below stickFolder, the stick's mount point.
 // It is looked up from that folder only: no "..", no link on the way or at its end,
 // no other file system mounted below it. Only a regular file is opened; a FIFO or a
 // device is refused before it is. The kernel refuses what this user may not read.
-StickFileOpening OpenStickFile(const QString& stickFolder, const QString& file);
+StickFileOpening OpenStickFile(const QString& stickFolder, const QString& file,
+                               StickLookup lookup = StickLookup::Openat2);
 
 } // namespace muhe::app
