@@ -901,8 +901,8 @@ usb_update_checks() {
   in_boot systemd-analyze security --no-pager muhe-quiz-bank-update@1.service >"$work/bank-step-security.txt" 2>&1 || true
   exposure="$(sed -n 's/.*Overall exposure level for muhe-quiz-bank-update@1.service: \([0-9.]*\).*/\1/p' \
     "$work/bank-step-security.txt")"
-  check "usb: systemd-analyze security of the bank step: ${exposure:-unknown}, at most 3.0" \
-    awk -v level="${exposure:-99}" 'BEGIN { exit !(level <= 3.0) }'
+  check "usb: systemd-analyze security of the bank step: ${exposure:-unknown}, at most 1.0" \
+    awk -v level="${exposure:-99}" 'BEGIN { exit !(level <= 1.0) }'
   wait_until 30 unit_active || true
 }
 
