@@ -84,6 +84,9 @@ test_tools=(xvfb xdotool x11-xserver-utils xauth systemd)
 # with logind and D-Bus, and the sound's recorder and meter.
 # xwd takes the screenshots there.
 boot_tools=(xserver-xorg-core xserver-xorg-video-dummy systemd-sysv dbus libpam-systemd pulseaudio-utils sox x11-apps)
+# polkitd (and its pkcheck) judges the kiosk's udisks2 rule there, against udisks2's
+# own actions, taken from its package without the daemon.
+boot_tools+=(polkitd)
 # The kiosk's own recommendations: its sound server and chvt.
 kiosk_recommends=(pulseaudio kbd qt6-translations-l10n)
 package_dependencies=(adduser fonts-noto-cjk libqt6widgets6 libqt6multimedia6 libsodium23 "${kiosk_recommends[@]}")
@@ -122,6 +125,10 @@ download_packages() {
   chroot "$base" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
     apt-get -q -y --no-install-recommends --download-only install "${test_tools[@]}" "${boot_tools[@]}" "${package_dependencies[@]}" \
     >"$work/apt-download.log" 2>&1 || {
+    tail -n 20 "$work/apt-download.log"
+    return 1
+  }
+  chroot "$base" sh -c 'cd /var/cache/apt/archives && apt-get -q download udisks2' >>"$work/apt-download.log" 2>&1 || {
     tail -n 20 "$work/apt-download.log"
     return 1
   }
@@ -292,6 +299,8 @@ as_kiosk() {
 }
 # For commands started with &: the background shell becomes the command, so that $!
 # is its pid and a signal sent there reaches it.
+# As the bank update step's user, who owns the bank folder: how a bank is put in place.
+as_bank_user() { in_root setpriv --reuid=muhe-quiz-bank --regid=muhe-quiz-bank --clear-groups "$@"; }
 spawn_in_root() { exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 HOME=/root "$@"; }
 spawn_as_kiosk() {
   exec chroot --userspec=muhe-kiosk:muhe-kiosk "$root" env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME=/nonexistent "$@"
@@ -320,6 +329,10 @@ check "the kiosk user is a system user without a login shell" \
 check "the first installation copies the sample bank" \
   in_root sh -c "cmp -s /usr/share/muhe-quiz/sample/dict.dat $bank/dict.dat &&
     cmp -s /usr/share/muhe-quiz/sample/config.ini $bank/config.ini"
+check "the bank update step's user is a system user without a login shell" \
+  in_root sh -c '[ "$(id -u muhe-quiz-bank)" -lt 1000 ] && getent passwd muhe-quiz-bank | grep -q ":/usr/sbin/nologin$"'
+check "... who owns the bank folder and its files" \
+  bash -c '[ -z "$(chroot "$1" find "$2" ! -user muhe-quiz-bank)" ]' _ "$root" "$bank"
 check "systemd-analyze verify accepts the unit" in_root systemd-analyze verify --man=no muhe-quiz-kiosk.service
 check "systemd-analyze verify accepts the bank update's socket and service" \
   in_root systemd-analyze verify --man=no muhe-quiz-bank-update.socket muhe-quiz-bank-update@1.service
@@ -427,7 +440,7 @@ check "... and the settings readable by root and the kiosk user alone" settings_
 # The operator's bank, packed under the key the folder already holds, so that one
 # rename of dict.dat swaps the bank.
 check "muhe-bank packs the sample text into $bank" \
-  in_root muhe-bank pack /usr/share/muhe-quiz/sample/sample-bank.txt --out "$bank"
+  as_bank_user muhe-bank pack /usr/share/muhe-quiz/sample/sample-bank.txt --out "$bank"
 check "the packed bank keeps the folder's key (dict2.dat unchanged)" \
   in_root cmp -s /usr/share/muhe-quiz/sample/dict2.dat "$bank/dict2.dat"
 bank_sum="$(in_root sha256sum "$bank/dict.dat" "$bank/dict2.dat")"
@@ -763,6 +776,7 @@ STANDIN
 sticks="$work/sticks"
 stick=/media/muhe-kiosk/MUHESTICK
 ext4_stick=/media/muhe-kiosk/EXT4STICK
+ext4_deep=deep/er
 stick_binds=()
 prepare_sticks() {
   rm -rf "$sticks"
@@ -783,8 +797,15 @@ prepare_sticks() {
   # mtools writes the long names in the locale's encoding.
   LC_ALL=C.UTF-8 mcopy -i "$sticks/fat.img" "$sticks/questions.xlsx" "::/新题库.xlsx"
   LC_ALL=C.UTF-8 mcopy -i "$sticks/fat.img" "$sticks/damaged.xlsx" "::/damaged.xlsx"
-  # A stick of the kiosk user's own making, with a link out of it.
+  # A stick of the kiosk user's own making, with a link out of it; and deeper than the
+  # panel looks, a file only root may read (questions that would pack), a FIFO and a
+  # device.
   ln -s /etc/shadow "$sticks/ext4-files/shadow.csv"
+  mkdir -p "$sticks/ext4-files/$ext4_deep"
+  cp "$sticks/questions.csv" "$sticks/ext4-files/$ext4_deep/root-only.csv"
+  chmod 0600 "$sticks/ext4-files/$ext4_deep/root-only.csv"
+  mkfifo "$sticks/ext4-files/$ext4_deep/pipe.csv"
+  mknod -m 0666 "$sticks/ext4-files/$ext4_deep/device.csv" c 1 3
   truncate -s 8M "$sticks/ext4.img"
   mkfs.ext4 -q -L EXT4STICK -d "$sticks/ext4-files" "$sticks/ext4.img"
   local kiosk_uid kiosk_gid
@@ -802,18 +823,46 @@ prepare_sticks() {
   mounted+=("$sticks/fat" "$sticks/ext4")
   stick_binds=(--bind-ro="$sticks/fat:$stick" --bind-ro="$sticks/ext4:$ext4_stick")
   mkdir -p "$root/usr/local/lib/muhe-quiz-test"
-  # The panel's side of the socket, in a few lines: one request, every answer line.
-  cat >"$root/usr/local/lib/muhe-quiz-test/bank-client" <<'CLIENT'
-#!/usr/bin/perl
-use strict;
-use warnings;
-use Socket;
-socket(my $socket, AF_UNIX, SOCK_STREAM, 0) or die "socket: $!\n";
-connect($socket, pack_sockaddr_un('/run/muhe-quiz/bank-update.sock')) or die "connect: $!\n";
-syswrite($socket, "$ARGV[0]\n");
-shutdown($socket, 1);
-print while <$socket>;
+  # The panel's side of the socket, as a careless client would write it: one request
+  # with the file opened as the caller may (following links) and sent beside it, every
+  # answer line printed. A file that does not open goes unsent. Built here, static.
+  cat >"$sticks/bank-client.c" <<'CLIENT'
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    char line[8192];
+    snprintf(line, sizeof line, "%s\n", argv[1]);
+    int file = argc > 2 ? open(argv[2], O_RDONLY | O_NONBLOCK) : -1;
+    if (argc > 2 && file < 0) perror(argv[2]);
+    int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    struct sockaddr_un address = {.sun_family = AF_UNIX, .sun_path = "/run/muhe-quiz/bank-update.sock"};
+    if (connect(s, (struct sockaddr*)&address, sizeof address) != 0) { perror("connect"); return 1; }
+    struct iovec part = {line, strlen(line)};
+    union { char bytes[CMSG_SPACE(sizeof(int))]; struct cmsghdr align; } control;
+    struct msghdr message = {.msg_iov = &part, .msg_iovlen = 1};
+    if (file >= 0) {
+        message.msg_control = control.bytes;
+        message.msg_controllen = sizeof control.bytes;
+        struct cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof(int));
+        memcpy(CMSG_DATA(header), &file, sizeof(int));
+    }
+    if (sendmsg(s, &message, 0) < 0) { perror("sendmsg"); return 1; }
+    shutdown(s, SHUT_WR);
+    char answer[4096];
+    ssize_t got;
+    while ((got = read(s, answer, sizeof answer)) > 0) fwrite(answer, 1, (size_t)got, stdout);
+    return 0;
+}
 CLIENT
+  cc -static -O2 -o "$root/usr/local/lib/muhe-quiz-test/bank-client" "$sticks/bank-client.c" || return 1
   chmod 755 "$root/usr/local/lib/muhe-quiz-test/bank-client"
 }
 
@@ -823,8 +872,8 @@ bank_files() { in_boot sha256sum "$bank/dict.dat" "$bank/dict2.dat"; }
 # In the booted root: the kiosk user's requests over the socket, and the shell's way.
 usb_update_checks() {
   local client=/usr/local/lib/muhe-quiz-test/bank-client
-  ask_as_kiosk() { in_boot setpriv --reuid=muhe-kiosk --regid=muhe-kiosk --clear-groups "$client" "$1" 2>&1 | tail -n 1; }
-  local before answer
+  ask_as_kiosk() { in_boot setpriv --reuid=muhe-kiosk --regid=muhe-kiosk --clear-groups "$client" "$@" 2>&1 | tail -n 1; }
+  local before answer refused file code
   before="$(bank_files)"
   check "usb: the update socket is the kiosk user's alone" \
     [ "$(in_boot stat -c '%U %a' /run/muhe-quiz/bank-update.sock)" = "muhe-kiosk 600" ]
@@ -833,19 +882,18 @@ usb_update_checks() {
   check "usb: the stick is mounted read-only, as the kiosk user's" \
     bash -c '[ "$(nsenter --target "$1" --all stat -c %U "$2/新题库.xlsx")" = muhe-kiosk ] &&
       nsenter --target "$1" --all findmnt -n -o OPTIONS "$2" | grep -q "^ro,"' _ "$boot_init" "$stick"
-  answer="$(ask_as_kiosk "pack $stick/damaged.xlsx")"
+  answer="$(ask_as_kiosk "pack $stick/damaged.xlsx" "$stick/damaged.xlsx")"
   check "usb: a damaged workbook is refused: $answer" bash -c '[[ $1 == "error no-questions "* ]]' _ "$answer"
   check "usb: ... and changes nothing" [ "$(bank_files)" = "$before" ]
-  for refused in /etc/shadow "$bank/dict2.dat" "$ext4_stick/shadow.csv" "$stick/../../../etc/shadow"; do
-    answer="$(ask_as_kiosk "pack $refused")"
-    check "usb: pack $refused is refused: $answer" bash -c '[[ $1 == "error not-removable "* ]]' _ "$answer"
-  done
-  check "usb: ... and the bank is as it was" [ "$(bank_files)" = "$before" ]
+  usb_step_refusal_checks "$before"
   check "usb: the kiosk user cannot write the bank folder itself" \
     not in_boot setpriv --reuid=muhe-kiosk --regid=muhe-kiosk --clear-groups touch "$bank/dict.dat" "$bank/new"
 
-  answer="$(ask_as_kiosk "pack $stick/新题库.xlsx")"
+  answer="$(ask_as_kiosk "pack $stick/新题库.xlsx" "$stick/新题库.xlsx")"
   check "usb: the kiosk user's pack from the stick: $answer" [ "$answer" = "ok packed=6 left-out=2" ]
+  check "usb: ... written by the step's user, muhe-quiz-bank" \
+    [ "$(in_boot stat -c %U "$bank/dict.dat")" = muhe-quiz-bank ]
+  usb_step_user_checks
   check "usb: ... the bank holds the stick's 6 questions" \
     bash -c '[ "$1" = 6 ] && nsenter --target "$2" --all muhe-bank unpack "$3" | grep -q "^第6题："' _ \
     "$(bank_lines)" "$boot_init" "$bank"
@@ -871,6 +919,7 @@ usb_update_checks() {
       grep -q "restarted" <<<"$1"' _ "$output"
   [ "$(bank_lines)" = 6 ] || echo "$output" | sed 's/^/     /'
   check "usb: ... the bank holds the 6 questions" [ "$(bank_lines)" = 6 ]
+  check "usb: ... written as muhe-quiz-bank, not root" [ "$(in_boot stat -c %U "$bank/dict.dat")" = muhe-quiz-bank ]
   check "usb: ... the session is back" wait_until 30 unit_active
   output="$(in_boot muhe-quiz-kiosk update "$stick/damaged.xlsx" --yes 2>&1)" && answer=0 || answer=$?
   check "usb: muhe-quiz-kiosk update of a damaged workbook fails and keeps the bank" \
@@ -880,11 +929,64 @@ usb_update_checks() {
   check "usb: ... and its journal line" wait_until 5 \
     bash -c 'nsenter --target "$1" --all journalctl -t muhe-quiz-kiosk -o cat --no-pager |
       grep -q "restore: the previous bank is back (asked by root from a shell)"' _ "$boot_init"
-  exposure="$(in_boot systemd-analyze security --no-pager muhe-quiz-bank-update@1.service 2>/dev/null |
-    sed -n 's/.*Overall exposure level for muhe-quiz-bank-update@1.service: \([0-9.]*\).*/\1/p')"
-  check "usb: systemd-analyze security of the bank step: ${exposure:-unknown}, at most 3.0" \
-    awk -v level="${exposure:-99}" 'BEGIN { exit !(level <= 3.0) }'
+  in_boot systemd-analyze security --no-pager muhe-quiz-bank-update@1.service >"$work/bank-step-security.txt" 2>&1 || true
+  exposure="$(sed -n 's/.*Overall exposure level for muhe-quiz-bank-update@1.service: \([0-9.]*\).*/\1/p' \
+    "$work/bank-step-security.txt")"
+  check "usb: systemd-analyze security of the bank step: ${exposure:-unknown}, at most 1.0" \
+    awk -v level="${exposure:-99}" 'BEGIN { exit !(level <= 1.0) }'
   wait_until 30 unit_active || true
+}
+
+# What the step refuses now that the kiosk user opens the file: a file that user may
+# not read never reaches it (the request comes without its file); what the user may
+# read but is no regular file on a stick is refused by the step.
+usb_step_refusal_checks() { # bank files before
+  local client=/usr/local/lib/muhe-quiz-test/bank-client entry file code answer
+  local deep="$ext4_stick/$ext4_deep"
+  for entry in "/etc/shadow|bad-request" "$deep/root-only.csv|bad-request" "$ext4_stick/shadow.csv|bad-request" \
+    "$bank/dict2.dat|not-removable" "$deep/pipe.csv|unreadable" "$deep/device.csv|unreadable"; do
+    file=${entry%|*}
+    code=${entry##*|}
+    answer="$(in_boot setpriv --reuid=muhe-kiosk --regid=muhe-kiosk --clear-groups "$client" "pack $file" "$file" \
+      2>/dev/null | tail -n 1)"
+    check "usb: pack $file as the kiosk user is refused: $answer" bash -c '[[ $1 == "error $2 "* ]]' _ "$answer" "$code"
+  done
+  check "usb: ... and the bank is as it was" [ "$(bank_files)" = "$1" ]
+}
+
+# The step ran as its own user, never as root.
+usb_step_user_checks() {
+  local uid uids
+  uid="$(in_boot id -u muhe-quiz-bank)"
+  uids="$(in_boot journalctl -t muhe-quiz-bank-step -o export --no-pager 2>/dev/null | sed -n 's/^_UID=//p' | sort -u)"
+  check "usb: every line of the step's journal comes from muhe-quiz-bank (uid $uid): ${uids//$'\n'/ }" \
+    [ "$uids" = "$uid" ]
+}
+
+# The polkit rule, judged by the booted root's polkitd against udisks2's actions, for
+# the running quiz (the kiosk user in its session): the mount and nothing else.
+polkit_checks() {
+  local quiz start uid action status
+  quiz="$(quiz_pid "$display" "$authority")"
+  if [ -z "$quiz" ] || ! in_boot test -f /usr/share/polkit-1/actions/org.freedesktop.UDisks2.policy; then
+    fail "polkit: the quiz's process and udisks2's actions to judge the rule with"
+    return
+  fi
+  start="$(in_boot cat "/proc/$quiz/stat" | sed 's/^.*) //' | awk '{ print $20 }')"
+  uid="$(in_boot stat -c %u "/proc/$quiz")"
+  for action in filesystem-mount loop-setup modify-device power-off-drive eject-media filesystem-mount-system \
+    filesystem-mount-other-seat filesystem-unmount-others filesystem-fstab encrypted-unlock modify-device-system \
+    rescan ata-smart-selftest; do
+    status=0
+    in_boot pkcheck --action-id "org.freedesktop.udisks2.$action" --process "$quiz,$start,$uid" >/dev/null 2>&1 ||
+      status=$?
+    if [ "$action" = filesystem-mount ]; then
+      check "polkit: the kiosk user may mount a stick (pkcheck: $status)" [ "$status" = 0 ]
+    else
+      check "polkit: udisks2's $action is refused to the kiosk user outright (pkcheck: $status, not authorized)" \
+        [ "$status" = 1 ]
+    fi
+  done
 }
 
 # The quiz's visible window of a size, as "id x y". The operator's windows are found by
@@ -1113,7 +1215,7 @@ XCONF
   # One question, whose right answer is A, for the sound of a right answer.
   cp "$root$bank/dict.dat" "$root$bank/dict2.dat" "$work/"
   head -n 1 "$root/usr/share/muhe-quiz/sample/sample-bank.txt" >"$root/tmp/one-question.txt"
-  in_root muhe-bank pack /tmp/one-question.txt --out "$bank" >/dev/null 2>&1 || fail "boot: packing the one-question bank"
+  as_bank_user muhe-bank pack /tmp/one-question.txt --out "$bank" >/dev/null 2>&1 || fail "boot: packing the one-question bank"
   # Ctrl+S asks for the password enable set, for the operator panel; quitting stays
   # barred, without a quit password.
   cp "$root$settings" "$work/settings-before-boot"
@@ -1122,6 +1224,9 @@ XCONF
     "$work/settings-before-boot" >"$root$settings"
 
   cleanup
+  udisks_deb="$(find "$archives" -maxdepth 1 -name 'udisks2_*.deb' | head -n 1)"
+  [ -z "$udisks_deb" ] || dpkg-deb --fsys-tarfile "$udisks_deb" |
+    tar -x -C "$root" ./usr/share/polkit-1/actions/org.freedesktop.UDisks2.policy
   if ! prepare_sticks; then
     fail "usb: the sticks cannot be mounted here (loop devices, FAT or FUSE)"
     stick_binds=()
@@ -1255,6 +1360,7 @@ XCONF
       fi
     fi
 
+    polkit_checks
     exposure="$(in_boot systemd-analyze security --no-pager muhe-quiz-kiosk.service 2>/dev/null |
       sed -n 's/.*Overall exposure level for muhe-quiz-kiosk.service: \([0-9.]*\).*/\1/p')"
     check "boot: systemd-analyze security of the running unit: ${exposure:-unknown}, at most 5.0" \
@@ -1276,6 +1382,7 @@ XCONF
   cp "$work/dict.dat" "$work/dict2.dat" "$root$bank/"
   cp "$work/settings-before-boot" "$root$settings"
   rm -f "$root$bank/dict.dat.previous" "$root$bank/dict.dat.previous.2" "$root$bank/dict.dat.previous.3"
+  rm -f "$root/usr/share/polkit-1/actions/org.freedesktop.UDisks2.policy"
   rm -rf "$root/etc/systemd/system/muhe-quiz-kiosk.service.d" "$root/etc/X11/xorg.conf.d/10-test-dummy.conf" \
     "$root/usr/local/lib/muhe-quiz-test"
   mount_root

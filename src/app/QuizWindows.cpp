@@ -50,7 +50,7 @@ QuizWindows BuildQuizWindows(const Platform& platform, WindowOptions options)
         main->setFeedbackQuietMilliseconds(0);
     }
     // The bank changes the panel offers: in the kiosk session the quiz may not write
-    // the bank folder, so the root-owned step writes; on a desktop the bank tool
+    // the bank folder, so the bank update step writes; on a desktop the bank tool
     // writes beside the program, where the user may.
     const QString programFolder = QString::fromStdString(platform.directories.appPath());
     const QString tool = options.bankTool.isEmpty() ? FindBankTool(programFolder) : options.bankTool;

@@ -62,7 +62,11 @@ constexpr char kToolHelp[] =
     "                   as the ones it has, blanks around a field removed\n"                                           \
     "  --simplify       write traditional characters as simplified ones (OpenCC, t2s)\n"                               \
     "  --report FILE    also write the messages as CSV (file, line, column, level, message,\n"                         \
-    "                   suggestion) for a spreadsheet\n"
+    "                   suggestion) for a spreadsheet\n"                                                               \
+    "  --input-fd N     also read the regular file open as descriptor N (from its start),\n"                           \
+    "                   for a caller that opened it; no path is opened for it\n"                                       \
+    "  --input-name NAME  with --input-fd: the file's name in the messages, whose\n"                                   \
+    "                   extension tells the format as a path's does\n"
 
 #define MUHE_INPUT_ENCODING                                                                                            \
     "the input's encoding (utf-8, gb18030, gbk, gb2312, utf-16, ...);\n"                                               \
@@ -263,20 +267,51 @@ InputOptions inputOptionsOf(const Arguments& args, const char* encodingOption)
     return options;
 }
 
+// A file the caller opened (--input-fd) and its name for the messages (--input-name).
+struct InputDescriptor
+{
+    int number = -1;
+    std::string name;
+};
+
+std::optional<InputDescriptor> inputDescriptorOf(const Arguments& args)
+{
+    const std::string* number = args.option("--input-fd");
+    const std::string* name = args.option("--input-name");
+    if (!number) {
+        if (name)
+            throw UsageError("--input-name names the file of --input-fd, which is not given");
+        return std::nullopt;
+    }
+    InputDescriptor descriptor;
+    const bool digits =
+        !number->empty() && number->size() <= 9 && number->find_first_not_of("0123456789") == std::string::npos;
+    if (!digits)
+        throw UsageError("--input-fd takes the number of an open descriptor, not '" + *number + "'");
+    descriptor.number = std::stoi(*number);
+    descriptor.name = name ? *name : "descriptor " + *number;
+    return descriptor;
+}
+
 // Reads and checks every input, prints every message and the summary to out, and
 // writes the --report file.
 std::unique_ptr<ImportSession> importAll(const Arguments& args, const char* encodingOption, std::ostream& out)
 {
-    if (args.positional.empty())
+    const std::optional<InputDescriptor> descriptor = inputDescriptorOf(args);
+    if (args.positional.empty() && !descriptor)
         throw UsageError(args.command + " takes one or more input files");
     auto owned = std::make_unique<ImportSession>(inputOptionsOf(args, encodingOption));
     ImportSession& session = *owned;
-    for (const std::string& path : args.positional) {
-        try {
+    std::vector<std::string> names = args.positional;
+    try {
+        for (const std::string& path : args.positional)
             session.Add(path);
-        } catch (const std::runtime_error& error) {
-            throw Failure(error.what());
+        if (descriptor) {
+            session.AddDescriptor(descriptor->number, descriptor->name);
+            names.push_back(descriptor->name);
         }
+    } catch (const std::runtime_error& error) {
+        throw Failure(error.what());
     }
     session.Check();
 
@@ -297,8 +332,8 @@ std::unique_ptr<ImportSession> importAll(const Arguments& args, const char* enco
             out << "  " << import::LevelName(level) << ": " << kinds << "\n";
     }
     std::string inputs;
-    for (const std::string& path : args.positional)
-        inputs += (inputs.empty() ? "" : ", ") + path;
+    for (const std::string& name : names)
+        inputs += (inputs.empty() ? "" : ", ") + name;
     out << inputs << ": " << session.Lines().size() << " lines, " << log.Count(import::Level::Error) << " errors, "
         << log.Count(import::Level::Warning) << " warnings";
     if (log.Count(import::Level::Fix) > 0)
@@ -352,7 +387,7 @@ std::string keyConflict(const std::string& folder)
 
 int runPack(const Arguments& args, ToolIo& io)
 {
-    if (args.positional.empty())
+    if (args.positional.empty() && !args.option("--input-fd"))
         throw UsageError("pack takes one or more input files");
     const std::string* out = args.option("--out");
     if (!out)
@@ -415,7 +450,7 @@ int runPack(const Arguments& args, ToolIo& io)
 
 int runConvert(const Arguments& args, ToolIo& io)
 {
-    if (args.positional.empty())
+    if (args.positional.empty() && !args.option("--input-fd"))
         throw UsageError("convert takes one or more input files");
     const std::string* out = args.option("--out");
     if (!out)
@@ -639,19 +674,20 @@ const std::map<std::string, Command>& commands()
     static const std::map<std::string, Command> table = {
         {"pack",
          {kPackHelp,
-          {"--out", "--encoding", "--key", "--from", "--sheet", "--report"},
+          {"--out", "--encoding", "--key", "--from", "--sheet", "--report", "--input-fd", "--input-name"},
           runPack,
           {"--fix", "--simplify", "--skip-bad", "--keep-previous", "--summary"}}},
         {"convert",
          {kConvertHelp,
-          {"--out", "--to", "--encoding", "--input-encoding", "--from", "--sheet", "--report"},
+          {"--out", "--to", "--encoding", "--input-encoding", "--from", "--sheet", "--report", "--input-fd",
+           "--input-name"},
           runConvert,
           {"--fix", "--simplify"}}},
         {"unpack", {kUnpackHelp, {"--out", "--encoding", "--to"}, runUnpack}},
         {"decrypt", {kDecryptHelp, {"--out", "--key"}, runDecrypt}},
         {"check",
          {kCheckHelp,
-          {"--encoding", "--from", "--sheet", "--report", "--screen", "--zoom"},
+          {"--encoding", "--from", "--sheet", "--report", "--screen", "--zoom", "--input-fd", "--input-name"},
           runCheck,
           {"--fix", "--simplify", "--summary"}}},
         {"restore", {kRestoreHelp, {}, runRestore}},

@@ -16,10 +16,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -112,23 +116,64 @@ void ImportSession::Add(const std::string& path)
     // gigabytes costs nothing to make and would take that much memory to read.
     const std::uint64_t limit = import::ReadLimits{}.fileBytes;
     if (const std::optional<std::uint64_t> size = RegularFileSize(path); size && *size > limit) {
-        m_log.StartFile(path);
-        m_log.RefuseFile("too large",
-                         "the file holds " + import::SizeText(*size) + ", more than the " + import::SizeText(limit) +
-                             " an input may hold",
-                         "split the questions into files of at most " + import::SizeText(limit) +
-                             " and give them together");
+        refuseTooLarge(path, *size);
         return;
     }
     const std::optional<std::string> bytes = ReadWholeFile(path, limit);
     if (!bytes)
         throw std::runtime_error("cannot read " + path + ": check that the file exists and is readable");
-    m_log.StartFile(path);
+    addBytes(path, *bytes);
+}
+
+void ImportSession::AddDescriptor(int descriptor, const std::string& name)
+{
+    struct stat status
+    {};
+    if (::fstat(descriptor, &status) != 0)
+        throw std::runtime_error("cannot read " + name + " (descriptor " + std::to_string(descriptor) +
+                                 "): " + std::strerror(errno));
+    if (!S_ISREG(status.st_mode))
+        throw std::runtime_error("cannot read " + name + ": it is not a regular file");
+    if (static_cast<std::uint64_t>(status.st_size) > import::ReadLimits{}.fileBytes) {
+        refuseTooLarge(name, static_cast<std::uint64_t>(status.st_size));
+        return;
+    }
+    // From the start, whatever the descriptor's offset: a caller may hand the same
+    // descriptor to a check and then to a pack.
+    std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t read = ::pread(descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            throw std::runtime_error("cannot read " + name + ": " + std::strerror(errno));
+        if (read == 0)
+            throw std::runtime_error("cannot read " + name + ": it became shorter while it was read");
+        done += static_cast<std::size_t>(read);
+    }
+    addBytes(name, bytes);
+}
+
+void ImportSession::refuseTooLarge(const std::string& name, std::uint64_t size)
+{
+    const std::uint64_t limit = import::ReadLimits{}.fileBytes;
+    m_log.StartFile(name);
+    m_log.RefuseFile("too large",
+                     "the file holds " + import::SizeText(size) + ", more than the " + import::SizeText(limit) +
+                         " an input may hold",
+                     "split the questions into files of at most " + import::SizeText(limit) +
+                         " and give them together");
+}
+
+void ImportSession::addBytes(const std::string& name, const std::string& bytes)
+{
+    m_log.StartFile(name);
 
     // The content decides over the name: a workbook is read as one whatever its
     // name, and a format no reader takes is refused in one message.
-    InputFormat format = m_options.format.value_or(formatOf(path));
-    const import::FileContent content = import::ContentOf(*bytes, m_options.encoding.has_value());
+    InputFormat format = m_options.format.value_or(formatOf(name));
+    const import::FileContent content = import::ContentOf(bytes, m_options.encoding.has_value());
     if (content == import::FileContent::Xlsx) {
         format = InputFormat::Xlsx;
     } else if (const import::Refusal refusal = import::RefusalFor(content); !refusal.text.empty()) {
@@ -137,7 +182,7 @@ void ImportSession::Add(const std::string& path)
     }
     const std::size_t firstLine = m_lines.size();
     const std::size_t firstError = m_log.ErrorLines().size();
-    readAs(format, *bytes);
+    readAs(format, bytes);
     // Nothing of a damaged file goes into a bank, not even what came before the damage.
     if (m_log.IsRefused(m_log.Files().size() - 1)) {
         m_lines.resize(firstLine);

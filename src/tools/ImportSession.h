@@ -11,6 +11,7 @@
 #include "bank/BankLoader.h"
 
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ public:
     // Reads one input: a file of any format, or a folder holding a packed bank.
     // Throws std::runtime_error when it cannot be read at all.
     void Add(const std::string& path);
+    // Reads the regular file open as descriptor, from its start, named name in the
+    // messages, whose extension tells its format as a path's does. The caller
+    // opened it: no path is resolved here. Throws as Add does.
+    void AddDescriptor(int descriptor, const std::string& name);
 
     // Looks at every written line as the quiz will (after the last Add).
     void Check();
@@ -78,6 +83,9 @@ public:
     std::string NameOf(const import::ImportedLine& line) const;
 
 private:
+    void addBytes(const std::string& name, const std::string& bytes);
+    // A file past the read limits is refused by its size alone, before it is read.
+    void refuseTooLarge(const std::string& name, std::uint64_t size);
     void readAs(InputFormat format, std::string_view bytes);
     void addBankText(std::string_view bytes);
 

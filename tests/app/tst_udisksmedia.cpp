@@ -190,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(udisks.mounts[0].objectPath, blocks + QStringLiteral("sdb1"));
         QCOMPARE(udisks.mounts[1].objectPath, blocks + QStringLiteral("sdb4"));
         for (const FakeUDisks::MountCall& call : udisks.mounts) {
-            QCOMPARE(call.options.value(QStringLiteral("options")).toString(), QStringLiteral("ro"));
+            QCOMPARE(call.options.value(QStringLiteral("options")).toString(), QStringLiteral("ro,nosymfollow"));
             QCOMPARE(call.options.value(QStringLiteral("auth.no_user_interaction")), QVariant(true));
         }
         QCOMPARE(found.problems.size(), 1);

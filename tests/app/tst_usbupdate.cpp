@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 // New questions from a stick through the operator panel: the drives and their
 // files, the check in a process of its own and its summary, the write through the
-// bank tool (desktop) or the root-owned step's socket (kiosk), the reload and the
+// bank tool (desktop) or the bank update step's socket (kiosk), the reload and the
 // start screen's count, the failures that leave the bank in use, and the restore.
 #include "MainWindowFixture.h"
 #include "platform/BankTool.h"
@@ -14,14 +14,17 @@
 #include "widgets/PngButton.h"
 
 #include <QLabel>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QPainter>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace muhe::app;
@@ -123,37 +126,90 @@ exit $(cat "$dir/$cmd.status" 2>/dev/null || echo 0)
     QTemporaryDir folder;
 };
 
-// The root-owned step as the test plays it: reads one request line, answers with
-// the lines given, and may change the bank folder first as the step would.
+// The bank update step as the test plays it, on a socket as the step's: reads one
+// request line and the file sent with it, answers with the lines given, and may
+// change the bank folder first as the step would.
 class FakeStep final : public QObject
 {
 public:
-    explicit FakeStep(const QString& path)
+    explicit FakeStep(const QString& path) : m_path(QFile::encodeName(path))
     {
-        QLocalServer::removeServer(path);
-        server.listen(path);
-        connect(&server, &QLocalServer::newConnection, this, [this] {
-            QLocalSocket* client = server.nextPendingConnection();
-            connect(client, &QLocalSocket::readyRead, this, [this, client] {
-                buffer += client->readAll();
-                if (!buffer.endsWith('\n'))
-                    return;
-                requests.push_back(buffer);
-                buffer.clear();
-                if (beforeAnswer)
-                    beforeAnswer();
-                client->write(answer);
-                client->flush();
-                client->disconnectFromServer();
-            });
+        ::unlink(m_path.constData());
+        m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, m_path.constData(), static_cast<std::size_t>(m_path.size()));
+        if (::bind(m_listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_listener, 4) != 0)
+            qFatal("the fake step cannot listen on %s", m_path.constData());
+        m_accepting = std::make_unique<QSocketNotifier>(m_listener, QSocketNotifier::Read);
+        connect(m_accepting.get(), &QSocketNotifier::activated, this, [this] {
+            const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                return;
+            auto* reading = new QSocketNotifier(client, QSocketNotifier::Read, this);
+            connect(reading, &QSocketNotifier::activated, this, [this, client, reading] { read(client, reading); });
         });
     }
+    ~FakeStep() override { close(); }
 
-    QLocalServer server;
-    QByteArray buffer;
+    // No step listens any more.
+    void close()
+    {
+        if (m_listener < 0)
+            return;
+        m_accepting.reset();
+        ::close(m_listener);
+        ::unlink(m_path.constData());
+        m_listener = -1;
+    }
+
     QList<QByteArray> requests;
+    // What each request's file held, read from the descriptor sent; empty without one.
+    QList<QByteArray> files;
     QByteArray answer;
     std::function<void()> beforeAnswer;
+
+private:
+    void read(int client, QSocketNotifier* reading)
+    {
+        char bytes[4096];
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+        iovec part{bytes, sizeof bytes};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t got = ::recvmsg(client, &message, MSG_CMSG_CLOEXEC);
+        if (got > 0)
+            m_buffer.append(bytes, got);
+        if (cmsghdr* header = CMSG_FIRSTHDR(&message); got > 0 && header && header->cmsg_type == SCM_RIGHTS) {
+            int file = -1;
+            std::memcpy(&file, CMSG_DATA(header), sizeof file);
+            QFile sent;
+            sent.open(file, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+            m_file = sent.readAll();
+        }
+        if (got > 0 && !m_buffer.endsWith('\n'))
+            return;
+        reading->setEnabled(false);
+        reading->deleteLater();
+        requests.push_back(m_buffer);
+        files.push_back(m_file);
+        m_buffer.clear();
+        m_file.clear();
+        if (beforeAnswer)
+            beforeAnswer();
+        ::send(client, answer.constData(), static_cast<std::size_t>(answer.size()), MSG_NOSIGNAL);
+        ::close(client);
+    }
+
+    QByteArray m_path;
+    int m_listener = -1;
+    std::unique_ptr<QSocketNotifier> m_accepting;
+    QByteArray m_buffer;
+    QByteArray m_file;
 };
 
 // The window as an operator sees it on a screen of that size: the main window, and
@@ -224,12 +280,7 @@ class TestUsbUpdate final : public QObject
             tool.set(QStringLiteral("pack.status"), "1");
             tool.set(QStringLiteral("restore.out"), "restored\n");
         }
-        ~Kiosk()
-        {
-            if (step)
-                QLocalServer::removeServer(socketPath);
-            qunsetenv("MUHE_BANK_UPDATE_SOCKET");
-        }
+        ~Kiosk() { qunsetenv("MUHE_BANK_UPDATE_SOCKET"); }
 
         // The stick's folder carries its label, as the automounter names it.
         QString stickFolder() const { return QDir(stick.path()).filePath(QString::fromUtf8("U盘")); }
@@ -768,9 +819,38 @@ private Q_SLOTS:
         QCOMPARE(kiosk.step->requests,
                  QList<QByteArray>{
                      "pack " + QFile::encodeName(kiosk.stickPath(QString::fromUtf8("2026 春季 题库.xlsx"))) + '\n'});
+        // The file itself goes with the line, opened by the quiz.
+        QCOMPARE(kiosk.step->files, QList<QByteArray>{QByteArray("PK\x03\x04", 4)});
         QVERIFY(kiosk.tool.arguments(QStringLiteral("pack")).isEmpty());
         QCOMPARE(kiosk.fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：12）"));
         QVERIFY(kiosk.fixture.fakes.log.has("bank import from the operator panel (运行管理): "));
+    }
+
+    // The stick's file changed into a link after it was listed and checked: the quiz
+    // refuses to open it, and the step is never asked.
+    void refusesAFileSwappedForALinkBeforeTheStep()
+    {
+        Kiosk kiosk(true);
+        kiosk.step->answer = "ok packed=12 left-out=1\n";
+        kiosk.fixture.start();
+        const QString picked = kiosk.stickPath(QString::fromUtf8("2026 春季 题库.xlsx"));
+        QString result;
+        kiosk.inPanel([&](TfrmManage& panel) {
+            kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
+                Kiosk::checkFile(dialog, QString::fromUtf8("2026 春季 题库.xlsx"));
+                QVERIFY(QFile::remove(picked));
+                QVERIFY(QFile::link(QDir(kiosk.stick.path()).filePath(QStringLiteral("elsewhere.txt")), picked));
+                QTest::mouseClick(dialog.btnUse, Qt::LeftButton);
+                QTRY_COMPARE(dialog.stkPages->currentIndex(), int(ResultPage));
+                result = dialog.lblResult->text();
+            });
+        });
+        QCOMPARE(result,
+                 QString::fromUtf8("题库没有更新，仍使用原来的题库。\n原因：这个文件不在U盘上，只能使用U盘上的文件。"));
+        QVERIFY(kiosk.step->requests.isEmpty());
+        const std::string path = picked.toStdString();
+        QVERIFY(kiosk.fixture.fakes.log.has("bank import from the operator panel (运行管理) failed: \"" + path +
+                                            "\", the bank stays: not-removable: " + path + " is a link"));
     }
 
     void showsTheStepsRefusal_data()
@@ -801,7 +881,7 @@ private Q_SLOTS:
         Kiosk kiosk(true);
         kiosk.step->answer = answer;
         if (!listening)
-            kiosk.step->server.close();
+            kiosk.step->close();
         kiosk.fixture.start();
         const QByteArray bankBefore = ReadAll(kiosk.bankPath(QStringLiteral("dict.dat")));
         QString result;
@@ -946,7 +1026,7 @@ private Q_SLOTS:
         const QByteArray bankBefore = ReadAll(kiosk.bankPath(QStringLiteral("dict.dat")));
         ToolBankUpdate update(QStringLiteral(MUHE_BANK_BINARY), kiosk.fixture.appPath(QStringLiteral("data")));
         QSignalSpy finished(&update, &BankUpdate::finished);
-        update.pack(kiosk.stickPath(QString::fromUtf8("2026 春季 题库.xlsx")));
+        update.pack(kiosk.stickFolder(), kiosk.stickPath(QString::fromUtf8("2026 春季 题库.xlsx")));
         QVERIFY(finished.wait(60000));
         QVERIFY(!finished.takeFirst().at(0).value<UpdateResult>().ok);
         QCOMPARE(ReadAll(kiosk.bankPath(QStringLiteral("dict.dat"))), bankBefore);

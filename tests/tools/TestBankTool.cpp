@@ -1192,6 +1192,46 @@ TEST_F(BankTool, PackSkipsBadLinesOnlyWhenAsked)
     EXPECT_EQ(run({"unpack", path("out")}).out, "好题■Ａ.是||Ｂ.否■是\n又一题■Ａ.对||Ｂ.错■错\n");
 }
 
+// A caller that opened the file itself (the kiosk's update step) hands over the
+// descriptor: the tool reads it from its start, names it as told and opens no path.
+TEST_F(BankTool, ReadsTheDescriptorItIsGiven)
+{
+    const std::string stem =
+        "下列关于我国古代科学技术成就的说法中，哪一项是正确的？请结合课本内容仔细阅读每个选项后作答";
+    std::string csv = "题目,选项A,选项B,答案\r\n";
+    for (int n = 1; n <= 3; ++n)
+        csv += "第" + std::to_string(n) + "题：" + stem + stem + "（镕）,活字印刷,造纸术,A\r\n";
+    csv += "答案不对的题,是,否,E\r\n";
+    const std::string file = write("opened.csv", csv);
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    // The path no longer leads to the file, and the offset is past its start.
+    ASSERT_EQ(::unlink(file.c_str()), 0);
+    ASSERT_EQ(::lseek(descriptor, 7, SEEK_SET), 7);
+    const std::string fd = std::to_string(descriptor);
+
+    const ToolRun check = run({"check", "--input-fd", fd, "--input-name", "U盘/新题库.csv", "--summary"});
+    EXPECT_EQ(check.out.substr(0, 20), "usable=3\nleft-out=1\n") << check.out << check.err;
+    EXPECT_NE(check.err.find("U盘/新题库.csv:5:"), std::string::npos) << check.err;
+    const ToolRun packed = run({"pack", "--input-fd", fd, "--input-name", "U盘/新题库.csv", "--out", path("out"),
+                                "--key", kKey, "--skip-bad", "--summary"});
+    EXPECT_EQ(packed.out, "packed=3\nleft-out=1\n") << packed.err;
+    EXPECT_EQ(linesOf(run({"unpack", path("out")}).out).size(), 3U);
+
+    // A pipe is no file to read whole; a name without a descriptor is a usage error.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const ToolRun piped = run({"pack", "--input-fd", std::to_string(pipeEnds[0]), "--out", path("pipe-out")});
+    EXPECT_EQ(piped.status, kExitFailure);
+    EXPECT_NE(piped.err.find("is not a regular file"), std::string::npos) << piped.err;
+    EXPECT_FALSE(fs::exists(path("pipe-out")));
+    EXPECT_EQ(run({"check", "--input-name", "a.csv"}).status, kExitUsage);
+    EXPECT_EQ(run({"check", "--input-fd", "x3"}).status, kExitUsage);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    ::close(descriptor);
+}
+
 TEST_F(BankTool, TheSameQuestionInTwoFilesIsNamedByFileAndLine)
 {
     const std::string first = write("a.csv", "题目,A,B,答案\nq,x,y,A\n");

@@ -3,10 +3,12 @@
 # SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #
 # Runs the kiosk's bank step (muhe-quiz-bank-step) as its socket unit does, one
-# request on standard input, with a media folder of the test's own in which a tmpfs
-# stands in for a stick: it packs an operator's workbook from the stick and restores,
-# and refuses every path that is not a file on the stick, every request that is not
-# one of the two, and a workbook without a question, leaving the bank as it was.
+# request over a socket with the file sent beside it, as a user who is not root and
+# owns the bank folder, with a media folder of the test's own in which a tmpfs stands
+# in for a stick: it packs an operator's workbook from the stick and restores, and
+# refuses every file that is not a regular file on the stick, a request without its
+# file, every request that is not one of the two, and a workbook without a question,
+# leaving the bank as it was.
 #
 # Usage: bank-step.sh MUHE-BANK STEP WORK-FOLDER MAKE-XLSX
 # Needs root for the mount namespace; exits 77 (skipped) without it.
@@ -35,7 +37,7 @@ media="$work/media"
 stick="$media/muhe-kiosk/题库 U盘"
 bank="$work/data"
 mkdir -p "$stick" "$bank"
-mount -t tmpfs -o size=8m tmpfs "$stick"
+mount -t tmpfs -o size=8m,mode=0755 tmpfs "$stick"
 trap 'umount "$stick" 2>/dev/null || true' EXIT
 
 # Questions as operators write them: long, with a header row and some bad rows.
@@ -56,87 +58,110 @@ printf '一道题■Ａ.是||Ｂ.否■是\n' >"$work/old.txt"
 "$tool" pack "$work/old.txt" --out "$bank" >/dev/null 2>&1 || fail "cannot pack the old bank"
 "$tool" unpack "$bank" >"$work/old-bank.txt"
 
-# One request; prints the step's last line. Its log goes to step.log.
-ask() { # request line (without its end)
-  printf '%s\n' "$1" | "$step" --media-root "$media" --bank "$bank" --tool "$tool" 2>>"$work/step.log" | tail -n 1
+# The step runs as a user of its own, who owns the bank folder; here nobody.
+chown -R nobody:nogroup "$bank"
+chmod 0755 "$work"
+
+# The client: one request, the files named after it opened (path:FILE only as a path)
+# and sent with the line; prints the step's answer. Its log goes to step.log.
+cat >"$work/client.py" <<'PYTHON'
+import os, socket, subprocess, sys
+step, media, bank, tool, request = sys.argv[1:6]
+files = []
+for name in sys.argv[6:]:
+    if name.startswith("path:"):
+        files.append(os.open(name[5:], os.O_PATH))
+    else:
+        files.append(os.open(name, os.O_RDONLY | os.O_NONBLOCK))
+ours, theirs = socket.socketpair()
+with open(os.environ["STEP_LOG"], "ab") as log:
+    child = subprocess.Popen(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                              step, "--media-root", media, "--bank", bank, "--tool", tool],
+                             stdin=theirs, stdout=theirs, stderr=log)
+theirs.close()
+data = request.encode("utf-8", "surrogateescape")
+if files:
+    socket.send_fds(ours, [data], files)
+else:
+    ours.sendall(data)
+for file in files:
+    os.close(file)
+ours.shutdown(socket.SHUT_WR)
+answer = b""
+try:
+    while chunk := ours.recv(4096):
+        answer += chunk
+except ConnectionResetError:  # the step ends without reading a request too long for it
+    pass
+child.wait()
+sys.stdout.buffer.write(answer)
+PYTHON
+export STEP_LOG="$work/step.log"
+ask() { # request line (with its end), files...
+  local request=$1
+  shift
+  python3 "$work/client.py" "$step" "$media" "$bank" "$tool" "$request" "$@"
 }
-expect() { # request, start of the answer
-  local answer
-  answer=$(ask "$1")
+last() { ask "$@" | tail -n 1; }
+expect() { # start of the answer, request line, files...
+  local wanted=$1 answer
+  shift
+  answer=$(last "$@")
   case $answer in
-  "$2"*) ;;
-  *) fail "'$1' gave '$answer', not '$2...'" ;;
+  "$wanted"*) ;;
+  *) fail "'$1' with ${*:2} gave '$answer', not '$wanted...'" ;;
   esac
 }
 bank_is() { # expected unpack
   "$tool" unpack "$bank" | cmp -s - "$1"
 }
 
-# Paths that are not a file on the stick.
-ln -s /etc/passwd "$stick/links-out.csv"
-ln -s /etc "$stick/etc"
+# Files that are not a regular file on the stick, or none at all.
+mkfifo "$stick/pipe.csv"
+mknod "$stick/device.csv" c 1 3
 mkdir "$stick/folder.csv"
 printf 'x■Ａ.是||Ｂ.否■是\n' >"$media/not-mounted.txt"
-expect "pack /etc/passwd" "error not-removable "
-expect "pack $bank/dict2.dat" "error not-removable "
-expect "pack $media/not-mounted.txt" "error not-removable "
-expect "pack $stick/../../../../../../etc/passwd" "error not-removable "
-expect "pack $stick/./新题库.xlsx" "error not-removable "
-expect "pack $stick/links-out.csv" "error not-removable "
-expect "pack $stick/etc/passwd" "error not-removable "
-expect "pack $stick/folder.csv" "error unreadable "
-expect "pack $stick/missing.csv" "error unreadable "
-expect "pack $stick" "error unreadable "
+expect "error not-removable " $'pack /etc/passwd\n' /etc/passwd
+expect "error not-removable " $'pack dict2.dat\n' "$bank/dict2.dat"
+expect "error not-removable " $'pack not-mounted.txt\n' "$media/not-mounted.txt"
+expect "error unreadable " $'pack pipe.csv\n' "$stick/pipe.csv"
+expect "error unreadable " $'pack device.csv\n' "$stick/device.csv"
+expect "error unreadable " $'pack folder.csv\n' "$stick/folder.csv"
+expect "error unreadable " $'pack 新题库.xlsx\n' "path:$stick/新题库.xlsx"
+expect "error bad-request " "pack $stick/新题库.xlsx"$'\n'
+expect "error bad-request " $'pack two\n' "$stick/新题库.xlsx" "$stick/新题库.xlsx"
 # Requests that are not one of the two.
-expect "pack relative/new.xlsx" "error bad-request "
-expect "delete $stick/新题库.xlsx" "error bad-request "
-expect "restore $bank" "error bad-request "
-expect "pack $stick/$(printf '\x01')x.csv" "error bad-request "
-expect "pack $stick/$(printf '\xb9\xfa').csv" "error bad-request "
-expect "pack $stick/$(head -c 5000 /dev/zero | tr '\0' a).csv" "error bad-request "
-answer=$(printf 'pack %s' "$stick/新题库.xlsx" | "$step" --media-root "$media" --bank "$bank" --tool "$tool" 2>/dev/null)
+expect "error bad-request " "delete $stick/新题库.xlsx"$'\n' "$stick/新题库.xlsx"
+expect "error bad-request " "restore $bank"$'\n'
+expect "error bad-request " $'restore\n' "$stick/新题库.xlsx"
+expect "error bad-request " $'pack \n' "$stick/新题库.xlsx"
+expect "error bad-request " "pack $(printf '\x01')x.csv"$'\n' "$stick/新题库.xlsx"
+expect "error bad-request " "pack $(printf '\xb9\xfa').csv"$'\n' "$stick/新题库.xlsx"
+expect "error bad-request " "pack $(head -c 5000 /dev/zero | tr '\0' a).csv"$'\n' "$stick/新题库.xlsx"
+answer=$(ask "pack 新题库.xlsx" "$stick/新题库.xlsx")
 [ "$answer" = "error bad-request the request is longer than 4096 bytes or has no line end" ] ||
   fail "a request without its line end gave '$answer'"
 # Workbooks without a question.
-expect "pack $stick/空的.xlsx" "error no-questions "
-expect "pack $stick/坏的.xlsx" "error no-questions "
-expect "restore" "error no-previous "
+expect "error no-questions " $'pack 空的.xlsx\n' "$stick/空的.xlsx"
+expect "error no-questions " $'pack 坏的.xlsx\n' "$stick/坏的.xlsx"
+expect "error no-previous " $'restore\n'
 bank_is "$work/old-bank.txt" || fail "a refused request changed the bank"
 
 # The operator's workbook: its good rows go in, the bad ones are left out.
-answer=$(printf 'pack %s\n' "$stick/新题库.xlsx" |
-  "$step" --media-root "$media" --bank "$bank" --tool "$tool" 2>>"$work/step.log")
+answer=$(ask "pack $stick/新题库.xlsx"$'\n' "$stick/新题库.xlsx")
 [ "$answer" = "$(printf 'progress packing 新题库.xlsx\nok packed=6 left-out=2')" ] ||
   fail "the workbook gave '$answer'"
 "$tool" unpack "$bank" >"$work/new-bank.txt"
 [ "$(wc -l <"$work/new-bank.txt")" = 6 ] && grep -q "^第6题：" "$work/new-bank.txt" ||
   fail "the bank after the pack: $(cat "$work/new-bank.txt")"
-grep -qF "pack 新题库.xlsx (from $stick/新题库.xlsx): packed 6, left out 2; asked by the kiosk panel" "$work/step.log" ||
+[ "$(stat -c %U "$bank/dict.dat")" = nobody ] || fail "the new bank is not the step user's"
+grep -qF "pack 新题库.xlsx (from $stick/新题库.xlsx): packed 6, left out 2; asked by uid 0 (root)" "$work/step.log" ||
   fail "the log lacks the pack: $(cat "$work/step.log")"
 
-expect "restore" "ok restored"
+expect "ok restored" $'restore\n'
 bank_is "$work/old-bank.txt" || fail "restore did not bring the old bank back"
-expect "restore" "ok restored"
+expect "ok restored" $'restore\n'
 bank_is "$work/new-bank.txt" || fail "a second restore did not undo the first"
-
-# A socket tells who asked.
-python3 - "$step" "$media" "$bank" "$tool" "$work/socket.log" <<'PYTHON' || fail "the request over a socket"
-import socket, subprocess, sys
-step, media, bank, tool, log = sys.argv[1:]
-ours, theirs = socket.socketpair()
-with open(log, "wb") as err:
-    child = subprocess.Popen([step, "--media-root", media, "--bank", bank, "--tool", tool],
-                             stdin=theirs, stdout=theirs, stderr=err)
-theirs.close()
-ours.sendall(b"restore\n")
-ours.shutdown(socket.SHUT_WR)
-answer = b""
-while chunk := ours.recv(4096):
-    answer += chunk
-child.wait()
-sys.exit(0 if answer.endswith(b"ok restored\n") else 1)
-PYTHON
-grep -q "asked by uid 0 (root)" "$work/socket.log" || fail "the log does not name the socket's peer: $(cat "$work/socket.log")"
 echo "the bank step refuses what it must and packs the stick's workbook"
 umount "$stick"
 trap - EXIT

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #pragma once
 
-// What the bank tool and the root-owned update step print for the operator panel:
+// What the bank tool and the bank update step print for the operator panel:
 // the check's and the pack's summaries, and the step's answer lines.
 
 #include <QByteArray>

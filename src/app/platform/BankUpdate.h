@@ -3,7 +3,7 @@
 #pragma once
 
 // Writing a new bank from a stick into the bank folder, or bringing the previous
-// one back: through the root-owned step in the kiosk session, through the bank
+// one back: through the bank update step in the kiosk session, through the bank
 // tool on the desktop. Either way the bank tool writes crash-safe and keeps the
 // last three replaced banks (dict.dat.previous, .2, .3), which restores step back
 // through; the quiz only reloads afterwards.
@@ -35,7 +35,8 @@ public:
     // not write the bank folder): the panel greys its buttons.
     virtual bool mayWrite() const = 0;
     // Each ends in exactly one finished(); a second request while one runs is refused.
-    virtual void pack(const QString& file) = 0;
+    // file lies on the stick mounted at stickFolder.
+    virtual void pack(const QString& stickFolder, const QString& file) = 0;
     virtual void restore() = 0;
 
 Q_SIGNALS:

@@ -2,7 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "platform/StepBankUpdate.h"
 
+#include "platform/StickFileOpener.h"
+
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <utility>
 
 namespace muhe::app {
@@ -28,11 +35,6 @@ StepBankUpdate::StepBankUpdate(QString socketPath, QObject* parent)
     m_timer.setInterval(std::chrono::minutes(5));
     connect(&m_timer, &QTimer::timeout, this,
             [this] { fail(UpdateError::TimedOut, QStringLiteral("no answer from the step in time")); });
-    // The step reads one line and acts on it.
-    connect(&m_socket, &QLocalSocket::connected, this, [this] {
-        m_socket.write(m_request);
-        m_socket.flush();
-    });
     connect(&m_socket, &QLocalSocket::readyRead, this, &StepBankUpdate::readLines);
     connect(&m_socket, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError error) {
         if (!m_busy)
@@ -54,18 +56,23 @@ StepBankUpdate::StepBankUpdate(QString socketPath, QObject* parent)
     });
 }
 
-void StepBankUpdate::pack(const QString& file)
+void StepBankUpdate::pack(const QString& stickFolder, const QString& file)
 {
     if (m_busy)
         return;
+    m_busy = true;
+    m_restoring = false;
     const QString path = QFileInfo(file).absoluteFilePath();
     if (path.contains(QLatin1Char('\n'))) {
-        m_busy = true;
-        m_restoring = false;
         fail(UpdateError::BadRequest, QStringLiteral("a file name with a line end cannot be sent"));
         return;
     }
-    send("pack " + QFile::encodeName(path) + '\n', false);
+    const StickFileOpening opening = OpenStickFile(stickFolder, path);
+    if (!opening.file.isOpen()) {
+        fail(opening.error, opening.detail);
+        return;
+    }
+    send("pack " + QFile::encodeName(path) + '\n', false, opening.file.descriptor());
 }
 
 void StepBankUpdate::restore()
@@ -74,7 +81,7 @@ void StepBankUpdate::restore()
         send("restore\n", true);
 }
 
-void StepBankUpdate::send(const QByteArray& request, bool restoring)
+void StepBankUpdate::send(const QByteArray& request, bool restoring, int file)
 {
     m_busy = true;
     m_restoring = restoring;
@@ -83,10 +90,53 @@ void StepBankUpdate::send(const QByteArray& request, bool restoring)
         fail(UpdateError::BadRequest, QStringLiteral("the request is longer than the step takes"));
         return;
     }
-    m_request = request;
     m_timer.start();
     m_socket.abort();
-    m_socket.connectToServer(m_socketPath);
+    // The line goes out with the open file beside it (SCM_RIGHTS), which QLocalSocket
+    // cannot send: the socket is made here and handed to it for the answer.
+    const QByteArray path = QFile::encodeName(m_socketPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto unreachable = [&](int error) {
+        if (connection >= 0)
+            ::close(connection);
+        fail(UpdateError::Unreachable,
+             m_socketPath + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
+    };
+    if (connection < 0 || path.size() >= static_cast<qsizetype>(sizeof address.sun_path)) {
+        unreachable(connection < 0 ? errno : ENAMETOOLONG);
+        return;
+    }
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    if (::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        unreachable(errno);
+        return;
+    }
+    iovec line{const_cast<char*>(request.constData()), static_cast<std::size_t>(request.size())};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &line;
+    message.msg_iovlen = 1;
+    if (file >= 0) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(header), &file, sizeof(int));
+    }
+    // The step reads one line, at most 4096 bytes: the socket's buffer takes it whole.
+    ssize_t sent = -1;
+    do {
+        sent = ::sendmsg(connection, &message, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    if (sent != request.size()) {
+        unreachable(sent < 0 ? errno : EMSGSIZE);
+        return;
+    }
+    m_socket.setSocketDescriptor(connection, QLocalSocket::ConnectedState, QIODevice::ReadWrite);
 }
 
 void StepBankUpdate::readLines()

@@ -3,8 +3,9 @@
 #pragma once
 
 // The kiosk session's way: the quiz may not write the bank folder, so it asks the
-// root-owned step behind a socket, one line for one request, and reads its
-// progress lines and its one answer.
+// bank update step behind a socket, one line for one request, and reads its
+// progress lines and its one answer. The quiz opens the stick's file itself, as the
+// kiosk user, and sends the open file with the line: the step resolves no path.
 
 #include "platform/BankUpdate.h"
 
@@ -29,17 +30,16 @@ public:
     void setTimeout(std::chrono::milliseconds timeout) { m_timer.setInterval(timeout); }
     // The step writes; the quiz only needs to reach it, which shows on asking.
     bool mayWrite() const override { return true; }
-    void pack(const QString& file) override;
+    void pack(const QString& stickFolder, const QString& file) override;
     void restore() override;
 
 private:
-    void send(const QByteArray& request, bool restoring);
+    void send(const QByteArray& request, bool restoring, int file = -1);
     void readLines();
     void fail(UpdateError error, const QString& detail);
     void finish(const UpdateResult& result);
 
     QString m_socketPath;
-    QByteArray m_request;
     QLocalSocket m_socket;
     QTimer m_timer;
     QByteArray m_buffer;

@@ -22,8 +22,9 @@ bool ToolBankUpdate::mayWrite() const
     return folder.isDir() && folder.isWritable();
 }
 
-void ToolBankUpdate::pack(const QString& file)
+void ToolBankUpdate::pack(const QString& /*stickFolder*/, const QString& file)
 {
+    // The desktop user's own tool reads the file as that user: no rights of another's.
     if (m_process.isRunning())
         return;
     m_restoring = false;

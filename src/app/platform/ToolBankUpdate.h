@@ -21,7 +21,7 @@ public:
 
     void setTimeout(std::chrono::milliseconds timeout) { m_process.setTimeout(timeout); }
     bool mayWrite() const override;
-    void pack(const QString& file) override;
+    void pack(const QString& stickFolder, const QString& file) override;
     void restore() override;
 
 private:

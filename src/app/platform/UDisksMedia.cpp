@@ -174,8 +174,10 @@ void UDisksMedia::mount(const QString& objectPath)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, objectPath, kFilesystem, QStringLiteral("Mount"));
     // Read-only: the quiz only reads a stick, and a stick pulled out then loses nothing.
+    // No link on it is followed (nosymfollow, which udisks2 allows for every file
+    // system): its files are the stick's own.
     QVariantMap options;
-    options.insert(QStringLiteral("options"), QStringLiteral("ro"));
+    options.insert(QStringLiteral("options"), QStringLiteral("ro,nosymfollow"));
     options.insert(QStringLiteral("auth.no_user_interaction"), true);
     call << options;
     ++m_mountsPending;

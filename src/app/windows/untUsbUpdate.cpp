@@ -272,6 +272,8 @@ void TfrmUsbUpdate::scanned(const MediaScan& scan)
     for (const QString& problem : scan.problems)
         m_platform.log.write("removable media: " + EscapeForLog(problem.toStdString()));
     m_drives = scan.folders.size();
+    // The step is sent the file opened beneath the stick it was listed on.
+    m_stickFolders = scan.folders;
     if (scan.folders.isEmpty()) {
         listed({});
         return;
@@ -433,7 +435,19 @@ void TfrmUsbUpdate::use()
         return;
     m_writing = true;
     showBusy(QString::fromUtf8("正在写入新题库……\n请不要拔出U盘。"), false);
-    m_services.update->pack(m_picked.path);
+    m_services.update->pack(stickFolderOf(m_picked.path), m_picked.path);
+}
+
+QString TfrmUsbUpdate::stickFolderOf(const QString& file) const
+{
+    // The deepest: a stick may be mounted inside another's folder.
+    QString found;
+    for (const QString& folder : m_stickFolders) {
+        const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+        if (file.startsWith(prefix) && folder.size() > found.size())
+            found = folder;
+    }
+    return found;
 }
 
 void TfrmUsbUpdate::startRestore()

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -103,12 +104,15 @@ private:
     void showBusy(const QString& text, bool mayStop);
     void written(const UpdateResult& result);
     void showError(const QString& text, bool mayGoBack);
+    // The mount point of the stick that holds file, from the last scan.
+    QString stickFolderOf(const QString& file) const;
 
     const Platform& m_platform;
     BankServices m_services;
     ToolProcess m_check;
     StickLister m_lister;
     qsizetype m_drives = 0;
+    QStringList m_stickFolders;
     std::vector<StickFile> m_files;
     StickFile m_picked;
     bool m_scanning = false;
