@@ -1226,8 +1226,8 @@ else
     quiz="$(quiz_pid "$display" "$authority")"
     in_boot sh -c 'echo 6 >/run/muhe-quiz-kiosk/session-faults'
     mark="$(boot_journal | wc -l)"
-    in_boot systemctl restart muhe-quiz-kiosk.service
     restarted_at=$(date +%s%N)
+    in_boot systemctl restart muhe-quiz-kiosk.service
     if wait_until 30 new_boot_quiz "$quiz"; then
       pass "boot: after six failed starts, the operator's restart is back in $(since "$restarted_at") ms"
     else

@@ -44,9 +44,9 @@ private Q_SLOTS:
         QImage expected(picture);
         QVERIFY(!expected.isNull());
         expected.setDevicePixelRatio(1);
-        const QRect place(QPoint((screenSize.width() - expected.width()) / 2,
-                                 (screenSize.height() - expected.height()) / 2),
-                          expected.size());
+        const QRect place(
+            QPoint((screenSize.width() - expected.width()) / 2, (screenSize.height() - expected.height()) / 2),
+            expected.size());
         QCOMPARE(shot.copy(place), expected.convertToFormat(QImage::Format_RGB32));
         const QColor edge = expected.pixelColor(0, 0);
         for (const QPoint corner : {QPoint(0, 0), QPoint(screenSize.width() - 1, screenSize.height() - 1)})
