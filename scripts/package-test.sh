@@ -1056,7 +1056,7 @@ boot_root() { # log, further systemd-nspawn options...
 # systemd-nspawn powers the container off on SIGTERM.
 power_off_root() {
   kill -TERM "$nspawn_pid" 2>/dev/null || true
-  wait_until 30 not kill -0 "$nspawn_pid" || kill -KILL "$nspawn_pid" 2>/dev/null || true
+  wait_until 30 not kill -0 "$nspawn_pid" 2>/dev/null || kill -KILL "$nspawn_pid" 2>/dev/null || true
   wait "$nspawn_pid" 2>/dev/null || true
 }
 # More than a black screen, or the one colour of a screen not drawn yet.
