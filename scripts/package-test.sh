@@ -1218,7 +1218,9 @@ else
         fail "boot: the session is back within 20 s after its X server was killed the $round time"
       fi
     done
-    check "boot: ... the second time after the back-off's 2 s" journal_says "failed within 60 s: waiting 2 s"
+    # journald may take the session's line a moment after the quiz is up.
+    check "boot: ... the second time after the back-off's 2 s" \
+      wait_until 5 journal_says "failed within 60 s: waiting 2 s"
     check "boot: ... and the maintenance screen is gone" not maintenance_shown "$display" "$authority"
 
     # The operator's restart after a run of failed starts begins afresh: the count they
@@ -1235,6 +1237,28 @@ else
     fi
     check "boot: ... without waiting for the back-off" \
       not bash -c 'tail -n +"$1" | grep -q "failed within 60 s: waiting"' _ "$((mark + 1))" < <(boot_journal)
+    # So does reset-failed and a restart while systemd waits to start a failed session
+    # again, a stop that the unit's ExecStopPost= never sees.
+    wait_until 20 one_quiz_window "$display" "$authority" || true
+    quiz="$(quiz_pid "$display" "$authority")"
+    in_boot sh -c 'echo 6 >/run/muhe-quiz-kiosk/session-faults'
+    mark="$(boot_journal | wc -l)"
+    in_boot sh -c 'kill -KILL $(pidof Xorg)'
+    if wait_until 10 bash -c '[ "$(nsenter --target "$1" --all systemctl show --property=SubState --value \
+        muhe-quiz-kiosk.service)" = auto-restart ]' _ "$boot_init"; then
+      restarted_at=$(date +%s%N)
+      in_boot systemctl reset-failed muhe-quiz-kiosk.service
+      in_boot systemctl restart muhe-quiz-kiosk.service
+      if wait_until 30 new_boot_quiz "$quiz"; then
+        pass "boot: reset-failed and a restart in systemd's wait after a failure: back in $(since "$restarted_at") ms"
+      else
+        fail "boot: reset-failed and a restart in systemd's wait after a failure: back within 30 s"
+      fi
+      check "boot: ... without waiting for the back-off" \
+        not bash -c 'tail -n +"$1" | grep -q "failed within 60 s: waiting"' _ "$((mark + 1))" < <(boot_journal)
+    else
+      fail "boot: systemd waits to start the session again after its X server was killed"
+    fi
     check "boot: the X server's log of the run before is kept" \
       grep -q 'Using config file' "$root/var/log/muhe-quiz-kiosk/Xorg.log.old"
 
