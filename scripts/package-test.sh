@@ -14,7 +14,13 @@
 #     and new questions from a stick (a FAT image) through the bank update socket as
 #     the kiosk user, through muhe-quiz-kiosk update and restore as root, and through
 #     the quiz's operator panel, driven by keys and clicks;
-#  4. reinstalls, upgrades, removes and purges, checking what stays.
+#  4. reinstalls, upgrades, removes and purges, checking what stays;
+#  5. installs it as the README says, with the recommended packages (the X server's
+#     set-user-ID wrapper among them), into another fresh root, and boots that one
+#     into the kiosk session.
+# MUHE_PACKAGE_TEST_SKIP names parts to leave out while working on another, among
+# "xvfb" (the installed quiz and the kiosk session under Xvfb), "boot" (the session
+# under systemd), "upgrade" (4.) and "readme" (5.); by default every part runs.
 # Everything it makes, the root and the downloaded packages included, stays in
 # BUILD_DIR/package-test. The root's pristine copy is kept there and reused by
 # later runs; MUHE_PACKAGE_TEST_FRESH=1 makes it anew. --prepare only makes the root
@@ -65,6 +71,9 @@ check() { # description, command...
 }
 not() { ! "$@"; }
 elapsed() { echo $(($(date +%s) - $1)); }
+runs() { # part
+  [[ " ${MUHE_PACKAGE_TEST_SKIP:-} " != *" $1 "* ]]
+}
 # Polls a condition, every tenth of a second, until it holds or the seconds run out.
 wait_until() { # seconds, command...
   local deadline=$(($(date +%s%N) / 1000000 + $1 * 1000))
@@ -90,6 +99,10 @@ boot_tools+=(polkitd)
 # The kiosk's own recommendations: its sound server and chvt.
 kiosk_recommends=(pulseaudio kbd qt6-translations-l10n)
 package_dependencies=(adduser fonts-noto-cjk libqt6widgets6 libqt6multimedia6 libsodium23 "${kiosk_recommends[@]}")
+# All the package recommends, which apt-get installs by default (part 5), as the
+# package's build names them.
+package_recommends=($(sed -n '/set(CPACK_DEBIAN_PACKAGE_RECOMMENDS$/{n;s/[",)]/ /g;p}' packaging/CMakeLists.txt))
+readme_tools=(xserver-xorg-video-dummy xdotool x11-apps)
 
 # An HTTP proxy that this machine's apt goes through serves debootstrap and the root too.
 apt_proxy="$(apt-config shell proxy Acquire::http::Proxy 2>/dev/null | sed -n "s/^proxy='\(.*\)'$/\1/p")"
@@ -129,6 +142,15 @@ download_packages() {
     return 1
   }
   chroot "$base" sh -c 'cd /var/cache/apt/archives && apt-get -q download udisks2' >>"$work/apt-download.log" 2>&1 || {
+    tail -n 20 "$work/apt-download.log"
+    return 1
+  }
+  chroot "$base" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
+    apt-get -q -y --download-only install "${package_dependencies[@]}" "${package_recommends[@]}" \
+    >>"$work/apt-download.log" 2>&1 &&
+    chroot "$base" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
+      apt-get -q -y --no-install-recommends --download-only install "${readme_tools[@]}" \
+      >>"$work/apt-download.log" 2>&1 || {
     tail -n 20 "$work/apt-download.log"
     return 1
   }
@@ -471,6 +493,16 @@ quiz_windows() { xdo "$1" "$2" search --onlyvisible --class muhe-quiz 2>/dev/nul
 one_quiz_window() { [ "$(quiz_windows "$1" "$2" | wc -l)" = 1 ]; }
 two_quiz_windows() { [ "$(quiz_windows "$1" "$2" | wc -l)" = 2 ]; }
 quiz_pid() { xdo "$1" "$2" getwindowpid "$(quiz_windows "$1" "$2" | head -n 1)" 2>/dev/null; }
+# The session's maintenance screen while it waits ("muhe-quiz --maintenance"), over the
+# whole screen.
+maintenance_covers() { # display, authority, width, height
+  local window geometry
+  window="$(xdo "$1" "$2" search --onlyvisible --class muhe-maintenance 2>/dev/null | head -n 1)"
+  [ -n "$window" ] || return 1
+  geometry="$(xdo "$1" "$2" getwindowgeometry "$window" 2>/dev/null)"
+  grep -q "Position: 0,0" <<<"$geometry" && grep -q "Geometry: $3x$4" <<<"$geometry"
+}
+maintenance_shown() { [ -n "$(xdo "$1" "$2" search --onlyvisible --class muhe-maintenance 2>/dev/null)" ]; }
 screen_drawn() { [ "$(screen_colours "$1")" -gt 16 ]; }
 covers_screen() { # display, authority, width, height
   local geometry
@@ -480,6 +512,7 @@ covers_screen() { # display, authority, width, height
 
 # The installed quiz through /usr/bin/muhe-quiz, as the kiosk user: it finds the bank
 # beside the program's real folder, through the link to /var/lib.
+if runs xvfb; then
 mkdir -p "$root/tmp/plain-fb"
 rm -f "$work/plain-display"
 # -displayfd: the server takes a free display and writes its number once it is ready.
@@ -503,6 +536,7 @@ else
 fi
 kill $plain_quiz "$xvfb_pid" 2>/dev/null || true
 wait $plain_quiz "$xvfb_pid" 2>/dev/null || true
+fi
 
 # ---- 3. The kiosk session against Xvfb -------------------------------------------------
 run_dir=/tmp/kiosk-run
@@ -546,6 +580,7 @@ else
 fi
 skip() { echo "skip $*"; }
 
+if runs xvfb; then
 session_log="$work/kiosk-session.log"
 # The operator's quit below needs the password set by enable above.
 cp "$work/settings-with-password" "$root$settings"
@@ -633,8 +668,15 @@ if start_session "$retry_log" MUHE_KIOSK_RETRY_SECONDS=3; then
       if wait_until 10 grep -q "(status 3): trying again in 3 s" "$retry_log"; then
         pass "kiosk: the closed message ends the quiz with status 3, and the session waits"
         mv "$root$bank/dict.dat.away" "$root$bank/dict.dat"
+        if wait_until 3 maintenance_covers "$display" "$authority" 1024 768 && wait_until 2 screen_drawn /tmp/kiosk-fb; then
+          screenshot /tmp/kiosk-fb "$shots/kiosk-maintenance-1024x768.png"
+          pass "kiosk: the wait shows the maintenance screen over the whole screen"
+        else
+          fail "kiosk: the wait shows the maintenance screen over the whole screen"
+        fi
         if wait_until 15 one_quiz_window "$display" "$authority"; then
           check "kiosk: the next try comes after the wait" [ "$(($(date +%s) - closed_at))" -ge 3 ]
+          check "kiosk: ... and the maintenance screen is gone" not maintenance_shown "$display" "$authority"
         else
           fail "kiosk: the quiz comes back after the wait"
         fi
@@ -693,6 +735,7 @@ kiosk_processes() {
 left="$(kiosk_processes)"
 check "no process of the kiosk user is left" [ -z "$left" ]
 [ -z "$left" ] || echo "     left: $left"
+fi
 
 # ---- The kiosk session under systemd -----------------------------------------------
 # The root is booted with systemd-nspawn and the enabled unit starts as on a kiosk, with
@@ -1179,11 +1222,38 @@ refused_bank_checks() {
   rm -rf "$root/tmp/other-pack" "$root/tmp/other-pack.txt" "$good"
 }
 
-if [ ! -c /dev/tty7 ] || [ ! -c /dev/tty0 ]; then
-  skip "boot: this machine has no virtual terminals (/dev/tty0, /dev/tty7) to lend the kiosk session"
-else
-  boot_started=$(date +%s)
-  mkdir -p "$root/etc/X11/xorg.conf.d" "$root/etc/systemd/system/muhe-quiz-kiosk.service.d"
+# Boots the root, with this machine's tty7 lent to it; boot_init is its init's pid.
+boot_root() { # log, further systemd-nspawn options...
+  local log="$1" started
+  shift
+  started=$(date +%s)
+  systemd-nspawn --quiet --boot --directory="$root" --register=no --keep-unit --console=passive \
+    --bind=/dev/tty7 --bind=/dev/tty0 "$@" >"$log" 2>&1 &
+  nspawn_pid=$!
+  boot_init=
+  if wait_until 20 grep -q . "/proc/$nspawn_pid/task/$nspawn_pid/children"; then
+    boot_init="$(awk '{ print $1 }' "/proc/$nspawn_pid/task/$nspawn_pid/children")"
+  fi
+  if [ -n "$boot_init" ] && wait_until 60 system_up; then
+    pass "boot: the root boots under systemd-nspawn ($(elapsed "$started") s)"
+  else
+    fail "boot: the root boots under systemd-nspawn"
+    cat "$log"
+  fi
+}
+# systemd-nspawn powers the container off on SIGTERM.
+power_off_root() {
+  kill -TERM "$nspawn_pid" 2>/dev/null || true
+  wait_until 30 not kill -0 "$nspawn_pid" 2>/dev/null || kill -KILL "$nspawn_pid" 2>/dev/null || true
+  wait "$nspawn_pid" 2>/dev/null || true
+}
+# More than a black screen, or the one colour of a screen not drawn yet.
+picture_drawn() { # png
+  [ "$(pngtopnm "$1" 2>/dev/null | ppmhist -noheader 2>/dev/null | wc -l)" -gt 16 ]
+}
+# The test's own screen for Xorg: the dummy video driver at 1024 x 768.
+write_dummy_screen() {
+  mkdir -p "$root/etc/X11/xorg.conf.d"
   cat >"$root/etc/X11/xorg.conf.d/10-test-dummy.conf" <<'XCONF'
 Section "Device"
     Identifier "test-dummy"
@@ -1207,6 +1277,16 @@ Section "Screen"
     EndSubSection
 EndSection
 XCONF
+}
+
+if [ ! -c /dev/tty7 ] || [ ! -c /dev/tty0 ]; then
+  skip "boot: this machine has no virtual terminals (/dev/tty0, /dev/tty7) to lend the kiosk session"
+elif ! runs boot; then
+  skip "boot: left out (MUHE_PACKAGE_TEST_SKIP)"
+else
+  boot_started=$(date +%s)
+  mkdir -p "$root/etc/systemd/system/muhe-quiz-kiosk.service.d"
+  write_dummy_screen
   {
     echo "[Service]"
     echo "Environment=MUHE_KIOSK_RETRY_SECONDS=3"
@@ -1231,19 +1311,7 @@ XCONF
     fail "usb: the sticks cannot be mounted here (loop devices, FAT or FUSE)"
     stick_binds=()
   fi
-  systemd-nspawn --quiet --boot --directory="$root" --register=no --keep-unit --console=passive \
-    --bind=/dev/tty7 --bind=/dev/tty0 "${stick_binds[@]}" >"$work/boot.log" 2>&1 &
-  nspawn_pid=$!
-  boot_init=
-  if wait_until 20 grep -q . "/proc/$nspawn_pid/task/$nspawn_pid/children"; then
-    boot_init="$(awk '{ print $1 }' "/proc/$nspawn_pid/task/$nspawn_pid/children")"
-  fi
-  if [ -n "$boot_init" ] && wait_until 60 system_up; then
-    pass "boot: the root boots under systemd-nspawn ($(elapsed "$boot_started") s)"
-  else
-    fail "boot: the root boots under systemd-nspawn"
-    cat "$work/boot.log"
-  fi
+  boot_root "$work/boot.log" "${stick_binds[@]}"
   xdo_in_boot=1
   authority=/run/muhe-quiz-kiosk/Xauthority
   if [ -n "$boot_init" ] && wait_until 30 journal_says "X server ready on"; then
@@ -1302,29 +1370,86 @@ XCONF
       skip "boot: the quit button without a quit password (the quiz's side is not there yet)"
     fi
 
-    # A hung quiz: the watchdog has it killed and the session back within 15 s.
-    quiz="$(quiz_pid "$display" "$authority")"
-    in_boot sh -c 'kill -STOP "$1"' _ "$quiz"
-    stopped_at=$(date +%s%N)
-    if wait_until 15 new_boot_quiz "$quiz"; then
-      pass "boot: a stopped quiz is back in $(since "$stopped_at") ms (the watchdog's)"
-    else
-      fail "boot: a stopped quiz is back within 15 s"
-    fi
+    # Hung quizzes, four in a row: the watchdog has each killed and the session back
+    # within 15 s; the back-off of quick failures never holds up a hang's return.
+    for hang in 1 2 3 4; do
+      wait_until 20 one_quiz_window "$display" "$authority" || true
+      quiz="$(quiz_pid "$display" "$authority")"
+      in_boot sh -c 'kill -STOP "$1"' _ "$quiz"
+      stopped_at=$(date +%s%N)
+      if wait_until 15 new_boot_quiz "$quiz"; then
+        pass "boot: stopped quiz $hang of 4 in a row is back in $(since "$stopped_at") ms (the watchdog's)"
+      else
+        fail "boot: stopped quiz $hang of 4 in a row is back within 15 s"
+      fi
+    done
     # The journal may show the manager's line a moment after the new quiz is up.
     check "boot: ... through the watchdog" wait_until 5 journal_says "Watchdog timeout"
 
-    # A killed X server: back without the bank's 30 s pause, after 2 s of back-off, the
-    # second quick failure in a row.
+    # A killed X server: the session is back at once; killed again soon after, the
+    # second quick failure in a row, it waits the back-off's 2 s on the maintenance
+    # screen.
+    for round in first second; do
+      wait_until 20 one_quiz_window "$display" "$authority" || true
+      quiz="$(quiz_pid "$display" "$authority")"
+      in_boot sh -c 'kill -KILL $(pidof Xorg)'
+      killed_at=$(date +%s%N)
+      if [ "$round" = second ]; then
+        if wait_until 15 maintenance_covers "$display" "$authority" 1024 768; then
+          boot_screenshot "$shots/boot-maintenance-1024x768.png"
+          check "boot: the back-off's wait shows the maintenance screen over Xorg's screen" \
+            picture_drawn "$shots/boot-maintenance-1024x768.png"
+        else
+          fail "boot: the back-off's wait shows the maintenance screen over Xorg's screen"
+        fi
+      fi
+      if wait_until 20 new_boot_quiz "$quiz"; then
+        pass "boot: the session is back $(since "$killed_at") ms after its X server was killed the $round time"
+      else
+        fail "boot: the session is back within 20 s after its X server was killed the $round time"
+      fi
+    done
+    # journald may take the session's line a moment after the quiz is up.
+    check "boot: ... the second time after the back-off's 2 s" \
+      wait_until 5 journal_says "failed within 60 s: waiting 2 s"
+    check "boot: ... and the maintenance screen is gone" not maintenance_shown "$display" "$authority"
+
+    # The operator's restart after a run of failed starts begins afresh: the count they
+    # left (six, for which the next start would wait 32 s) is dropped.
     quiz="$(quiz_pid "$display" "$authority")"
-    in_boot sh -c 'kill -KILL $(pidof Xorg)'
-    killed_at=$(date +%s%N)
-    if wait_until 20 new_boot_quiz "$quiz"; then
-      pass "boot: the session is back $(since "$killed_at") ms after its X server was killed"
+    in_boot sh -c 'echo 6 >/run/muhe-quiz-kiosk/session-faults'
+    mark="$(boot_journal | wc -l)"
+    restarted_at=$(date +%s%N)
+    in_boot systemctl restart muhe-quiz-kiosk.service
+    if wait_until 30 new_boot_quiz "$quiz"; then
+      pass "boot: after six failed starts, the operator's restart is back in $(since "$restarted_at") ms"
     else
-      fail "boot: the session is back within 20 s after its X server was killed"
+      fail "boot: after six failed starts, the operator's restart is back within 30 s"
     fi
-    check "boot: ... after the back-off's 2 s" journal_says "failed within 60 s: waiting 2 s"
+    check "boot: ... without waiting for the back-off" \
+      not bash -c 'tail -n +"$1" | grep -q "failed within 60 s: waiting"' _ "$((mark + 1))" < <(boot_journal)
+    # So does reset-failed and a restart while systemd waits to start a failed session
+    # again, a stop that the unit's ExecStopPost= never sees.
+    wait_until 20 one_quiz_window "$display" "$authority" || true
+    quiz="$(quiz_pid "$display" "$authority")"
+    in_boot sh -c 'echo 6 >/run/muhe-quiz-kiosk/session-faults'
+    mark="$(boot_journal | wc -l)"
+    in_boot sh -c 'kill -KILL $(pidof Xorg)'
+    if wait_until 10 bash -c '[ "$(nsenter --target "$1" --all systemctl show --property=SubState --value \
+        muhe-quiz-kiosk.service)" = auto-restart ]' _ "$boot_init"; then
+      restarted_at=$(date +%s%N)
+      in_boot systemctl reset-failed muhe-quiz-kiosk.service
+      in_boot systemctl restart muhe-quiz-kiosk.service
+      if wait_until 30 new_boot_quiz "$quiz"; then
+        pass "boot: reset-failed and a restart in systemd's wait after a failure: back in $(since "$restarted_at") ms"
+      else
+        fail "boot: reset-failed and a restart in systemd's wait after a failure: back within 30 s"
+      fi
+      check "boot: ... without waiting for the back-off" \
+        not bash -c 'tail -n +"$1" | grep -q "failed within 60 s: waiting"' _ "$((mark + 1))" < <(boot_journal)
+    else
+      fail "boot: systemd waits to start the session again after its X server was killed"
+    fi
     check "boot: the X server's log of the run before is kept" \
       grep -q 'Using config file' "$root/var/log/muhe-quiz-kiosk/Xorg.log.old"
 
@@ -1375,10 +1500,7 @@ XCONF
     grep -vE "^(quiz|Qt|  )" "$work/boot-journal.log" | tail -n 40 | sed 's/^/     unit: /'
   fi
   xdo_in_boot=0
-  # systemd-nspawn powers the container off on SIGTERM.
-  kill -TERM "$nspawn_pid" 2>/dev/null || true
-  wait_until 30 not kill -0 "$nspawn_pid" || kill -KILL "$nspawn_pid" 2>/dev/null || true
-  wait "$nspawn_pid" 2>/dev/null || true
+  power_off_root
   cp "$work/dict.dat" "$work/dict2.dat" "$root$bank/"
   cp "$work/settings-before-boot" "$root$settings"
   rm -f "$root$bank/dict.dat.previous" "$root$bank/dict.dat.previous.2" "$root$bank/dict.dat.previous.3"
@@ -1390,6 +1512,7 @@ XCONF
 fi
 
 # ---- 4. Reinstall, upgrade, remove, purge ----------------------------------------------
+if runs upgrade; then
 sed -i 's/^testcount=.*/testcount=25/' "$root/etc/ThSysOption.dat"
 settings_sum="$(sha256sum <"$root/etc/ThSysOption.dat")"
 bank_survives() { [ "$(in_root sha256sum "$bank/dict.dat" "$bank/dict2.dat")" = "$bank_sum" ]; }
@@ -1432,9 +1555,78 @@ apt_in_root install /tmp/muhe-quiz.deb >"$work/apt-again.log" 2>&1 || fail "inst
 check "install after purge: the bank is still the operator's" bank_survives
 check "install after purge: the settings file is back" [ -f "$root/etc/ThSysOption.dat" ]
 check "install after purge: ... readable by root and the kiosk user alone" settings_protected
+fi
 
 cleanup
 rm -rf "$root"
+
+# ---- 5. As the README installs it --------------------------------------------------------
+# "apt-get install ./muhe-quiz_….deb" brings the recommended packages too, among them
+# xserver-xorg-legacy, whose set-user-ID wrapper refuses an X server started away from
+# a console. The kiosk session must come up all the same, without a change to the
+# wrapper's configuration.
+readme_install() {
+  local started
+  started=$(date +%s)
+  root="$work/readme-root"
+  rm -rf "$root"
+  cp -a "$base" "$root"
+  mount_root
+  cp /etc/resolv.conf "$root/etc/resolv.conf"
+  printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
+  chmod 755 "$root/usr/sbin/policy-rc.d"
+  cp "$deb" "$root/tmp/$(basename "$deb")"
+  in_root apt-get -q update >/dev/null
+  if in_root env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Options::=--force-unsafe-io \
+    install "./tmp/$(basename "$deb")" >"$work/apt-readme.log" 2>&1; then
+    pass "readme: apt-get install ./$(basename "$deb") with the recommended packages ($(elapsed "$started") s)"
+  else
+    tail -n 30 "$work/apt-readme.log"
+    fail "readme: apt-get install ./$(basename "$deb") with the recommended packages"
+    return
+  fi
+  check "readme: ... which bring the X server's wrapper (xserver-xorg-legacy), left as installed" \
+    bash -c '[ -x "$1/usr/lib/xorg/Xorg.wrap" ] && grep -qx "allowed_users=console" "$1/etc/X11/Xwrapper.config"' _ "$root"
+  local wrapper_config
+  wrapper_config="$(sha256sum <"$root/etc/X11/Xwrapper.config")"
+  # Only for the test: the dummy screen, and the tools that look at it.
+  apt_in_root install "${readme_tools[@]}" >>"$work/apt-readme.log" 2>&1 || fail "readme: the test's tools"
+  write_dummy_screen
+  in_root muhe-quiz-kiosk enable --force >/dev/null 2>&1 || fail "readme: muhe-quiz-kiosk enable --force"
+  cleanup
+  boot_root "$work/boot-readme.log"
+  xdo_in_boot=1
+  authority=/run/muhe-quiz-kiosk/Xauthority
+  if [ -n "$boot_init" ] && wait_until 30 journal_says "X server ready on"; then
+    display="$(boot_journal | sed -n 's/.*X server ready on \(:[0-9]*\).*/\1/p' | tail -n 1)"
+    if wait_until 30 one_quiz_window "$display" "$authority"; then
+      sleep 2 # the first frame
+      boot_screenshot "$shots/readme-boot-start-1024x768.png"
+      check "readme: the kiosk session's quiz covers Xorg's screen" covers_screen "$display" "$authority" 1024 768
+    else
+      fail "readme: the kiosk session's quiz shows its window on Xorg"
+    fi
+    check "readme: the session started at its first try (no restart)" \
+      [ "$(in_boot systemctl show -p NRestarts --value muhe-quiz-kiosk.service)" = 0 ]
+  else
+    fail "readme: the kiosk session starts its X server"
+  fi
+  check "readme: no refusal by the X server's wrapper" not journal_says "Only console users are allowed"
+  boot_journal >"$work/boot-readme-journal.log" 2>/dev/null || true
+  grep -vE "^(quiz|Qt|  )" "$work/boot-readme-journal.log" | tail -n 15 | sed 's/^/     readme unit: /'
+  xdo_in_boot=0
+  power_off_root
+  check "readme: the wrapper's configuration is untouched" \
+    [ "$(sha256sum <"$root/etc/X11/Xwrapper.config")" = "$wrapper_config" ]
+  cleanup
+  rm -rf "$root"
+  echo "     readme: $(elapsed "$started") s"
+}
+if [ ! -c /dev/tty7 ] || [ ! -c /dev/tty0 ]; then
+  skip "readme: this machine has no virtual terminals to lend the kiosk session"
+elif runs readme; then
+  readme_install
+fi
 echo "screenshots: $shots"
 echo "package test: $(elapsed "$started") s"
 echo "package test: $passes passed, $failures failed"

@@ -15,6 +15,9 @@ namespace {
 
 using namespace palette;
 
+// The maintenance screen's plain edge: the colour the program fills the rest of the screen with.
+const QColor kMaintenanceEdge{96, 40, 12};
+
 QColor WithAlpha(QColor colour, int alpha)
 {
     colour.setAlpha(alpha);
@@ -682,6 +685,36 @@ QImage PaintOkMark()
     return image;
 }
 
+// The kiosk session's screen while it waits to try again: calm, with nothing to tap. Its edges
+// are one plain colour, which the program spreads over the rest of a larger screen.
+QImage PaintMaintenanceScreen()
+{
+    QImage image = NewCanvas(1024, 720, true);
+    QPainter painter(&image);
+    PrepareForDrawing(painter);
+    painter.fillRect(image.rect(), kMaintenanceEdge);
+    // A glow that fades to the edge colour well inside the picture, so that no seam shows.
+    const QPointF centre(512, 360);
+    QRadialGradient glow(centre, 340);
+    glow.setColorAt(0, QColor(252, 214, 150));
+    glow.setColorAt(0.7, QColor(200, 120, 56));
+    glow.setColorAt(1, kMaintenanceEdge);
+    painter.fillPath(Circle(centre, 340), glow);
+
+    DrawEmblem(painter, QPointF(512, 236), 82, true);
+    const QPainterPath title = TextShape(QStringLiteral("维护中"), HeadingFont(88), QPointF(512, 412));
+    DrawHeading(painter, title, {12, 5, QPointF(2, 4), 4, QColor(50, 18, 0, 170)},
+                {{0, QColor(255, 236, 120)}, {0.5, kGold}, {1, kOrange}});
+    const QPainterPath subtitle = TextShape(QStringLiteral("请稍候，马上就好"), BrushFont(34), QPointF(512, 498));
+    painter.fillPath(Stroked(subtitle, 5), WithAlpha(kDarkBrown, 200));
+    painter.fillPath(subtitle, kCream);
+    // Three quiet dots, as for something under way.
+    for (int dot = 0; dot < 3; ++dot) {
+        DrawDisc(painter, QPointF(482 + dot * 30, 566), 7, kCream, kApricot);
+    }
+    return image;
+}
+
 } // namespace
 
 QImage PaintAppIcon(int size)
@@ -715,6 +748,7 @@ const std::vector<Picture>& AllPictures()
         {QStringLiteral("result"), 473, 290, true, &PaintResultWindow},
         {QStringLiteral("password"), 81, 81, false, &PaintPasswordIcon},
         {QStringLiteral("ok"), 16, 16, false, &PaintOkMark},
+        {QStringLiteral("maintenance"), 1024, 720, true, &PaintMaintenanceScreen},
     };
     return pictures;
 }

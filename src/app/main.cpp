@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "KioskSession.h"
+#include "MaintenanceScreen.h"
 #include "QuizWindows.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Fonts.h"
@@ -22,6 +23,9 @@ using namespace muhe::app;
 
 int main(int argc, char* argv[])
 {
+    // The kiosk session's screen between tries: no bank, no settings, no watchdog.
+    if (IsMaintenanceRun(argc, argv))
+        return RunMaintenanceScreen(argc, argv);
     StandardErrorLog log;
     SystemDirectories directories;
     // The settings are read once, here: the zoom must be settled before the
