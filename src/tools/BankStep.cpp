@@ -20,6 +20,8 @@
 //
 // The options are for the tests, which run it outside the package; the unit gives
 // none, and a client cannot give any.
+#include "common/LogText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -126,11 +128,6 @@ void LogLine(const std::string& text)
 {
     Finish("error " + code + " " + OneLine(detail),
            what + " refused (" + code + "): " + detail + "; asked by " + Asker());
-}
-
-std::string ErrnoText(int error)
-{
-    return std::strerror(error);
 }
 
 // Printable ASCII and well-formed UTF-8 beyond it: no control characters.
@@ -461,8 +458,12 @@ std::string BaseName(const std::string& name)
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-[[noreturn]] void Pack(const Options& options, const std::string& name, int file)
+[[noreturn]] void Pack(const Options& options, const std::string& requestedName, int file)
 {
+    // The name comes from the stick: its controls and bidirectional marks are written
+    // out, so that it can neither break the journal's line nor the answer, nor turn how
+    // either reads.
+    const std::string name = muhe::EscapeForLog(requestedName);
     const std::string what = "pack " + name;
     if (file < 0)
         Refuse("bad-request", "no file was sent with the request", what);

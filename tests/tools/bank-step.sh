@@ -158,6 +158,16 @@ answer=$(ask "pack $stick/新题库.xlsx"$'\n' "$stick/新题库.xlsx")
 grep -qF "pack 新题库.xlsx (from $stick/新题库.xlsx): packed 6, left out 2; asked by uid 0 (root)" "$work/step.log" ||
   fail "the log lacks the pack: $(cat "$work/step.log")"
 
+# A name that would read backwards (U+202E) goes into the answer and the log escaped.
+rlo=$(printf '\xe2\x80\xae')
+answer=$(ask "pack ${rlo}xslx.csv"$'\n' "$stick/坏的.xlsx")
+case $answer in
+*"${rlo}"*) fail "the name's right-to-left mark went into the answer raw: '$answer'" ;;
+*'\u202E'*) ;;
+*) fail "the name with a right-to-left mark gave '$answer'" ;;
+esac
+grep -qF "$rlo" "$work/step.log" && fail "the name's right-to-left mark went into the log raw"
+
 expect "ok restored" $'restore\n'
 bank_is "$work/old-bank.txt" || fail "restore did not bring the old bank back"
 expect "ok restored" $'restore\n'
