@@ -10,8 +10,8 @@
 #include "ScreenLint.h"
 #include "bank/BankLoader.h"
 
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
