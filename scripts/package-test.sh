@@ -1127,7 +1127,9 @@ panel_update_checks() {
   xdo "$display" "$authority" mousemove 814 650 click 1 >/dev/null 2>&1 || true
   check "panel: a test starts from the new bank" wait_until 10 said "test started: 6 questions"
   sleep 0.5 # the question's frame
-  xdo "$display" "$authority" mousemove 316 349 click 1 >/dev/null 2>&1 || true
+  # By its key: where answer A stands depends on how much room the drawn question takes.
+  xdo "$display" "$authority" windowfocus --sync "$(quiz_windows "$display" "$authority" | head -n 1)" key 1 \
+    >/dev/null 2>&1 || true
   check "panel: ... its first question is answered (the feedback window)" \
     wait_until 5 two_quiz_windows "$display" "$authority"
   boot_screenshot "$shots/boot-panel-6-answered.png"
