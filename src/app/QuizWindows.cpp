@@ -2,11 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "QuizWindows.h"
 
-#include "platform/BankTool.h"
+#include "stick/BankTool.h"
 #include "platform/ErrorBoundary.h"
-#include "platform/StepBankUpdate.h"
-#include "platform/ToolBankUpdate.h"
-#include "platform/UDisksMedia.h"
+#include "stick/StepBankUpdate.h"
+#include "stick/ToolBankUpdate.h"
+#include "stick/UDisksMedia.h"
 #include "untDatamodule.h"
 #include "untMain.h"
 #include "windows/untErrorWindow.h"

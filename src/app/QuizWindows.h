@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "platform/RemovableMedia.h"
+#include "stick/RemovableMedia.h"
 #include "settings/OperatorSettings.h"
 #include "settings/Zoom.h"
 

@@ -10,7 +10,7 @@
 #include "bank/BankWriter.h"
 #include "common/Files.h"
 #include "common/LogText.h"
-#include "platform/BankUpdate.h"
+#include "stick/BankUpdate.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/TextCodec.h"
 #include "platform/Utilities.h"

@@ -7,7 +7,7 @@
 // the opener works with the file system rights of an ordinary user (setfsuid), as
 // the kiosk's quiz does.
 
-#include "platform/StickFileOpener.h"
+#include "stick/StickFileOpener.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // The drives as udisks2 tells them, over a bus of the test's own that stands in for
 // the system bus: a dbus-daemon started here, and on it a udisks2 of a few objects
 // that answers the calls the quiz makes, marshalled as the real service marshals them.
-#include "platform/UDisksMedia.h"
+#include "stick/UDisksMedia.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

@@ -5,12 +5,12 @@
 // bank tool (desktop) or the bank update step's socket (kiosk), the reload and the
 // start screen's count, the failures that leave the bank in use, and the restore.
 #include "MainWindowFixture.h"
-#include "platform/BankTool.h"
-#include "platform/BankToolOutput.h"
-#include "platform/StepBankUpdate.h"
-#include "platform/StickFiles.h"
-#include "platform/ToolBankUpdate.h"
-#include "platform/UDisksMedia.h"
+#include "stick/BankTool.h"
+#include "stick/BankToolOutput.h"
+#include "stick/StepBankUpdate.h"
+#include "stick/StickFiles.h"
+#include "stick/ToolBankUpdate.h"
+#include "stick/UDisksMedia.h"
 #include "widgets/PngButton.h"
 
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "platform/Platform.h"
 #include "settings/OperatorSettings.h"
 #include "settings/Zoom.h"
-#include "windows/untUsbUpdate.h"
+#include "stick/untUsbUpdate.h"
 
 #include <QDialog>
 #include <QString>

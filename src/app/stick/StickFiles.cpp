@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
-#include "platform/StickFiles.h"
+#include "stick/StickFiles.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
-#include "windows/untUsbUpdate.h"
+#include "stick/untUsbUpdate.h"
 
 #include "Look.h"
 #include "common/LogText.h"
 #include "platform/ErrorBoundary.h"
-#include "platform/RemovableMedia.h"
+#include "stick/RemovableMedia.h"
 #include "windows/PanelStyle.h"
 #include "windows/PictureWindow.h"
 

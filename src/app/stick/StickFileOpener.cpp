@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
-#include "platform/StickFileOpener.h"
+#include "stick/StickFileOpener.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 // update step: the step then gets the open file, never a path to resolve with
 // rights of its own, so only what the kiosk user may read can be packed.
 
-#include "platform/BankToolOutput.h"
+#include "stick/BankToolOutput.h"
 
 #include <QString>
 

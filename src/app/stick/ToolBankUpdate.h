@@ -5,8 +5,8 @@
 // The desktop's way: the bank tool itself packs into, or restores, the bank folder
 // beside the program, when the user may write that folder.
 
-#include "platform/BankTool.h"
-#include "platform/BankUpdate.h"
+#include "stick/BankTool.h"
+#include "stick/BankUpdate.h"
 
 #include <QString>
 

@@ -2,12 +2,12 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #pragma once
 
-#include "platform/BankTool.h"
-#include "platform/BankToolOutput.h"
-#include "platform/BankUpdate.h"
+#include "stick/BankTool.h"
+#include "stick/BankToolOutput.h"
+#include "stick/BankUpdate.h"
 #include "platform/Platform.h"
-#include "platform/RemovableMedia.h"
-#include "platform/StickFiles.h"
+#include "stick/RemovableMedia.h"
+#include "stick/StickFiles.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
-#include "platform/BankToolOutput.h"
+#include "stick/BankToolOutput.h"
 
 #include <QList>
 #include <QRegularExpression>

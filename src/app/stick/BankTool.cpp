@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
-#include "platform/BankTool.h"
+#include "stick/BankTool.h"
 
 #include <QDir>
 #include <QFileInfo>

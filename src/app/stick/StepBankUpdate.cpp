@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
-#include "platform/StepBankUpdate.h"
+#include "stick/StepBankUpdate.h"
 
-#include "platform/StickFileOpener.h"
+#include "stick/StickFileOpener.h"
 
 #include <QFileInfo>
 #include <cerrno>

@@ -5,7 +5,7 @@
 // Removable drives through udisks2 on the system bus, and file systems an
 // automounter (or an operator's shell) already mounted under /media or /run/media.
 
-#include "platform/RemovableMedia.h"
+#include "stick/RemovableMedia.h"
 
 #include <QByteArray>
 #include <QString>

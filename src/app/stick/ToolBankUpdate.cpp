@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
-#include "platform/ToolBankUpdate.h"
+#include "stick/ToolBankUpdate.h"
 
 #include <QFileInfo>
 #include <utility>

@@ -7,7 +7,7 @@
 // progress lines and its one answer. The quiz opens the stick's file itself, as the
 // kiosk user, and sends the open file with the line: the step resolves no path.
 
-#include "platform/BankUpdate.h"
+#include "stick/BankUpdate.h"
 
 #include <QByteArray>
 #include <QLocalSocket>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
-#include "platform/UDisksMedia.h"
+#include "stick/UDisksMedia.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

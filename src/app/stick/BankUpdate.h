@@ -8,7 +8,7 @@
 // last three replaced banks (dict.dat.previous, .2, .3), which restores step back
 // through; the quiz only reloads afterwards.
 
-#include "platform/BankToolOutput.h"
+#include "stick/BankToolOutput.h"
 
 #include <QObject>
 #include <QString>
