@@ -54,6 +54,17 @@ enum class RightAnswerForm {
     PositionOrText, // also a number 1-4 names an answer (a header that says so)
 };
 
+// The picture a question shows, as its source holds it: the file's bytes, not yet
+// decoded. Readers only find it (a column naming a file beside the input, a
+// drawing anchored to the row, a picture in a cell); deciding whether it is a
+// picture at all, and its size, is left to the picture reader.
+struct SourcePicture
+{
+    SourcePlace place; // the cell, column or anchor that names or holds it
+    std::string name;  // UTF-8, as the operator knows it: the file name, or the workbook's part
+    std::string bytes; // the file as stored, read within ReadLimits
+};
+
 struct SourceRecord
 {
     SourcePlace place; // where the question starts
@@ -63,6 +74,7 @@ struct SourceRecord
     RightAnswerForm form = RightAnswerForm::LetterOrText;
     std::size_t rightIndex = 0; // for RightAnswerForm::Index
     Field explanation;          // empty text when the source has none
+    std::optional<SourcePicture> picture;
 };
 
 using RecordSink = std::function<void(SourceRecord&&)>;
