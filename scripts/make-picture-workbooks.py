@@ -15,6 +15,11 @@ program saves one, with tiny PNGs of one colour each:
                                                   LibreOffice Calc (soffice --headless,
                                                   Debian's libreoffice-calc-nogui)
 
+  make-picture-workbooks.py excel|wps OUT.xlsx --stored
+                                                  the same with every part stored
+                                                  uncompressed, a seed from which a
+                                                  fuzzer reaches the XML
+
 Fixed timestamps, so that the same call gives the same bytes (LibreOffice's own
 output aside).
 """
@@ -132,11 +137,14 @@ def drawing_xml(anchors):
     return f'{HEAD}<xdr:wsDr xmlns:xdr="{XDR}" xmlns:a="{DRAWING_A}">' + "".join(anchors) + "</xdr:wsDr>"
 
 
+STORED = False
+
+
 def write_package(path, parts):
     with zipfile.ZipFile(path, "w") as archive:
         for name, data in parts:
             info = zipfile.ZipInfo(name, STAMP)
-            info.compress_type = zipfile.ZIP_DEFLATED
+            info.compress_type = zipfile.ZIP_STORED if STORED else zipfile.ZIP_DEFLATED
             archive.writestr(info, data if isinstance(data, bytes) else data.encode("utf-8"))
 
 
@@ -284,7 +292,9 @@ def libreoffice(path):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("excel", "wps", "libreoffice"):
+    global STORED
+    STORED = sys.argv[3:] == ["--stored"]
+    if len(sys.argv) - STORED != 3 or sys.argv[1] not in ("excel", "wps", "libreoffice"):
         sys.exit(__doc__)
     {"excel": excel, "wps": wps, "libreoffice": libreoffice}[sys.argv[1]](sys.argv[2])
 
