@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
-// The xlsx workbook (libzip and expat under our handlers) reader, its pictures, through the record builder and its fixes.
+// The xlsx workbook (libzip and expat under our handlers) reader, its pictures, through the record builder and its
+// fixes.
 #include "ImportFuzz.h"
 #include "XlsxReader.h"
 

@@ -87,8 +87,7 @@ bool isWebAddress(std::string_view name)
 
 } // namespace
 
-PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::string_view name,
-                               std::uint64_t maxBytes)
+PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::string_view name, std::uint64_t maxBytes)
 {
     const std::string shown = quoted(name);
     if (!folder)
@@ -98,8 +97,9 @@ PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::st
     const bool driveLetter = name.size() >= 2 && name[1] == ':' &&
                              ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
     if (!name.empty() && (name.front() == '/' || name.front() == '\\' || driveLetter))
-        return refused("the picture " + shown + " is named by a full path; a picture is read only from the input's "
-                                                "folder, so that the folder can be copied with its pictures",
+        return refused("the picture " + shown +
+                           " is named by a full path; a picture is read only from the input's "
+                           "folder, so that the folder can be copied with its pictures",
                        "name it from the input's folder, as pictures/sign.jpg");
     if (isWebAddress(name))
         return refused("the picture " + shown + " is an address on the web, which is not fetched",
@@ -121,8 +121,8 @@ PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::st
                        std::strerror(errno));
     const dev_t device = status.st_dev;
     for (std::size_t i = 0; i + 1 < components.size(); ++i) {
-        Descriptor next(::openat(directory.Get(), components[i].c_str(),
-                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        Descriptor next(
+            ::openat(directory.Get(), components[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next.Valid()) {
             const int error = errno;
             if (error == ENOENT)
@@ -150,8 +150,9 @@ PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::st
             return refused("the picture " + shown + " is missing from the input's folder",
                            "put the picture beside the input, or correct its name (capitals count)");
         if (error == ELOOP)
-            return refused("the picture " + shown + " is a symbolic link; pictures are read only as files in the "
-                                                    "input's folder",
+            return refused("the picture " + shown +
+                               " is a symbolic link; pictures are read only as files in the "
+                               "input's folder",
                            "copy the picture itself into the input's folder");
         return refused("the picture " + shown + " cannot be read: " + std::strerror(error));
     }

@@ -30,8 +30,7 @@ struct PictureBytes
 // absolute, a web address, climbs out with "..", passes a symbolic link or another
 // file system, is no regular file, or holds more than maxBytes. folder is none for
 // an input read from a descriptor, which has no folder to look in.
-PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::string_view name,
-                               std::uint64_t maxBytes);
+PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::string_view name, std::uint64_t maxBytes);
 
 // A picture a workbook places on a row: drawn over it, or held in one of its cells.
 struct RowPicture

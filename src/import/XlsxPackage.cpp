@@ -126,8 +126,8 @@ void Budget::PictureBytes(const std::string& part, std::uint64_t bytes)
 {
     m_pictureBytes += bytes;
     if (m_pictureBytes > m_limits.workbookPictureBytes)
-        throw XlsxError("the pictures of the questions come to more than " +
-                        SizeText(m_limits.workbookPictureBytes) + " at " + part + "; the file is not read further");
+        throw XlsxError("the pictures of the questions come to more than " + SizeText(m_limits.workbookPictureBytes) +
+                        " at " + part + "; the file is not read further");
 }
 
 struct Package::Archive
@@ -168,8 +168,8 @@ void Package::Parse(const std::string& name, PartHandler& handler) const
     if (index < 0)
         throw XlsxError("not an xlsx workbook: " + name + " is missing");
     zip_stat_t stat;
-    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
-        (stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > m_budget.UnpackedLeft())
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0 &&
+        stat.size > m_budget.UnpackedLeft())
         throw XlsxError(name + " says it unpacks to " + SizeText(stat.size) + ", more than the " +
                         SizeText(m_budget.Limits().workbookBytes) + " a workbook may hold");
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
@@ -237,8 +237,8 @@ PartBytes Package::Read(const std::string& name, std::uint64_t maxBytes) const
         return result;
     }
     zip_stat_t stat;
-    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
-        (stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > maxBytes) {
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0 &&
+        stat.size > maxBytes) {
         result.fault = PartBytes::Fault::TooLarge;
         return result;
     }

@@ -452,8 +452,8 @@ RowPicture SheetPictures::picture(SourcePlace place, std::string what, const std
             result.suggestion = "insert the picture again";
             break;
         case PartBytes::Fault::TooLarge:
-            result.error = what + " (" + *part + ") unpacks to more than the " + SizeText(maxBytes) +
-                           " a picture may hold";
+            result.error =
+                what + " (" + *part + ") unpacks to more than the " + SizeText(maxBytes) + " a picture may hold";
             result.suggestion = "insert the picture smaller (a screen shows at most 3840 x 2160 pixels)";
             break;
         case PartBytes::Fault::Damaged:

@@ -151,8 +151,8 @@ public:
     using RowSink = XlsxReader::RowSink;
     SheetHandler(const SharedStringsHandler& shared, const StylesHandler& styles, bool date1904, Budget& budget,
                  xlsx::SheetPictures& pictures, MessageLog& log, const RowSink& sink)
-        : m_shared(shared), m_styles(styles), m_date1904(date1904), m_budget(budget), m_pictures(pictures),
-          m_log(log), m_sink(sink)
+        : m_shared(shared), m_styles(styles), m_date1904(date1904), m_budget(budget), m_pictures(pictures), m_log(log),
+          m_sink(sink)
     {}
 
     void Start(std::string_view name, const char** attributes) override

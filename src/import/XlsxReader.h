@@ -4,8 +4,8 @@
 
 // Office Open XML workbooks (.xlsx) as Excel and WPS write them: the first sheet or
 // one named, shared and inline strings, numbers as the text they show, empty rows
-// skipped, and the pictures placed on the questions' rows (see XlsxPictures.h). libzip opens the package, expat reads its XML as it streams out, so that
-// no part is held whole in memory.
+// skipped, and the pictures placed on the questions' rows (see XlsxPictures.h). libzip opens the package, expat reads
+// its XML as it streams out, so that no part is held whole in memory.
 
 #include "Pictures.h"
 #include "SourceRecord.h"

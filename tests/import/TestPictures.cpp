@@ -31,7 +31,8 @@ std::string describe(const Imported& imported)
 {
     std::string text = "lines and pictures:\n";
     for (std::size_t i = 0; i < imported.lines.size(); ++i)
-        text += "  " + imported.lines[i] + "  [" + imported.pictures[i].substr(0, imported.pictures[i].find(':')) + "]\n";
+        text +=
+            "  " + imported.lines[i] + "  [" + imported.pictures[i].substr(0, imported.pictures[i].find(':')) + "]\n";
     return text + "messages:\n" + AllMessages(imported);
 }
 
@@ -95,7 +96,8 @@ TEST_P(SavedWorkbooks, GiveEachQuestionThePictureOnItsRow)
         EXPECT_EQ(imported.pictures[i], c.pictures[i] + ": " + expected) << "question " << i + 1;
     }
     EXPECT_EQ(imported.lines[0].rfind("这个标志是什么意思？驾驶机动车在道路上行驶", 0), 0U) << describe(imported);
-    EXPECT_EQ(imported.lines[1], "仪表盘上亮起的这个灯表示什么？■Ａ.机油压力低||Ｂ.安全带未系||Ｃ.发动机故障||Ｄ.远光灯开启■发动机故障");
+    EXPECT_EQ(imported.lines[1],
+              "仪表盘上亮起的这个灯表示什么？■Ａ.机油压力低||Ｂ.安全带未系||Ｃ.发动机故障||Ｄ.远光灯开启■发动机故障");
     for (const std::string& message : c.messages)
         EXPECT_TRUE(HasMessage(imported, message)) << "missing: " << message << "\n" << describe(imported);
     std::size_t faults = 0;
@@ -157,11 +159,14 @@ std::string relationships(const std::vector<std::array<std::string, 3>>& entries
 
 std::string anchor(int column, int row, const std::string& embed, const std::string& kind = "twoCellAnchor")
 {
-    const std::string from = "<xdr:from><xdr:col>" + std::to_string(column) + "</xdr:col><xdr:colOff>0</xdr:colOff>"
-                             "<xdr:row>" + std::to_string(row) + "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>";
+    const std::string from = "<xdr:from><xdr:col>" + std::to_string(column) +
+                             "</xdr:col><xdr:colOff>0</xdr:colOff>"
+                             "<xdr:row>" +
+                             std::to_string(row) + "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>";
     return "<xdr:" + kind + ">" + (kind == "absoluteAnchor" ? "<xdr:pos x=\"0\" y=\"0\"/>" : from) +
            "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"2\" name=\"Picture 1\"/></xdr:nvPicPr><xdr:blipFill><a:blip "
-           "r:embed=\"" + embed + "\"/></xdr:blipFill></xdr:pic><xdr:clientData/></xdr:" + kind + ">";
+           "r:embed=\"" +
+           embed + "\"/></xdr:blipFill></xdr:pic><xdr:clientData/></xdr:" + kind + ">";
 }
 
 // A header on row 1, questions on rows 2 to 4, the sheet's drawing holding anchors,
@@ -174,14 +179,16 @@ Parts bookWith(const std::string& anchors, const std::string& drawingRels, Parts
                               inlineCell("E1", "图片") + "</row>" + questionRow(2) + questionRow(3, row3Extra) +
                               questionRow(4) + "</sheetData></worksheet>";
     Parts parts = {
-        {"xl/workbook.xml", std::string(kHead) + "<workbook><sheets><sheet name=\"题库\" r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels",
-         std::string(kHead) + "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" "
-                              "Target=\"worksheets/sheet1.xml\"/>" + workbookRels + "</Relationships>"},
+        {"xl/workbook.xml",
+         std::string(kHead) + "<workbook><sheets><sheet name=\"题库\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels", std::string(kHead) +
+                                           "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" "
+                                           "Target=\"worksheets/sheet1.xml\"/>" +
+                                           workbookRels + "</Relationships>"},
         {"xl/worksheets/sheet1.xml", sheet},
         {"xl/worksheets/_rels/sheet1.xml.rels", relationships({{"rId1", kDrawingType, "../drawings/drawing1.xml"}})},
-        {"xl/drawings/drawing1.xml", std::string(kHead) + "<xdr:wsDr xmlns:xdr=\"x\" xmlns:a=\"a\" xmlns:r=\"r\">" +
-                                         anchors + "</xdr:wsDr>"},
+        {"xl/drawings/drawing1.xml",
+         std::string(kHead) + "<xdr:wsDr xmlns:xdr=\"x\" xmlns:a=\"a\" xmlns:r=\"r\">" + anchors + "</xdr:wsDr>"},
         {"xl/drawings/_rels/drawing1.xml.rels", drawingRels},
         {"xl/media/image1.png", kPng},
     };
@@ -263,14 +270,15 @@ INSTANTIATE_TEST_SUITE_P(
                          {"", "", ""},
                          "in:F3: error: row 3 has 2 pictures (the picture drawn over F3, the picture drawn over H3), "
                          "but a question shows one; keep one picture on the question's row"},
-        MistakenWorkbook{"drawnAndInACell",
-                         bookWith(anchor(5, 2, "rId1"), kImage1,
-                                  {{"xl/cellimages.xml", kCellImages}, {"xl/_rels/cellimages.xml.rels",
-                                                                        relationships({{"rId1", kImageType, "media/image1.png"}})}},
-                                  dispimg("ID_A1")),
-                         {"", "", ""},
-                         "in:F3: error: row 3 has 2 pictures (the picture drawn over F3, the picture in cell E3), but "
-                         "a question shows one; keep one picture on the question's row"},
+        MistakenWorkbook{
+            "drawnAndInACell",
+            bookWith(anchor(5, 2, "rId1"), kImage1,
+                     {{"xl/cellimages.xml", kCellImages},
+                      {"xl/_rels/cellimages.xml.rels", relationships({{"rId1", kImageType, "media/image1.png"}})}},
+                     dispimg("ID_A1")),
+            {"", "", ""},
+            "in:F3: error: row 3 has 2 pictures (the picture drawn over F3, the picture in cell E3), but "
+            "a question shows one; keep one picture on the question's row"},
         MistakenWorkbook{"onTheHeaderRow",
                          bookWith(anchor(0, 0, "rId1"), kImage1),
                          {"", "", ""},
@@ -281,13 +289,13 @@ INSTANTIATE_TEST_SUITE_P(
                          {"", "", ""},
                          "in:B10: warning: the picture drawn over B10 (xl/media/image1.png) is on an empty row and "
                          "belongs to no question; it is left out; move it onto its question's row, or delete it"},
-        MistakenWorkbook{"atAFixedPosition",
-                         bookWith(anchor(0, 0, "rId1", "absoluteAnchor") + anchor(4, 3, "rId1", "oneCellAnchor"),
-                                  kImage1),
-                         {"", "", "xl/media/image1.png"},
-                         "in: warning: the picture \"Picture 1\" of xl/drawings/drawing1.xml (xl/media/image1.png) is "
-                         "placed at a fixed position, over no cell, and belongs to no question; it is left out; move "
-                         "it onto its question's row, or delete it"},
+        MistakenWorkbook{
+            "atAFixedPosition",
+            bookWith(anchor(0, 0, "rId1", "absoluteAnchor") + anchor(4, 3, "rId1", "oneCellAnchor"), kImage1),
+            {"", "", "xl/media/image1.png"},
+            "in: warning: the picture \"Picture 1\" of xl/drawings/drawing1.xml (xl/media/image1.png) is "
+            "placed at a fixed position, over no cell, and belongs to no question; it is left out; move "
+            "it onto its question's row, or delete it"},
         MistakenWorkbook{"mediaThatIsAZipBomb",
                          bookWith(anchor(4, 2, "rId1"), relationships({{"rId1", kImageType, "../media/image2.png"}}),
                                   {{"xl/media/image2.png", kBomb}}),
@@ -296,14 +304,15 @@ INSTANTIATE_TEST_SUITE_P(
                          "100000 bytes a picture may hold; insert the picture smaller (a screen shows at most 3840 x "
                          "2160 pixels)",
                          limitsWith([](ReadLimits& l) { l.pictureBytes = 100000; })},
-        MistakenWorkbook{"dispimgOfNoPicture",
-                         bookWith("", kImage1,
-                                  {{"xl/cellimages.xml", kCellImages}, {"xl/_rels/cellimages.xml.rels",
-                                                                        relationships({{"rId1", kImageType, "media/image1.png"}})}},
-                                  dispimg("ID_NOT_THERE")),
-                         {"", "", ""},
-                         "in:E3: error: the picture in cell E3 (=DISPIMG) names picture \"ID_NOT_THERE\", which "
-                         "xl/cellimages.xml does not hold; insert the picture again, in the workbook itself"},
+        MistakenWorkbook{
+            "dispimgOfNoPicture",
+            bookWith("", kImage1,
+                     {{"xl/cellimages.xml", kCellImages},
+                      {"xl/_rels/cellimages.xml.rels", relationships({{"rId1", kImageType, "media/image1.png"}})}},
+                     dispimg("ID_NOT_THERE")),
+            {"", "", ""},
+            "in:E3: error: the picture in cell E3 (=DISPIMG) names picture \"ID_NOT_THERE\", which "
+            "xl/cellimages.xml does not hold; insert the picture again, in the workbook itself"},
         MistakenWorkbook{"targetOutsideThePackage",
                          bookWith(anchor(4, 2, "rId1"), relationships({{"rId1", kImageType, "../../../x.png"}})),
                          {"", "", ""},
@@ -458,17 +467,19 @@ TEST_F(PictureFiles, AnErrorIsAtTheRecordsLineAndAWorkbookColumnNamesFilesToo)
                                        "(line 3); put the picture beside the input, or correct its name (capitals "
                                        "count)"});
 
-    const std::string sheet =
-        "<row r=\"1\">" + inlineCell("A1", "Question") + inlineCell("B1", "A") + inlineCell("C1", "B") +
-        inlineCell("D1", "Answer") + inlineCell("E1", "Picture") + "</row>" + "<row r=\"2\">" +
-        inlineCell("A2", "Which sign?") + inlineCell("B2", "Stop") + inlineCell("C2", "Yield") +
-        inlineCell("D2", "A") + inlineCell("E2", "stop.png") + "</row>";
+    const std::string sheet = "<row r=\"1\">" + inlineCell("A1", "Question") + inlineCell("B1", "A") +
+                              inlineCell("C1", "B") + inlineCell("D1", "Answer") + inlineCell("E1", "Picture") +
+                              "</row>" + "<row r=\"2\">" + inlineCell("A2", "Which sign?") + inlineCell("B2", "Stop") +
+                              inlineCell("C2", "Yield") + inlineCell("D2", "A") + inlineCell("E2", "stop.png") +
+                              "</row>";
     const Parts parts = {
-        {"xl/workbook.xml", std::string(kHead) + "<workbook><sheets><sheet name=\"s\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/workbook.xml",
+         std::string(kHead) + "<workbook><sheets><sheet name=\"s\" r:id=\"rId1\"/></sheets></workbook>"},
         {"xl/_rels/workbook.xml.rels", relationships({{"rId1", "x/worksheet", "worksheets/sheet1.xml"}})},
-        {"xl/worksheets/sheet1.xml", std::string(kHead) + "<worksheet><sheetData>" + sheet + "</sheetData></worksheet>"}};
-    const Imported book = ImportWith(muhe::import::XlsxReader(options()),
-                                     makePackage(m_folder.path() / "book.xlsx", parts));
+        {"xl/worksheets/sheet1.xml",
+         std::string(kHead) + "<worksheet><sheetData>" + sheet + "</sheetData></worksheet>"}};
+    const Imported book =
+        ImportWith(muhe::import::XlsxReader(options()), makePackage(m_folder.path() / "book.xlsx", parts));
     EXPECT_EQ(book.pictures, std::vector<std::string>{"stop.png: " + kPng + "stop"}) << describe(book);
 }
 

@@ -1239,8 +1239,9 @@ TEST_F(BankTool, PicturesAreFoundBesideTheInput)
 {
     fs::create_directory(path("题库"));
     write("题库/stop.png", "\x89PNG\r\n\x1a\n");
-    const std::string csv = write("题库/标志.csv", "题目,A,B,答案,图片\r\n这个标志是什么意思？,停车让行,减速让行,A,stop.png\r\n"
-                                                   "这个呢？,注意行人,前方学校,B,school.png\r\n");
+    const std::string csv =
+        write("题库/标志.csv", "题目,A,B,答案,图片\r\n这个标志是什么意思？,停车让行,减速让行,A,stop.png\r\n"
+                               "这个呢？,注意行人,前方学校,B,school.png\r\n");
     const ToolRun check = run({"check", csv, "--summary"});
     EXPECT_EQ(check.out.substr(0, 20), "usable=1\nleft-out=1\n") << check.out << check.err;
     EXPECT_NE(check.err.find(csv + ":3:18: error: the picture \"school.png\" is missing from the input's folder"),
