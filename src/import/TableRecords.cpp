@@ -251,7 +251,7 @@ void TableRecords::takePicture(SourceRecord& record, const Field* named, std::ve
             list += (list.empty() ? "" : ", ") + picture.what;
         if (named != nullptr)
             list += ", and the picture column names \"" + std::string(TrimBlanks(named->text, true)) + "\"";
-        SourcePlace place = pictures.empty() ? named->start : pictures.front().place;
+        SourcePlace place = !pictures.empty() ? pictures.front().place : record.place;
         if (place.line != record.place.line)
             place = record.place;
         m_log.Add(place, Level::Error, "two pictures",

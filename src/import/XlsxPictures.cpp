@@ -316,8 +316,9 @@ std::pair<std::optional<std::string>, std::string> mediaOf(const PicElement& pic
 } // namespace
 
 SheetPictures::SheetPictures(const Package& package, const RelationshipsHandler& workbook, const std::string& sheetPart,
-                             Budget& budget, MessageLog& log)
-    : m_package(package), m_budget(budget), m_log(log)
+                             const std::string& sheetName, Budget& budget, MessageLog& log)
+    : m_package(package), m_sheet(sheetName.empty() ? std::string() : " on sheet \"" + sheetName + "\""),
+      m_budget(budget), m_log(log)
 {
     const RelationshipsHandler sheet = relationshipsOf(package, sheetPart);
     for (const Relationship& relationship : sheet.relationships) {
@@ -343,7 +344,7 @@ void SheetPictures::readDrawing(const std::string& drawingPart)
         auto [part, fault] = mediaOf(found.pic, drawingPart, relationships);
         if (!found.row || !found.column || *found.column >= kMaxColumns) {
             RowPicture loose;
-            loose.what = "the picture \"" + found.pic.name + "\" of " + drawingPart;
+            loose.what = "the picture \"" + found.pic.name + "\" of " + drawingPart + m_sheet;
             loose.name = part.value_or("");
             ReportUnusedPicture(m_log, loose, "is placed at a fixed position, over no cell,");
             continue;
@@ -351,7 +352,7 @@ void SheetPictures::readDrawing(const std::string& drawingPart)
         Drawn drawn;
         drawn.place = {*found.row + 1, *found.column + 1};
         drawn.place.cell = true;
-        drawn.what = "the picture drawn over " + CellName(*found.column + 1, *found.row + 1);
+        drawn.what = "the picture drawn over " + CellName(*found.column + 1, *found.row + 1) + m_sheet;
         drawn.part = std::move(part);
         drawn.fault = std::move(fault);
         m_drawn.emplace(*found.row + 1, std::move(drawn));
@@ -493,7 +494,7 @@ std::optional<RowPicture> SheetPictures::InFormula(const std::string& formula, s
     const std::string id = close == std::string::npos ? std::string() : formula.substr(open + 1, close - open - 1);
     SourcePlace place{row, column};
     place.cell = true;
-    std::string what = "the picture in cell " + CellName(column, row);
+    std::string what = "the picture in cell " + CellName(column, row) + m_sheet;
     const auto found = m_cellImages.find(id);
     if (found == m_cellImages.end()) {
         const std::string fault =
@@ -512,7 +513,7 @@ std::optional<RowPicture> SheetPictures::InValueMetadata(std::size_t vm, std::si
     SourcePlace place{row, column};
     place.cell = true;
     const auto& [part, fault] = *m_valueImages[vm - 1];
-    return picture(place, "the picture in cell " + CellName(column, row), part, fault);
+    return picture(place, "the picture in cell " + CellName(column, row) + m_sheet, part, fault);
 }
 
 void SheetPictures::Finish()

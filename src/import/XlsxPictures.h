@@ -29,9 +29,10 @@ class SheetPictures final
 {
 public:
     // workbook: the workbook's relationships, which lead to xl/cellimages.xml and the
-    // rich data parts.
+    // rich data parts. sheetName: the sheet's, for the messages of a workbook of several
+    // sheets, else empty.
     SheetPictures(const Package& package, const RelationshipsHandler& workbook, const std::string& sheetPart,
-                  Budget& budget, MessageLog& log);
+                  const std::string& sheetName, Budget& budget, MessageLog& log);
 
     // The pictures drawn over row, taken out. Those drawn over rows before it, which
     // the sheet does not write, are reported as on no question's row.
@@ -59,6 +60,7 @@ private:
                        const std::string& fault) const;
 
     const Package& m_package;
+    std::string m_sheet; // " on sheet \"题库\"", or empty
     Budget& m_budget;
     MessageLog& m_log;
     std::multimap<std::size_t, Drawn> m_drawn; // by row

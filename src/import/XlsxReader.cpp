@@ -376,7 +376,9 @@ void XlsxReader::ReadRows(std::string_view bytes, MessageLog& log, const RowSink
         const std::string stylesPart = partOf("/styles", "xl/styles.xml");
         if (package.Has(stylesPart))
             package.Parse(stylesPart, styles);
-        xlsx::SheetPictures pictures(package, relations, *sheetPart, budget, log);
+        // A workbook of several sheets names the sheet of a picture, which its cell alone does not.
+        xlsx::SheetPictures pictures(package, relations, *sheetPart,
+                                     workbook.sheets.size() > 1 ? chosen->first : std::string(), budget, log);
         SheetHandler sheet(shared, styles, workbook.date1904, budget, pictures, log, row);
         package.Parse(*sheetPart, sheet);
         pictures.Finish();

@@ -334,6 +334,23 @@ INSTANTIATE_TEST_SUITE_P(
                          "hold: the file is damaged; insert the picture again"}),
     [](const testing::TestParamInfo<MistakenWorkbook>& info) { return info.param.name; });
 
+// In a workbook of several sheets a picture's place names its sheet too.
+TEST(WorkbookPictures, ThePlaceNamesTheSheetOfAWorkbookOfSeveral)
+{
+    muhe::test::TestFolder folder("muhe-pictures");
+    Parts parts = bookWith(anchor(0, 0, "rId1"), kImage1);
+    parts[0].second = std::string(kHead) + "<workbook><sheets><sheet name=\"说明\" r:id=\"rId1\"/>"
+                                           "<sheet name=\"题库\" r:id=\"rId1\"/></sheets></workbook>";
+    ReadOptions options;
+    options.sheet = "题库";
+    const Imported imported =
+        ImportWith(muhe::import::XlsxReader(options), makePackage(folder.path() / "book.xlsx", parts));
+    EXPECT_EQ(imported.messages,
+              std::vector<std::string>{"in:A1: warning: the picture drawn over A1 on sheet \"题库\" "
+                                       "(xl/media/image1.png) is on the header row and belongs to no question; it is "
+                                       "left out; move it onto its question's row, or delete it"});
+}
+
 // Past the workbook's limits the file is refused whole, as for its text.
 TEST(HostileWorkbookPictures, PastTheWorkbooksLimitsAreRefusedWhole)
 {
