@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace muhe::stats {
 namespace {
@@ -26,7 +25,7 @@ struct Accumulator
 {
     std::int64_t newestStarted = INT64_MIN;
     int key = -1;
-    std::unordered_set<int> keys;
+    unsigned keys = 0; // bit key + 1 for each key seen
     double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
     std::vector<Pair> pairs;
     std::vector<std::int32_t> times;
@@ -73,7 +72,7 @@ StatsReport AnalyseStats(const StatsData& data, const AnalysisSettings& settings
         for (std::uint32_t a = test.firstAnswer; a < test.firstAnswer + test.answerCount; ++a) {
             const StatsAnswer& answer = data.answers[a];
             Accumulator& item = items[answer.question];
-            item.keys.insert(answer.key);
+            item.keys |= 1U << static_cast<unsigned>(std::clamp<int>(answer.key + 1, 0, 31));
             if (test.started >= item.newestStarted) {
                 item.newestStarted = test.started;
                 item.key = answer.key;
@@ -101,9 +100,9 @@ StatsReport AnalyseStats(const StatsData& data, const AnalysisSettings& settings
             const int x = isRight(answer) ? 1 : 0;
             ++figure.drawn;
             figure.right += x;
-            const std::size_t slot =
-                answer.chosen >= 0 && answer.chosen < kShownAnswers ? static_cast<std::size_t>(answer.chosen)
-                                                                    : kShownAnswers;
+            const std::size_t slot = answer.chosen >= 0 && answer.chosen < kShownAnswers
+                                         ? static_cast<std::size_t>(answer.chosen)
+                                         : kShownAnswers;
             ++figure.choices[slot];
             item.times.push_back(answer.milliseconds);
             if (usable) {
@@ -126,15 +125,15 @@ StatsReport AnalyseStats(const StatsData& data, const AnalysisSettings& settings
             continue;
         figure.question = q;
         figure.key = item.key;
-        figure.keysSeen = static_cast<int>(item.keys.size());
+        figure.keysSeen = __builtin_popcount(item.keys);
         figure.facility = static_cast<double>(figure.right) / figure.drawn;
         std::vector<std::int32_t>& times = item.times;
         std::sort(times.begin(), times.end());
         const std::size_t middle = times.size() / 2;
-        figure.medianMilliseconds = times.size() % 2 == 1
-                                        ? times[middle]
-                                        : static_cast<std::int32_t>(
-                                              (static_cast<std::int64_t>(times[middle - 1]) + times[middle]) / 2);
+        figure.medianMilliseconds =
+            times.size() % 2 == 1
+                ? times[middle]
+                : static_cast<std::int32_t>((static_cast<std::int64_t>(times[middle - 1]) + times[middle]) / 2);
         if (item.n >= settings.minimumAnswers) {
             const double vx = item.sxx - item.sx * item.sx / item.n;
             const double vy = item.syy - item.sy * item.sy / item.n;
@@ -162,17 +161,19 @@ StatsReport AnalyseStats(const StatsData& data, const AnalysisSettings& settings
                     if (pairs[i].chosen >= 0 && pairs[i].chosen < kShownAnswers)
                         ++chosen[static_cast<std::size_t>(pairs[i].chosen)];
                 for (int c = 0; c < kShownAnswers; ++c)
-                    if (c != figure.key && chosen[static_cast<std::size_t>(c)] > chosen[static_cast<std::size_t>(figure.key)])
+                    if (c != figure.key &&
+                        chosen[static_cast<std::size_t>(c)] > chosen[static_cast<std::size_t>(figure.key)])
                         figure.flags |= MaybeWrongKey;
             }
         }
         report.questions.push_back(figure);
     }
-    std::sort(report.questions.begin(), report.questions.end(), [&](const QuestionFigures& a, const QuestionFigures& b) {
-        if (a.facility != b.facility)
-            return a.facility < b.facility;
-        return data.questions[a.question].identity < data.questions[b.question].identity;
-    });
+    std::sort(report.questions.begin(), report.questions.end(),
+              [&](const QuestionFigures& a, const QuestionFigures& b) {
+                  if (a.facility != b.facility)
+                      return a.facility < b.facility;
+                  return data.questions[a.question].identity < data.questions[b.question].identity;
+              });
 
     for (std::uint64_t identity : settings.bankQuestions) {
         const auto found = data.questionIndex.find(identity);

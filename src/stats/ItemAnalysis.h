@@ -97,7 +97,7 @@ struct StatsReport
 {
     std::int32_t tests = 0;
     std::int32_t finished = 0;
-    std::int32_t abandoned = 0;  // to idle
+    std::int32_t abandoned = 0; // to idle
     std::int32_t restarted = 0;
     std::int32_t unfinished = 0; // never ended: the program ended first
     std::int64_t answers = 0;

@@ -5,6 +5,7 @@
 #include "stats/Sqlite.h"
 #include "stats/StatsStore.h"
 
+#include <climits>
 #include <sqlite3.h>
 
 namespace muhe::stats {
@@ -13,23 +14,24 @@ void ReadStatsFile(const std::string& path, StatsData& into)
 {
     Database db(path, SQLITE_OPEN_READONLY);
     sqlite3_busy_timeout(db.handle(), 2000);
+    // Mapped rather than read page by page: a year's store is read whole for a report.
+    db.exec("PRAGMA mmap_size=268435456");
     const std::int64_t version = db.integer("PRAGMA user_version");
-    if (version != kStoreVersion ||
-        db.integer("SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN "
-                   "('banks','questions','tests','answers')") != 4)
-        throw StoreError(StoreError::Kind::Foreign, path + ": not a statistics store of version " +
-                                                        std::to_string(kStoreVersion));
+    if (version != kStoreVersion || db.integer("SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN "
+                                               "('banks','questions','tests','answers')") != 4)
+        throw StoreError(StoreError::Kind::Foreign,
+                         path + ": not a statistics store of version " + std::to_string(kStoreVersion));
     // One read transaction, so that a recorder writing meanwhile shows one moment.
     db.exec("BEGIN");
 
-    // The file's question ids to indexes of the merged list.
-    std::unordered_map<std::int64_t, std::uint32_t> questionOf;
+    // The file's question ids (small numbers from 1) to indexes of the merged list.
+    constexpr std::uint32_t kNone = UINT32_MAX;
+    std::vector<std::uint32_t> questionOf;
     {
         Statement questions(db, "SELECT id, identity, text, answers FROM questions");
         while (questions.step()) {
             const auto identity = static_cast<std::uint64_t>(questions.integer(1));
-            auto [at, added] =
-                into.questionIndex.emplace(identity, static_cast<std::uint32_t>(into.questions.size()));
+            auto [at, added] = into.questionIndex.emplace(identity, static_cast<std::uint32_t>(into.questions.size()));
             if (added) {
                 StatsQuestion question;
                 question.identity = identity;
@@ -42,11 +44,18 @@ void ReadStatsFile(const std::string& path, StatsData& into)
                 question.answers.push_back(answers.substr(from));
                 into.questions.push_back(std::move(question));
             }
-            questionOf.emplace(questions.integer(0), at->second);
+            const std::int64_t id = questions.integer(0);
+            if (id < 0 || id > (std::int64_t{1} << 24))
+                throw StoreError(StoreError::Kind::Corrupt, path + ": a question numbered " + std::to_string(id));
+            if (static_cast<std::size_t>(id) >= questionOf.size())
+                questionOf.resize(static_cast<std::size_t>(id) + 1, kNone);
+            questionOf[static_cast<std::size_t>(id)] = at->second;
         }
     }
 
     const std::size_t firstTest = into.tests.size();
+    into.tests.reserve(firstTest + static_cast<std::size_t>(db.integer("SELECT max(id) FROM tests")));
+    into.answers.reserve(into.answers.size() + static_cast<std::size_t>(db.integer("SELECT count(*) FROM answers")));
     std::vector<std::int64_t> testIds;
     {
         Statement tests(db, "SELECT id, started, utc_offset, length, outcome, score FROM tests ORDER BY id");
@@ -75,16 +84,17 @@ void ReadStatsFile(const std::string& path, StatsData& into)
         }
         if (t == testIds.size() || testIds[t] != testId)
             continue; // an answer without its test cannot be placed
-        const auto question = questionOf.find(answers.integer(1));
-        if (question == questionOf.end())
-            continue;
+        const std::int64_t questionId = answers.integer(1);
+        if (questionId < 0 || static_cast<std::size_t>(questionId) >= questionOf.size() ||
+            questionOf[static_cast<std::size_t>(questionId)] == kNone)
+            continue; // an answer to a question the file does not hold
         StatsTest& test = into.tests[firstTest + t];
         if (first) {
             test.firstAnswer = static_cast<std::uint32_t>(into.answers.size());
             first = false;
         }
         StatsAnswer answer;
-        answer.question = question->second;
+        answer.question = questionOf[static_cast<std::size_t>(questionId)];
         answer.chosen = static_cast<std::int8_t>(answers.integer(2));
         answer.key = static_cast<std::int8_t>(answers.integer(3));
         answer.right = answers.integer(4) != 0;

@@ -26,6 +26,7 @@ std::int32_t systemOffsetMinutes(std::int64_t utc)
 
 StatsRecorder::StatsRecorder(RecorderOptions options) : m_options(std::move(options))
 {
+    m_reportedAt.fill(kNeverReported);
     if (!m_options.utcNow)
         m_options.utcNow = systemUtcNow;
     if (!m_options.utcOffsetMinutes)
@@ -59,8 +60,7 @@ void StatsRecorder::beginTest(const std::string& bankIdentity, std::int32_t leng
     post(Begin{bankIdentity, length, utc, m_options.utcOffsetMinutes(utc)});
 }
 
-void StatsRecorder::recordAnswer(const QuestionRecord& question, int chosenLine, bool right,
-                                 std::int32_t milliseconds)
+void StatsRecorder::recordAnswer(const QuestionRecord& question, int chosenLine, bool right, std::int32_t milliseconds)
 {
     post(Answer{question, chosenLine, right, milliseconds});
 }
@@ -72,6 +72,7 @@ void StatsRecorder::endTest(TestEnd how, std::int32_t score)
 
 void StatsRecorder::flush()
 {
+    post(Mark{}); // also waits for the opening, which comes before any note
     std::unique_lock<std::mutex> lock(m_mutex);
     const std::uint64_t target = m_posted;
     m_done.wait(lock, [&] { return m_written >= target; });
@@ -180,7 +181,7 @@ void StatsRecorder::write(Note& note)
             return;
         try {
             m_test = m_store->beginTest(begin->utc, begin->offset, begin->bank, begin->length);
-            m_failedInTest = false;
+
         } catch (const StoreError& error) {
             failed(error);
         }
@@ -210,9 +211,6 @@ void StatsRecorder::write(Note& note)
             return;
         try {
             m_store->endTest(test, end->utc, end->how, end->score);
-            // A whole test went in: a problem met again is reported again.
-            if (!m_failedInTest)
-                m_reported = 0;
         } catch (const StoreError& error) {
             failed(error);
         }
@@ -221,7 +219,6 @@ void StatsRecorder::write(Note& note)
 
 void StatsRecorder::failed(const StoreError& error)
 {
-    m_failedInTest = true;
     report(error);
     if (error.kind() == StoreError::Kind::Corrupt || error.kind() == StoreError::Kind::Foreign) {
         // Damaged while in use: set aside at once and begin anew.
@@ -233,6 +230,11 @@ void StatsRecorder::failed(const StoreError& error)
             report(asideError);
         }
         ensureOpen(true);
+    } else if (error.kind() == StoreError::Kind::Full) {
+        // The log holds many copies of the same few pages: moving them into the file
+        // and emptying the log often makes room for the next answers.
+        if (m_store)
+            m_store->checkpoint();
     } else if (error.kind() == StoreError::Kind::Unwritable) {
         m_store.reset(); // tried again at a later test
         m_test = 0;
@@ -241,10 +243,11 @@ void StatsRecorder::failed(const StoreError& error)
 
 void StatsRecorder::report(const StoreError& error)
 {
-    const unsigned bit = 1U << static_cast<unsigned>(error.kind());
-    if (m_reported & bit)
+    const std::int64_t now = m_options.utcNow();
+    std::int64_t& last = m_reportedAt[static_cast<std::size_t>(error.kind())];
+    if (last != kNeverReported && now - last < m_options.maintenanceIntervalSeconds)
         return;
-    m_reported |= bit;
+    last = now;
     if (m_options.problem)
         m_options.problem(StatsProblem{error.kind(), error.what()});
 }

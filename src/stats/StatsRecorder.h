@@ -12,7 +12,8 @@
 // the problem callback, once until a whole test is recorded again, and what cannot be written
 // is dropped:
 //  - a full disk, a lock held by another program, any other failure of a write: the
-//    note is dropped and the next one tried;
+//    note is dropped and the next one tried (on a full disk after a checkpoint that
+//    empties the log);
 //  - a folder or file that cannot be written: recording waits, and the store is
 //    tried again at the next test, at most once a minute;
 //  - a damaged file, or a database that is not a store of ours (another schema, a
@@ -23,6 +24,8 @@
 #include "quiz/QuestionRecord.h"
 #include "stats/StatsStore.h"
 
+#include <array>
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -99,11 +102,9 @@ private:
         std::int64_t utc;
     };
     struct Clear
-    {
-    };
+    {};
     struct Mark
-    {
-    };
+    {};
     using Note = std::variant<Begin, Answer, End, Clear, Mark>;
 
     void post(Note note);
@@ -130,9 +131,9 @@ private:
     std::int64_t m_nextMaintenance = 0;
     std::int64_t m_test = 0; // the store's id of the test under way; 0 when none is recorded
     std::int32_t m_position = 0;
-    // One bit per StoreError::Kind reported since the last test recorded whole.
-    unsigned m_reported = 0;
-    bool m_failedInTest = false;
+    // When each StoreError::Kind was last reported.
+    static constexpr std::int64_t kNeverReported = INT64_MIN;
+    std::array<std::int64_t, 6> m_reportedAt{};
 
     std::thread m_thread;
 };

@@ -256,6 +256,11 @@ std::int64_t StatsStore::trim(std::int64_t nowUtc, const StoreLimits& limits)
     return removed;
 }
 
+void StatsStore::checkpoint() noexcept
+{
+    sqlite3_wal_checkpoint_v2(m_db.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
 void StatsStore::beginBatch()
 {
     m_db.exec("BEGIN IMMEDIATE");

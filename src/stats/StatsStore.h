@@ -79,6 +79,9 @@ public:
     // Bytes of the pages in use (the file without its free pages).
     std::int64_t usedBytes();
 
+    // Moves the log into the file and empties it; failures are ignored (a full disk).
+    void checkpoint() noexcept;
+
     // Several calls in one transaction, for bulk loading.
     void beginBatch();
     void commitBatch();

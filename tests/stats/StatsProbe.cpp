@@ -79,7 +79,9 @@ int record(const std::string& path, int tests, int answers)
 int check(const std::string& path)
 {
     try {
-        { muhe::stats::StatsStore store(path); }
+        {
+            muhe::stats::StatsStore store(path);
+        }
         muhe::stats::StatsData data;
         muhe::stats::ReadStatsFile(path, data);
         int ended = 0;

@@ -163,7 +163,8 @@ TEST(ItemAnalysis, MaybeWrongKeyWhenThoseWhoDoWellElsewhereChooseAWrongAnswer)
         DataBuilder builder(3);
         for (const Group& group : c.groups)
             for (int t = 0; t < group.tests; ++t)
-                builder.test({{0, group.chosen, 0}, {1, group.rightOthers >= 1 ? 0 : 2, 0},
+                builder.test({{0, group.chosen, 0},
+                              {1, group.rightOthers >= 1 ? 0 : 2, 0},
                               {2, group.rightOthers >= 2 ? 0 : 2, 0}});
         const StatsReport report = AnalyseStats(builder.data(), AnalysisSettings{});
         EXPECT_EQ((FiguresOf(report, 0).flags & muhe::stats::MaybeWrongKey) != 0, c.flagged) << c.name;
@@ -182,9 +183,9 @@ TEST(ItemAnalysis, TooHardTooEasyAndTheMinimumOfAnswers)
         {20, 3, muhe::stats::TooHard}, // 0.15
         {20, 4, 0},                    // 0.20 is not below 0.20
         {20, 20, muhe::stats::TooEasy},
-        {20, 19, 0},   // 0.95 is not above 0.95
-        {19, 0, 0},    // too few answers for a verdict
-        {19, 19, 0},   //
+        {20, 19, 0},                    // 0.95 is not above 0.95
+        {19, 0, 0},                     // too few answers for a verdict
+        {19, 19, 0},                    //
         {40, 39, muhe::stats::TooEasy}, // 0.975
     };
     for (const Case& c : cases) {
@@ -236,13 +237,13 @@ TEST(ItemAnalysis, UseByLocalDayAndHourAndTheScores)
     const std::int32_t beijing = 480;
     DataBuilder builder(1);
     builder.test({{0, 0, 0}}, TestEnd::Finished, Utc(2026, 12, 14, 1, 30), beijing, 100); // 14th 09:30
-    builder.test({{0, 1, 0}}, TestEnd::Finished, Utc(2026, 12, 13, 16, 0), beijing, 0);  // 14th 00:00
+    builder.test({{0, 1, 0}}, TestEnd::Finished, Utc(2026, 12, 13, 16, 0), beijing, 0);   // 14th 00:00
     builder.test({{0, 1, 0}}, TestEnd::Abandoned, Utc(2026, 12, 13, 15, 59), beijing);    // 13th 23:59
     builder.test({}, TestEnd::Restarted, Utc(2026, 12, 13, 15, 0), beijing);              // 13th 23:00
     builder.test({{0, 0, 0}}, TestEnd::Finished, Utc(2026, 11, 15, 2, 0), beijing, 95);   // 15th 10:00, first day
     builder.test({{0, 0, 0}}, TestEnd::Finished, Utc(2026, 11, 14, 15, 59), beijing, 59); // 14th 23:59, outside
-    builder.test({{0, 0, 0}}, TestEnd::Finished, Utc(2026, 12, 14, 2, 0), 0, 90); // a kiosk on UTC: 14th 02:00
-    builder.unfinished(Utc(2026, 12, 14, 9, 0), beijing);                          // 14th 17:00, program ended
+    builder.test({{0, 0, 0}}, TestEnd::Finished, Utc(2026, 12, 14, 2, 0), 0, 90);         // a kiosk on UTC: 14th 02:00
+    builder.unfinished(Utc(2026, 12, 14, 9, 0), beijing);                                 // 14th 17:00, program ended
     const StatsReport report = AnalyseStats(builder.data(), settings);
 
     EXPECT_EQ(report.tests, 8);

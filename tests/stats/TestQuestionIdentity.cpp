@@ -31,11 +31,13 @@ std::string Line(const std::string& question, const std::vector<std::string>& an
 
 TEST(QuestionIdentity, SurvivesNewOrderAndLettersAndKeepsTheChosenAnswer)
 {
-    const auto first = IdentifyQuestion(ParseQuestionRecord(Line(kQuestion, {kBeijing, kShanghai, kGuangzhou}, kBeijing)));
-    const auto moved = IdentifyQuestion(ParseQuestionRecord(Line(kQuestion, {kGuangzhou, kBeijing, kShanghai}, kBeijing)));
-    const auto spaced = IdentifyQuestion(
-        ParseQuestionRecord("  " + kQuestion + " " + kSquare + " \xA3\xC1. " + kShanghai + " || \xA3\xC2." + kBeijing +
-                            "||" + kGuangzhou + kSquare + kBeijing));
+    const auto first =
+        IdentifyQuestion(ParseQuestionRecord(Line(kQuestion, {kBeijing, kShanghai, kGuangzhou}, kBeijing)));
+    const auto moved =
+        IdentifyQuestion(ParseQuestionRecord(Line(kQuestion, {kGuangzhou, kBeijing, kShanghai}, kBeijing)));
+    const auto spaced =
+        IdentifyQuestion(ParseQuestionRecord("  " + kQuestion + " " + kSquare + " \xA3\xC1. " + kShanghai +
+                                             " || \xA3\xC2." + kBeijing + "||" + kGuangzhou + kSquare + kBeijing));
     EXPECT_EQ(first.identity, moved.identity);
     EXPECT_EQ(first.identity, spaced.identity);
     EXPECT_EQ(first.answers, moved.answers);
@@ -66,8 +68,8 @@ TEST(QuestionIdentity, ACorrectedKeyKeepsTheQuestionAndChangedWordsMakeANewOne)
             .identity);
     identities.insert(IdentifyQuestion(ParseQuestionRecord(Line(kQuestion, {kBeijing, kShanghai}, kBeijing))).identity);
     // The answers' boundaries count: 北京|上海 is not 北|京上海.
-    identities.insert(IdentifyQuestion(ParseQuestionRecord(
-                                           Line(kQuestion, {"\xB1\xB1", "\xBE\xA9" + kShanghai, kGuangzhou}, "\xB1\xB1")))
+    identities.insert(IdentifyQuestion(ParseQuestionRecord(Line(
+                                           kQuestion, {"\xB1\xB1", "\xBE\xA9" + kShanghai, kGuangzhou}, "\xB1\xB1")))
                           .identity);
     EXPECT_EQ(identities.size(), 5U);
 }
@@ -77,7 +79,8 @@ TEST(QuestionIdentity, StaysTheSameAcrossVersions)
     // The store keeps these numbers for years: the formula must never change. The value
     // is SHA-256 over the length-prefixed (64-bit little-endian) question and sorted
     // answers, computed independently with Python's hashlib.
-    const auto identity = IdentifyQuestion(ParseQuestionRecord(Line(kQuestion, {kBeijing, kShanghai, kGuangzhou}, kBeijing)));
+    const auto identity =
+        IdentifyQuestion(ParseQuestionRecord(Line(kQuestion, {kBeijing, kShanghai, kGuangzhou}, kBeijing)));
     EXPECT_EQ(identity.identity, 0x3b81447c6cf9781aULL);
 }
 

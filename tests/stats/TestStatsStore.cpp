@@ -139,8 +139,8 @@ TEST(StatsRecorder, ANewBankKeepsTheFiguresOfTheQuestionsThatStay)
     const QuestionRecord first = ParseQuestionRecord(oldBank[0]);
     std::string reordered = first.question + "\xA1\xF6";
     for (std::size_t i = first.answers.size(); i-- > 0;)
-        reordered += muhe::AnswerPrefix(first.answers.size() - 1 - i) +
-                     muhe::RemoveAnswerPrefixes(first.answers[i]) + (i ? "||" : "");
+        reordered += muhe::AnswerPrefix(first.answers.size() - 1 - i) + muhe::RemoveAnswerPrefixes(first.answers[i]) +
+                     (i ? "||" : "");
     reordered += "\xA1\xF6" + first.rightAnswer;
     const std::vector<std::string> newBank{oldBank[3], oldBank[2], reordered, "X" + oldBank[1], Lines(5, 3)[4]};
     {
