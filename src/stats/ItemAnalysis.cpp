@@ -18,7 +18,7 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 struct Pair
 {
     float rest;
-    std::int8_t chosen;
+    std::int16_t chosen;
 };
 
 struct Accumulator

@@ -95,8 +95,8 @@ void ReadStatsFile(const std::string& path, StatsData& into)
         }
         StatsAnswer answer;
         answer.question = questionOf[static_cast<std::size_t>(questionId)];
-        answer.chosen = static_cast<std::int8_t>(answers.integer(2));
-        answer.key = static_cast<std::int8_t>(answers.integer(3));
+        answer.chosen = static_cast<std::int16_t>(answers.integer(2));
+        answer.key = static_cast<std::int16_t>(answers.integer(3));
         answer.right = answers.integer(4) != 0;
         answer.milliseconds = static_cast<std::int32_t>(answers.integer(5));
         into.answers.push_back(answer);

@@ -34,8 +34,8 @@ struct StatsTest
 struct StatsAnswer
 {
     std::uint32_t question = 0; // index into StatsData::questions
-    std::int8_t chosen = -1;    // canonical index, -1 none
-    std::int8_t key = -1;       // canonical index of the right answer when it was judged
+    std::int16_t chosen = -1;   // canonical index, -1 none
+    std::int16_t key = -1;      // canonical index of the right answer when it was judged
     bool right = false;
     std::int32_t milliseconds = 0;
 };

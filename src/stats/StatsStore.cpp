@@ -27,9 +27,14 @@ CREATE TABLE answers(test INTEGER NOT NULL, position INTEGER NOT NULL, question 
 PRAGMA user_version = 1;
 )";
 
-// Migrations: kMigrations[v - 1] takes a store of version v to v + 1. None yet.
-const char* const* const kMigrations = nullptr;
-constexpr int kMigrationCount = 0;
+// The statements that take a store of version `from` to from + 1; none yet.
+const char* Migration(std::int64_t from)
+{
+    switch (from) {
+    default:
+        return nullptr;
+    }
+}
 
 std::string joinAnswers(const std::vector<std::string>& answers)
 {
@@ -93,9 +98,10 @@ StatsStore::StatsStore(const std::string& path) : m_db(path, SQLITE_OPEN_READWRI
         }
     }
     for (std::int64_t v = version == 0 ? kStoreVersion : version; v < kStoreVersion; ++v) {
-        if (v - 1 >= kMigrationCount)
+        const char* migration = Migration(v);
+        if (migration == nullptr)
             throw StoreError(StoreError::Kind::Foreign, path + ": no migration from version " + std::to_string(v));
-        m_db.exec(kMigrations[v - 1]);
+        m_db.exec(migration);
     }
     if (!m_insertTest)
         prepare(path);
@@ -278,9 +284,14 @@ std::string SetStoreAside(const std::string& path, const std::string& reason, st
     gmtime_r(&time, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    std::string target = path + "." + reason + "-" + stamp;
+    std::string base = path;
+    base += '.';
+    base += reason;
+    base += '-';
+    base += stamp;
+    std::string target = base;
     for (int n = 2; exists(target); ++n)
-        target = path + "." + reason + "-" + stamp + "-" + std::to_string(n);
+        target = base + "-" + std::to_string(n);
     if (std::rename(path.c_str(), target.c_str()) != 0 && errno != ENOENT)
         throw StoreError(StoreError::Kind::Unwritable,
                          path + ": cannot be set aside as " + target + ": " + std::strerror(errno));

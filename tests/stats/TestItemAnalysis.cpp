@@ -51,8 +51,8 @@ public:
         for (const Given& given : answers) {
             muhe::stats::StatsAnswer answer;
             answer.question = given.question;
-            answer.chosen = static_cast<std::int8_t>(given.chosen);
-            answer.key = static_cast<std::int8_t>(given.key);
+            answer.chosen = static_cast<std::int16_t>(given.chosen);
+            answer.key = static_cast<std::int16_t>(given.key);
             answer.right = given.chosen == given.key;
             answer.milliseconds = milliseconds;
             m_data.answers.push_back(answer);
