@@ -231,8 +231,9 @@ void StatsRecorder::failed(const StoreError& error)
         }
         ensureOpen(true);
     } else if (error.kind() == StoreError::Kind::Full) {
-        // The log holds many copies of the same few pages: moving them into the file
-        // and emptying the log often makes room for the next answers.
+        // The log holds many copies of the same few pages: where the file has free
+        // pages for them (after trimming), moving them in and emptying the log makes
+        // room for the next answers. Where it has none, this fails and changes nothing.
         if (m_store)
             m_store->checkpoint();
     } else if (error.kind() == StoreError::Kind::Unwritable) {

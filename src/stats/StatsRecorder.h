@@ -12,8 +12,8 @@
 // the problem callback, once until a whole test is recorded again, and what cannot be written
 // is dropped:
 //  - a full disk, a lock held by another program, any other failure of a write: the
-//    note is dropped and the next one tried (on a full disk after a checkpoint that
-//    empties the log);
+//    note is dropped and the next one tried (on a full disk after trying a
+//    checkpoint that empties the log);
 //  - a folder or file that cannot be written: recording waits, and the store is
 //    tried again at the next test, at most once a minute;
 //  - a damaged file, or a database that is not a store of ours (another schema, a
