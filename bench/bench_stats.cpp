@@ -174,6 +174,10 @@ int main(int argc, char** argv)
         std::printf(
             "recordAnswer call: median %.4f ms, 99th percentile %.4f ms, largest %.3f ms (goal: at most 1 ms)\n",
             Percentile(calls, 0.5), Percentile(calls, 0.99), *std::max_element(calls.begin(), calls.end()));
+        std::printf(
+            "recordAnswer calls over 1 ms: %zu of %d (on a loaded machine a thread may wait out others' time slices)\n",
+            static_cast<std::size_t>(std::count_if(calls.begin(), calls.end(), [](double ms) { return ms > 1; })),
+            answers);
         std::printf("written by the recorder's thread, one transaction each: %.3f ms an answer\n", written / answers);
     }
     fs::remove_all(folder);
