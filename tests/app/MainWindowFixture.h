@@ -2,11 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #pragma once
 
-// A main window wired to fakes and to real small windows over a temporary
-// program folder, with helpers that answer modal windows the way a player would.
+// The quiz's windows as the entry builds them (BuildQuizWindows), wired to fakes
+// over a temporary program folder, with helpers that answer the windows the way a
+// player would and wait for the test's flow to take the next answer.
 
 #include "FakePlatform.h"
 #include "IdleWatcher.h"
+#include "QuizFlow.h"
+#include "QuizRun.h"
 #include "QuizWindows.h"
 #include "bank/BankWriter.h"
 #include "stick/BankUpdate.h"
@@ -167,7 +170,25 @@ public:
         totalMark = std::move(windows.totalMark);
         pass = std::move(windows.pass);
         manage = std::move(windows.manage);
+        flow = std::move(windows.flow);
+        run = std::move(windows.run);
         return true;
+    }
+
+    // Lets the flow run on until it takes input again: the pause, the feedback
+    // window (closed by its timer or by what whileModal arranged), the result window.
+    // False when it does not come back within five seconds.
+    [[nodiscard]] bool settled()
+    {
+        return QTest::qWaitFor([this] { return flow->betweenAnswers(); }, 5000);
+    }
+
+    // Taps an answer line (or any widget) and waits as above.
+    void tap(QWidget* widget)
+    {
+        QVERIFY(widget);
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QVERIFY(settled());
     }
 
     // Lets time pass without input, then lets the idle watcher look.
@@ -225,6 +246,8 @@ public:
     std::unique_ptr<TfrmTotalMark> totalMark;
     std::unique_ptr<TfrmPass> pass;
     std::unique_ptr<TfrmManage> manage;
+    std::unique_ptr<QuizFlow> flow;
+    std::unique_ptr<QuizRun> run;
 };
 
 } // namespace muhe::app::test
