@@ -21,6 +21,8 @@ QuizFlow::QuizFlow(const Platform& platform, const QuizViews& views, QObject* pa
     : QObject(parent), m_platform(platform), m_views(views), m_random(platform.clock)
 {
     m_pause.setSingleShot(true);
+    // Never shorter than asked: a coarse timer may fire up to 5 % early.
+    m_pause.setTimerType(Qt::PreciseTimer);
     m_pause.setInterval(kPauseMilliseconds);
     connect(&m_pause, &QTimer::timeout, this, [this] { m_platform.errors.guard([this] { judge(); }); });
 
@@ -29,8 +31,8 @@ QuizFlow::QuizFlow(const Platform& platform, const QuizViews& views, QObject* pa
     connect(screen, &TfrmMAIN::restartClicked, this, [this] { m_platform.errors.guard([this] { restart(); }); });
     connect(screen, &TfrmMAIN::answerChosen, this,
             [this](int32_t line) { m_platform.errors.guard([&] { answer(line); }); });
-    for (FeedbackWindow* window : {static_cast<FeedbackWindow*>(m_views.rightWindow),
-                                   static_cast<FeedbackWindow*>(m_views.errorWindow)}) {
+    for (FeedbackWindow* window :
+         {static_cast<FeedbackWindow*>(m_views.rightWindow), static_cast<FeedbackWindow*>(m_views.errorWindow)}) {
         if (window)
             connect(window, &FeedbackWindow::closed, this,
                     [this](bool byItself) { m_platform.errors.guard([&] { feedbackClosed(byItself); }); });
@@ -184,8 +186,8 @@ void QuizFlow::next()
 
 void QuizFlow::showCounts()
 {
-    m_views.screen->showCounts({m_session.rightCount(), m_session.wrongCount(), m_session.score(),
-                                m_session.position(), m_session.length()});
+    m_views.screen->showCounts(
+        {m_session.rightCount(), m_session.wrongCount(), m_session.score(), m_session.position(), m_session.length()});
 }
 
 void QuizFlow::leave(Leave reason)
@@ -204,8 +206,8 @@ void QuizFlow::leave(Leave reason)
         // An idle feedback window finishes its two seconds; an error closes it, and
         // so does any return when it waits for a tap that may never come.
         m_state = State::Leaving;
-        for (FeedbackWindow* window : {static_cast<FeedbackWindow*>(m_views.rightWindow),
-                                       static_cast<FeedbackWindow*>(m_views.errorWindow)}) {
+        for (FeedbackWindow* window :
+             {static_cast<FeedbackWindow*>(m_views.rightWindow), static_cast<FeedbackWindow*>(m_views.errorWindow)}) {
             if (window && window->isVisible() && (reason == Leave::Error || window->staysUntilTapped()))
                 window->Image1Click();
         }

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "QuizRun.h"
 
-#include "KioskSession.h"
 #include "IdleWatcher.h"
+#include "KioskSession.h"
 #include "bank/BankWriter.h"
 #include "common/LogText.h"
 #include "platform/ErrorBoundary.h"

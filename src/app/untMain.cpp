@@ -243,7 +243,6 @@ void TfrmMAIN::createControls()
     lblCountdown = Make<CountdownBanner>(this, "lblCountdown");
 }
 
-
 void TfrmMAIN::placeCountdown()
 {
     // Between the banner and the question, in the middle, where the result window

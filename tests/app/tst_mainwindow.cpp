@@ -11,6 +11,7 @@
 #include "widgets/PngButton.h"
 #include "widgets/ShapeFrame.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
@@ -577,6 +578,42 @@ private Q_SLOTS:
         QCOMPARE(window.lblCurrentPos->caption(), std::string("5"));
         QCOMPARE(window.lblRightCount->caption(), std::string("2"));
         QCOMPARE(window.lblErrorCount->caption(), std::string("2"));
+        window.hide();
+    }
+
+    // The tap returns at once: the answer is marked, and the verdict and its window
+    // come after the pause, on the one event loop; meanwhile no input counts.
+    void judgesAfterThePauseWithoutANestedLoop()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(12));
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        fixture.flow->setPauseMilliseconds(QuizFlow::kPauseMilliseconds);
+        fixture.rightWindow->Timer1->setInterval(60000);
+        window.btnStart->click();
+        ByteLabel* choice = Choose(window, true);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(choice, Qt::LeftButton);
+        QCOMPARE(fixture.flow->state(), QuizFlow::State::Pausing);
+        QVERIFY(!window.shpSelectAQuestion->isHidden());
+        QVERIFY(!fixture.rightWindow->isVisible());
+        QCOMPARE(window.lblRightCount->caption(), std::string("0"));
+        fixture.flow->answer(Choose(window, false)->tag());
+        window.btnRestart->click();
+        QCOMPARE(fixture.flow->state(), QuizFlow::State::Pausing);
+
+        QTRY_COMPARE(fixture.flow->state(), QuizFlow::State::Feedback);
+        QVERIFY(clock.elapsed() >= QuizFlow::kPauseMilliseconds);
+        QVERIFY(fixture.rightWindow->isVisible());
+        QCOMPARE(window.lblRightCount->caption(), std::string("0")); // counted once the window is gone
+        fixture.rightWindow->Image1Click();
+        QCOMPARE(fixture.flow->state(), QuizFlow::State::Answering);
+        QCOMPARE(window.lblRightCount->caption(), std::string("1"));
+        QCOMPARE(window.lblErrorCount->caption(), std::string("0"));
+        QCOMPARE(window.lblCurrentPos->caption(), std::string("2"));
+        QVERIFY(window.shpSelectAQuestion->isHidden());
         window.hide();
     }
 

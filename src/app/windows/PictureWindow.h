@@ -10,8 +10,8 @@
 // the screen, to hold a long right answer or an explanation (ScreenLayout.h).
 
 #include "Look.h"
-#include "ScreenLayout.h"
 #include "ScreenDesign.h"
+#include "ScreenLayout.h"
 #include "platform/Platform.h"
 #include "widgets/DrawingFontWidths.h"
 

@@ -100,7 +100,8 @@ TEST(QuizBank, GivesTheLoadersMessageWhenTheFilesDoNotLoad)
 
     // An empty bank is refused by the loader already.
     muhe::WriteBankFiles(folder.path().string(), muhe::BuildBankFiles("", "quiz-bank-key-01"));
-    const muhe::QuizBank::Loaded empty = muhe::QuizBank::Load(paths, [] { return 0u; }, "now");
+    const muhe::QuizBank::Loaded empty = muhe::QuizBank::Load(
+        paths, [] { return 0u; }, "now");
     EXPECT_FALSE(empty.bank);
     EXPECT_EQ(empty.message, muhe::bankmessages::kBankEmpty);
 }
