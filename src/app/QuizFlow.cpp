@@ -26,11 +26,11 @@ QuizFlow::QuizFlow(const Platform& platform, const QuizViews& views, QObject* pa
     m_pause.setInterval(kPauseMilliseconds);
     connect(&m_pause, &QTimer::timeout, this, [this] { m_platform.errors.guard([this] { judge(); }); });
 
+    // The window emits these inside its error boundary.
     TfrmMAIN* screen = m_views.screen;
-    connect(screen, &TfrmMAIN::startClicked, this, [this] { m_platform.errors.guard([this] { start(); }); });
-    connect(screen, &TfrmMAIN::restartClicked, this, [this] { m_platform.errors.guard([this] { restart(); }); });
-    connect(screen, &TfrmMAIN::answerChosen, this,
-            [this](int32_t line) { m_platform.errors.guard([&] { answer(line); }); });
+    connect(screen, &TfrmMAIN::startClicked, this, &QuizFlow::start);
+    connect(screen, &TfrmMAIN::restartClicked, this, &QuizFlow::restart);
+    connect(screen, &TfrmMAIN::answerChosen, this, &QuizFlow::answer);
     for (FeedbackWindow* window :
          {static_cast<FeedbackWindow*>(m_views.rightWindow), static_cast<FeedbackWindow*>(m_views.errorWindow)}) {
         if (window)

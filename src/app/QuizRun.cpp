@@ -27,10 +27,11 @@ QuizRun::QuizRun(const Platform& platform, const RunViews& views, QuizFlow& flow
     : QObject(parent), m_platform(platform), m_views(views), m_flow(flow), m_kioskSession(kioskSession)
 {
     TfrmMAIN* screen = m_views.screen;
-    const auto guarded = [this](auto action) { return [this, action] { m_platform.errors.guard(action); }; };
-    connect(screen, &TfrmMAIN::firstShown, this, guarded([this] { begin(); }));
-    connect(screen, &TfrmMAIN::operatorKeyPressed, this, guarded([this] { operatorKey(); }));
-    connect(screen->idleWatcher, &IdleWatcher::expired, this, guarded([this] { idleExpired(); }));
+    // The window emits its signals inside the error boundary; the idle watcher may not.
+    connect(screen, &TfrmMAIN::firstShown, this, &QuizRun::begin);
+    connect(screen, &TfrmMAIN::operatorKeyPressed, this, &QuizRun::operatorKey);
+    connect(screen->idleWatcher, &IdleWatcher::expired, this,
+            [this] { m_platform.errors.guard([this] { idleExpired(); }); });
     screen->setCloseGate([this] {
         bool closes = false;
         m_platform.errors.guard([&] { closes = mayClose(); });

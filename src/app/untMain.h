@@ -111,6 +111,7 @@ public:
     IdleWatcher* idleWatcher = nullptr;
 
 Q_SIGNALS:
+    // Each is emitted inside the error boundary, so a slot connected directly runs in it.
     // Once, when the window is first on the screen.
     void firstShown();
     void startClicked();

@@ -156,22 +156,11 @@ public:
         // Feedback windows close at once instead of after two seconds, and the next
         // click is not held back after them; the test of that quiet turns it on.
         used.feedbackTimers = false;
-        QuizWindows windows = BuildQuizWindows(*platform, std::move(used));
-        removableMedia = std::move(windows.removableMedia);
-        bankUpdate = std::move(windows.bankUpdate);
-        main = std::move(windows.main);
+        windows = BuildQuizWindows(*platform, std::move(used));
         if (!windows.created())
             return false;
         main->setWindowState(Qt::WindowNoState);
         main->resize(TfrmMAIN::kDesignClientSize);
-        dataModule = std::move(windows.dataModule);
-        rightWindow = std::move(windows.rightWindow);
-        errorWindow = std::move(windows.errorWindow);
-        totalMark = std::move(windows.totalMark);
-        pass = std::move(windows.pass);
-        manage = std::move(windows.manage);
-        flow = std::move(windows.flow);
-        run = std::move(windows.run);
         return true;
     }
 
@@ -237,17 +226,19 @@ public:
     QTemporaryDir appDir;
     FakePlatform fakes;
     std::unique_ptr<Platform> platform;
-    std::unique_ptr<RemovableMedia> removableMedia;
-    std::unique_ptr<BankUpdate> bankUpdate;
-    std::unique_ptr<TfrmMAIN> main;
-    std::unique_ptr<TDataModule2> dataModule;
-    std::unique_ptr<TfrmRightWindow> rightWindow;
-    std::unique_ptr<TfrmErrorWindow> errorWindow;
-    std::unique_ptr<TfrmTotalMark> totalMark;
-    std::unique_ptr<TfrmPass> pass;
-    std::unique_ptr<TfrmManage> manage;
-    std::unique_ptr<QuizFlow> flow;
-    std::unique_ptr<QuizRun> run;
+    // The windows as the entry holds them, and names for their parts.
+    QuizWindows windows;
+    std::unique_ptr<RemovableMedia>& removableMedia = windows.removableMedia;
+    std::unique_ptr<BankUpdate>& bankUpdate = windows.bankUpdate;
+    std::unique_ptr<TfrmMAIN>& main = windows.main;
+    std::unique_ptr<TDataModule2>& dataModule = windows.dataModule;
+    std::unique_ptr<TfrmRightWindow>& rightWindow = windows.rightWindow;
+    std::unique_ptr<TfrmErrorWindow>& errorWindow = windows.errorWindow;
+    std::unique_ptr<TfrmTotalMark>& totalMark = windows.totalMark;
+    std::unique_ptr<TfrmPass>& pass = windows.pass;
+    std::unique_ptr<TfrmManage>& manage = windows.manage;
+    std::unique_ptr<QuizFlow>& flow = windows.flow;
+    std::unique_ptr<QuizRun>& run = windows.run;
 };
 
 } // namespace muhe::app::test

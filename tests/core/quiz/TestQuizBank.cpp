@@ -98,12 +98,13 @@ TEST(QuizBank, GivesTheLoadersMessageWhenTheFilesDoNotLoad)
     EXPECT_EQ(missing.message, muhe::bankmessages::kBankMissing);
     EXPECT_EQ(reads, 1);
 
-    // An empty bank is refused by the loader already.
-    muhe::WriteBankFiles(folder.path().string(), muhe::BuildBankFiles("", "quiz-bank-key-01"));
-    const muhe::QuizBank::Loaded empty = muhe::QuizBank::Load(
+    // The bank without its key file.
+    muhe::WriteBankFiles(folder.path().string(), muhe::BuildBankFiles(kAnswerable, "quiz-bank-key-01"));
+    fs::remove(paths.dict2FileName);
+    const muhe::QuizBank::Loaded keyless = muhe::QuizBank::Load(
         paths, [] { return 0u; }, "now");
-    EXPECT_FALSE(empty.bank);
-    EXPECT_EQ(empty.message, muhe::bankmessages::kBankEmpty);
+    EXPECT_FALSE(keyless.bank);
+    EXPECT_EQ(keyless.message, muhe::bankmessages::kKeyFileMissing);
 }
 
 TEST(QuizBank, AnEmptyBankIsRefused)

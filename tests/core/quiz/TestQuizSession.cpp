@@ -252,10 +252,9 @@ TEST(QuizSession, JudgesIntoAVerdictForTheFeedbackWindow)
          "\xA3\xC1\xA3\xAE\xB4\xF0", false},
         {"q" + kSeparator + "\xA3\xC1.\xB4\xF0||\xA3\xC2.\xCE\xCA" + kSeparator + "\xB4\xF0" + kSeparator + explanation,
          2, true, false, "\xA3\xC1\xA3\xAE\xB4\xF0", true},
-        // A line not shown takes no tap; neither does any line while the first is empty.
+        // A line not shown takes no tap (a line with an empty first answer is never drawn).
         {"q" + kSeparator + "\xA3\xC1.\xB4\xF0||\xA3\xC2.\xCE\xCA" + kSeparator + "\xB4\xF0", 3, false, false,
          "\xA3\xC1\xA3\xAE\xB4\xF0", false},
-        {"q" + kSeparator + "||\xA3\xC2.\xCE\xCA" + kSeparator + "\xCE\xCA", 2, false, false, "", false},
     };
     HeldClock clock;
     muhe::RandomSource random(clock);
