@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "QuizWindows.h"
 
-#include "stick/BankTool.h"
 #include "platform/ErrorBoundary.h"
+#include "stick/BankTool.h"
 #include "stick/StepBankUpdate.h"
 #include "stick/ToolBankUpdate.h"
 #include "stick/UDisksMedia.h"

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "stick/RemovableMedia.h"
 #include "settings/OperatorSettings.h"
 #include "settings/Zoom.h"
+#include "stick/RemovableMedia.h"
 
 #include <QString>
 #include <memory>
