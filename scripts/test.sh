@@ -27,22 +27,30 @@ case "${1:-}" in
 esac
 
 started=$(date +%s)
-times=()
-# Runs a stage's command, then prints the stage's time.
+mkdir -p build
+rm -f build/stages.txt
+# The processor time of the shell's finished commands, in seconds, into the variable
+# named: on a busy machine the time a stage takes grows, its processor time much less.
+processor_time() { # variable
+  local file="build/.times-$BASHPID"
+  times >"$file"
+  printf -v "$1" '%s' "$(awk 'END { split($1, u, /[ms]/); split($2, s, /[ms]/);
+    printf "%.0f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$file")"
+  rm -f "$file"
+}
+# Runs a stage's command, then prints the stage's time and processor time, and adds
+# them to the list at the end.
 stage() { # name, command...
-  local name=$1 begun
+  local name=$1 begun before after line
   shift
   begun=$(date +%s)
+  processor_time before
   echo "== $name"
   "$@"
-  echo "== $name: $(($(date +%s) - begun)) s"
-}
-# A stage in the foreground; its time goes into the list at the end.
-run() { # name, command...
-  local begun
-  begun=$(date +%s)
-  stage "$@"
-  times+=("$1: $(($(date +%s) - begun)) s")
+  processor_time after
+  line="$name: $(($(date +%s) - begun)) s (processor time $((after - before)) s)"
+  echo "== $line"
+  echo "$line" >>build/stages.txt
 }
 # A stage in the background, its output in build/NAME.log until finish NAME waits for it
 # and prints it.
@@ -59,7 +67,6 @@ finish() { # name
     echo "== $1: FAILED"
     exit "$status"
   fi
-  times+=("$(grep "^== $1: " "build/$1.log" | cut -c4-) (in the background)")
 }
 # A stage in the foreground that fails ends those still in the background (the package
 # test unmounts and stops its roots on the signal) and waits for them.
@@ -74,8 +81,7 @@ stop_background() {
 }
 trap stop_background EXIT
 
-run setup bash scripts/setup.sh
-mkdir -p build
+stage setup bash scripts/setup.sh
 # The package test needs root (debootstrap, chroot, mounts), as setup.sh does for
 # apt-get. Its Debian root and downloads need the network, not the build: they are
 # made while the rest runs.
@@ -87,30 +93,30 @@ if [ -z "$quick" ]; then
   background package-test-prepare "${as_root[@]}" bash scripts/package-test.sh --prepare build
 fi
 
-run format bash scripts/lint.sh --format
+stage format bash scripts/lint.sh --format
 
 export QT_QPA_PLATFORM=offscreen
 # The compile commands are clang-tidy's (scripts/lint.sh).
-run configure cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUHE_BUILD_TESTS=ON -DMUHE_BUILD_BENCH=ON \
+stage configure cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUHE_BUILD_TESTS=ON -DMUHE_BUILD_BENCH=ON \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-run build cmake --build build --parallel "$(nproc)"
+stage build cmake --build build --parallel "$(nproc)"
 
 if [ -n "$quick" ]; then
-  run "unit and GUI tests" ctest --test-dir build --output-on-failure --timeout 300 --parallel "$(nproc)" -L 'unit|gui'
+  stage "unit and GUI tests" ctest --test-dir build --output-on-failure --timeout 300 --parallel "$(nproc)" -L 'unit|gui'
 else
   # The screenshots no test checks (tests/app/CMakeLists.txt), before the package test
   # builds in the same folder.
-  run screenshots cmake --build build --target screenshots
+  stage screenshots cmake --build build --target screenshots
   finish package-test-prepare
   # The package test, mostly waiting on its Debian roots, runs beside the rest.
   background package-test "${as_root[@]}" bash scripts/package-test.sh build
   # Every test (the GUI tests on their own offscreen screens can run side by side).
-  run "unit, GUI and system tests" ctest --test-dir build --output-on-failure --timeout 300 --parallel "$(nproc)"
-  run clang-tidy bash scripts/lint.sh --tidy build
-  run fuzzing bash scripts/fuzz.sh "${MUHE_FUZZ_SECONDS:-20}"
+  stage "unit, GUI and system tests" ctest --test-dir build --output-on-failure --timeout 300 --parallel "$(nproc)"
+  stage clang-tidy bash scripts/lint.sh --tidy build
+  stage fuzzing bash scripts/fuzz.sh "${MUHE_FUZZ_SECONDS:-20}"
   finish package-test
 fi
 
 echo "== stages:"
-printf '   %s\n' "${times[@]}"
+sed 's/^/   /' build/stages.txt
 echo "== all: $(($(date +%s) - started)) s"
