@@ -108,12 +108,14 @@ else
   # builds in the same folder.
   stage screenshots cmake --build build --target screenshots
   finish package-test-prepare
-  # The package test, mostly waiting on its Debian roots, runs beside the rest.
+  # The package test, mostly waiting on its Debian roots, runs beside the rest, which
+  # yields the processors to it: its booted root and X servers must start in their time.
   background package-test "${as_root[@]}" bash scripts/package-test.sh build
   # Every test (the GUI tests on their own offscreen screens can run side by side).
-  stage "unit, GUI and system tests" ctest --test-dir build --output-on-failure --timeout 300 --parallel "$(nproc)"
-  stage clang-tidy bash scripts/lint.sh --tidy build
-  stage fuzzing bash scripts/fuzz.sh "${MUHE_FUZZ_SECONDS:-20}"
+  stage "unit, GUI and system tests" nice -n 10 ctest --test-dir build --output-on-failure --timeout 300 \
+    --parallel "$(nproc)"
+  stage clang-tidy nice -n 10 bash scripts/lint.sh --tidy build
+  stage fuzzing nice -n 10 bash scripts/fuzz.sh "${MUHE_FUZZ_SECONDS:-20}"
   finish package-test
 fi
 
