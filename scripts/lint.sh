@@ -3,7 +3,7 @@
 # SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #
 # Checks the formatting of every C++ file and runs clang-tidy over the core, the layout, the
-# import, the bank tool and the app. Exits non-zero on any finding.
+# import, the statistics, the bank tool and the app. Exits non-zero on any finding.
 #   bash scripts/lint.sh [--format | --tidy] [BUILD_DIR]
 # --format checks the formatting only (seconds), --tidy runs clang-tidy only. clang-tidy
 # takes the compile commands of the build folder (default build), configuring it when it
@@ -53,7 +53,7 @@ fi
 if [ ! -f "$build/compile_commands.json" ]; then
   cmake -S . -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 fi
-mapfile -t files < <(list_sources 'src/core/*.cpp' 'src/layout/*.cpp' 'src/import/*.cpp' 'src/tools/*.cpp' 'src/app/*.cpp')
+mapfile -t files < <(list_sources 'src/core/*.cpp' 'src/layout/*.cpp' 'src/import/*.cpp' 'src/stats/*.cpp' 'src/tools/*.cpp' 'src/app/*.cpp')
 findings="$(printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null |
   grep -E '(warning|error):' || true)"
 if [ -n "$findings" ]; then
