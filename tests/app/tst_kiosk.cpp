@@ -6,6 +6,7 @@
 // holds Chinese characters and blanks.
 #include "KioskSession.h"
 #include "MainWindowFixture.h"
+#include "TestMain.h"
 #include "bank/BankLoader.h"
 #include "platform/Fonts.h"
 #include "platform/SystemPlatform.h"
@@ -1333,7 +1334,7 @@ int main(int argc, char* argv[])
     g_lastResortLog = &lastResortLog;
     GuardedApplication application(argc, argv, lastResort);
     TestKiosk test;
-    return QTest::qExec(&test, argc, argv);
+    return ExecTests(&test, argc, argv);
 }
 
 #include "tst_kiosk.moc"

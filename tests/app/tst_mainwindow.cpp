@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "MainWindowFixture.h"
 #include "ScreenDesign.h"
+#include "TestMain.h"
 #include "bank/BankLoader.h"
 #include "platform/Fonts.h"
 #include "quiz/Judging.h"
@@ -826,5 +827,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+MUHE_GUI_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

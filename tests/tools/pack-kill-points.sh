@@ -15,12 +15,26 @@
 # each kill leaves the old bank or the restored one in use and every bank in the folder
 # once; a restore run again finishes.
 #
-# Usage: pack-kill-points.sh MUHE-BANK WORK-FOLDER
-# Exits 77 (skipped) without strace.
+# Most kill points come before the tool touches the folder (the loader and the
+# libraries open their files first): a kill there leaves the folder as it was. The
+# first such point is checked in full; the others are checked to leave the folder
+# byte for byte as it was, the state already checked.
+#
+# Usage: pack-kill-points.sh MUHE-BANK WORK-FOLDER [CASE]
+# CASE is one of with-bank, empty, keep-previous, keep-three and restore; without it,
+# every case runs. Exits 77 (skipped) without strace.
 set -euo pipefail
 
 tool=$1
 work=$2
+only=${3:-}
+case "$only" in
+"" | with-bank | empty | keep-previous | keep-three | restore) ;;
+*)
+  echo "pack-kill-points.sh: no case $only" >&2
+  exit 2
+  ;;
+esac
 if ! command -v strace >/dev/null; then
   echo "skipped: strace is not installed (scripts/setup.sh installs it)"
   exit 77
@@ -100,6 +114,16 @@ leftovers() { # folder
     ! -name dict.dat.previous.3
 }
 
+# Whether the folder holds exactly the files of the seed folder, byte for byte ("" for
+# an empty seed: no file at all).
+as_it_was() { # seed folder, folder
+  if [ -z "$1" ]; then
+    [ -z "$(find "$2" -mindepth 1 -print -quit)" ]
+  else
+    diff -r -q "$1" "$2" >/dev/null
+  fi
+}
+
 # syscall sets: each kill point is the N-th call of one of them
 syscalls=(openat write fsync fdatasync rename renameat renameat2 unlinkat link linkat)
 
@@ -108,7 +132,7 @@ run_case() { # name, seed folder ("" for an empty folder), pack options...
   shift 2
   local options=("$@")
   local folder="$work/$name/data"
-  local points=0
+  local points=0 untouched=0
   local seed_kept="" keeping=""
   [ -n "$seed" ] && seed_kept=$(kept_banks "$seed")
   [ "${options[*]}" = --keep-previous ] && keeping=yes
@@ -135,6 +159,14 @@ run_case() { # name, seed folder ("" for an empty folder), pack options...
       fi
       [ "$status" -eq 137 ] || fail "$name: pack with $syscall #$n ended with status $status, not the kill"
       points=$((points + 1))
+      # The folder as it was: checked in full once.
+      if as_it_was "$seed" "$folder"; then
+        untouched=$((untouched + 1))
+        if [ "$untouched" -gt 1 ]; then
+          n=$((n + 1))
+          continue
+        fi
+      fi
 
       # The folder loads as the old bank or the new one.
       local loaded
@@ -187,7 +219,8 @@ run_case() { # name, seed folder ("" for an empty folder), pack options...
     done
   done
   [ "$points" -gt 0 ] || fail "$name: no kill point was reached; is strace's injection working?"
-  echo "$name: $points kill points, each loads as the old or the new bank"
+  [ "$untouched" -gt 0 ] || fail "$name: no kill point left the folder as it was"
+  echo "$name: $points kill points ($untouched left the folder as it was), each loads as the old or the new bank"
 }
 
 # The two banks as unpack gives them, from folders packed without interruption.
@@ -221,7 +254,7 @@ done
 run_restore_case() { # name, seed folder
   local name=$1 seed=$2
   local folder="$work/$name/data"
-  local points=0 everything
+  local points=0 untouched=0 everything
   everything=$( (bank_of "$seed" dict.dat; kept_banks "$seed" | tr ' ' '\n') | sort | tr '\n' ' ')
   for syscall in "${syscalls[@]}"; do
     local n=1
@@ -237,6 +270,13 @@ run_restore_case() { # name, seed folder
       [ "$status" -eq 0 ] && break
       [ "$status" -eq 137 ] || fail "$name: restore with $syscall #$n ended with status $status, not the kill"
       points=$((points + 1))
+      if as_it_was "$seed" "$folder"; then
+        untouched=$((untouched + 1))
+        if [ "$untouched" -gt 1 ]; then
+          n=$((n + 1))
+          continue
+        fi
+      fi
 
       local in_use found
       in_use=$(bank_of "$folder" dict.dat)
@@ -255,12 +295,14 @@ run_restore_case() { # name, seed folder
   # Uninterrupted: the newest kept bank is back, and the old one goes behind the oldest.
   [ "$(bank_of "$folder" dict.dat) $(kept_banks "$folder")" = "kept1 kept2 kept3 old" ] ||
     fail "$name: restore gives '$(bank_of "$folder" dict.dat) $(kept_banks "$folder")'"
-  echo "$name: $points kill points, each leaves every bank in the folder once"
+  [ "$untouched" -gt 0 ] || fail "$name: no kill point left the folder as it was"
+  echo "$name: $points kill points ($untouched left the folder as it was), each leaves every bank in the folder once"
 }
 
-run_case with-bank "$work/seed"
-run_case empty ""
-run_case keep-previous "$work/previous-seed" --keep-previous
-run_case keep-three "$work/three-seed" --keep-previous
-run_restore_case restore "$work/three-seed"
+runs() { [ -z "$only" ] || [ "$only" = "$1" ]; }
+runs with-bank && run_case with-bank "$work/seed"
+runs empty && run_case empty ""
+runs keep-previous && run_case keep-previous "$work/previous-seed" --keep-previous
+runs keep-three && run_case keep-three "$work/three-seed" --keep-previous
+runs restore && run_restore_case restore "$work/three-seed"
 rm -rf "$work"

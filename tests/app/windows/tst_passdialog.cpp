@@ -5,6 +5,7 @@
 #include "FakePlatform.h"
 #include "ModalDriver.h"
 #include "PasswordGate.h"
+#include "TestMain.h"
 #include "platform/Fonts.h"
 #include "platform/TextCodec.h"
 #include "widgets/ByteLabel.h"
@@ -288,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(m_fakes.log.lines.empty());
     }
 
-    void screenshot()
+    void writesScreenshots()
     {
         QVERIFY(QDir().mkpath(QStringLiteral(MUHE_SCREENSHOT_DIR)));
         TfrmPass dialog(m_fakes.platform());
@@ -303,5 +304,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPassDialog)
+MUHE_GUI_TEST_MAIN(TestPassDialog)
 #include "tst_passdialog.moc"

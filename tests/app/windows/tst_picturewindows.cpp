@@ -6,6 +6,7 @@
 #include "FakePlatform.h"
 #include "FontFileWidths.h"
 #include "ModalDriver.h"
+#include "TestMain.h"
 #include "platform/Fonts.h"
 #include "platform/TextCodec.h"
 #include "settings/Zoom.h"
@@ -820,7 +821,7 @@ private Q_SLOTS:
         QVERIFY(label->alignment() & Qt::AlignVCenter);
     }
 
-    void screenshots()
+    void writesScreenshots()
     {
         QVERIFY(QDir().mkpath(QStringLiteral(MUHE_SCREENSHOT_DIR)));
         auto save = [](QWidget& window, const char* name) {
@@ -856,5 +857,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPictureWindows)
+MUHE_GUI_TEST_MAIN(TestPictureWindows)
 #include "tst_picturewindows.moc"
