@@ -76,8 +76,7 @@ int Show(const std::string& path)
     }
     const muhe::LoadedSettings loaded = muhe::LoadOperatorSettings(path);
     const muhe::OperatorSettings& values = loaded.values;
-    const bool kioskQuit =
-        muhe::QuitLockFor(true, values.quitPassOn, values.sysPass) == muhe::QuitLock::Password;
+    const bool kioskQuit = muhe::QuitLockFor(true, values.quitPassOn, values.sysPass) == muhe::QuitLock::Password;
     std::cout << "file=" << (loaded.fileFound ? "found" : "missing") << "\n"
               << "testcount=" << values.testCount << "\n"
               << "EnterNeedPass=" << (values.enterPassOn ? 1 : 0) << "\n"

@@ -210,8 +210,7 @@ std::string SetIniValues(std::string_view content, std::string_view section,
         const std::string ended = after.next == after.end ? std::string(lineEnd) : std::string();
         changes.push_back({after.next, after.next, ended + added});
     }
-    std::sort(changes.begin(), changes.end(),
-              [](const Change& a, const Change& b) { return a.begin < b.begin; });
+    std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.begin < b.begin; });
     std::size_t copied = 0;
     for (const Change& change : changes) {
         result.append(content.substr(copied, change.begin - copied));

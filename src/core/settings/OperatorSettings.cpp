@@ -146,7 +146,9 @@ bool IsSettingValue(std::string_view key, std::string_view text)
 {
     bool taken = false;
     std::apply(
-        [&](const auto&... entry) { ((taken = taken || (sameKey(entry.name, key) && !text.empty() && entry.parse(text))), ...); },
+        [&](const auto&... entry) {
+            ((taken = taken || (sameKey(entry.name, key) && !text.empty() && entry.parse(text))), ...);
+        },
         kKeys);
     return taken;
 }
