@@ -129,7 +129,7 @@ echo "set gives the rights asked for and refuses what the quiz would not take"
 # ---- Kills ----------------------------------------------------------------------------
 if ! command -v strace >/dev/null; then
   echo "skipped: the kill points need strace (scripts/setup.sh installs it)"
-  exit 0
+  exit 77
 fi
 folder="$work/kills"
 old="$data/crlf.dat"
