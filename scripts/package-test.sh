@@ -175,6 +175,7 @@ expected_files=(
   "-rwxr-xr-x ./usr/lib/muhe-quiz/muhe-quiz-session"
   "-rwxr-xr-x ./usr/lib/muhe-quiz/muhe-quiz-notify-relay"
   "-rwxr-xr-x ./usr/lib/muhe-quiz/muhe-quiz-bank-step"
+  "-rwxr-xr-x ./usr/lib/muhe-quiz/muhe-quiz-settings"
   "-rw-r--r-- ./usr/lib/muhe-quiz/music/SUCCESS.WAV"
   "-rw-r--r-- ./usr/lib/muhe-quiz/music/Fail.WAV"
   "lrwxrwxrwx ./usr/lib/muhe-quiz/data -> /var/lib/muhe-quiz/data"

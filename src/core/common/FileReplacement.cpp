@@ -230,6 +230,18 @@ void FileReplacement::makeLaterThan(const timespec& time)
         fail(errno);
 }
 
+void FileReplacement::setGroup(gid_t group)
+{
+    if (m_file >= 0 && ::fchown(m_file, static_cast<uid_t>(-1), group) != 0)
+        fail(errno);
+}
+
+void FileReplacement::setMode(mode_t mode)
+{
+    if (m_file >= 0 && ::fchmod(m_file, mode) != 0)
+        fail(errno);
+}
+
 void FileReplacement::commit()
 {
     prepare();

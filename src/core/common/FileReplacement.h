@@ -60,6 +60,12 @@ public:
     // no later (a coarse clock, or one set back). Throws FileWriteError.
     void makeLaterThan(const timespec& time);
 
+    // Give the new content this group or these rights in place of the old file's, before
+    // it goes in place, so that it is never readable by more. A change of group clears
+    // the set-group-ID bit: the group goes first. Throw FileWriteError.
+    void setGroup(gid_t group);
+    void setMode(mode_t mode);
+
     // Prepares, renames the file over the final name and flushes the folder. Throws
     // FileWriteError; the old file then stays in place.
     void commit();

@@ -52,4 +52,14 @@ private:
     std::vector<Section> m_sections;
 };
 
+// The INI text content with each key of values set in section, as IniFile then reads
+// it, every other byte kept: the line the reader takes for a key (its first in the
+// first such section) becomes "key=value" with its own line end; a key it lacks is
+// added after the section's last entry; a missing section is added at the end. New
+// lines end as the text's first line does (LF in a text without one). The values go
+// in as given: one the reader would read otherwise (a line end, blanks or quotes
+// around it) is the caller's to refuse.
+std::string SetIniValues(std::string_view content, std::string_view section,
+                         const std::vector<std::pair<std::string, std::string>>& values);
+
 } // namespace muhe

@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "common/Text.h"
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
 
@@ -123,6 +124,41 @@ std::string SettingsFilePath(const std::string& windowsDir)
 int32_t ParseIdleSeconds(std::string_view text)
 {
     return ParseIdle(text).value_or(kDefaultIdleSeconds);
+}
+
+namespace {
+
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Key names are ASCII: the table's, matched as the reader matches them.
+bool sameKey(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
+} // namespace
+
+bool IsSettingValue(std::string_view key, std::string_view text)
+{
+    bool taken = false;
+    std::apply(
+        [&](const auto&... entry) {
+            ((taken = taken || (sameKey(entry.name, key) && !text.empty() && entry.parse(text))), ...);
+        },
+        kKeys);
+    return taken;
+}
+
+std::string SettingKeyName(std::string_view key)
+{
+    std::string name;
+    std::apply([&](const auto&... entry) { ((name = sameKey(entry.name, key) ? std::string(entry.name) : name), ...); },
+               kKeys);
+    return name;
 }
 
 std::vector<RejectedSetting> ReadOperatorSettings(const IniFile& file, OperatorSettings& settings)

@@ -65,6 +65,15 @@ int32_t ParseIdleSeconds(std::string_view text);
 // "pass" takes any text.
 std::vector<RejectedSetting> ReadOperatorSettings(const IniFile& file, OperatorSettings& settings);
 
+// Whether key is one of the table's (its name as the table writes it, in any case) and
+// text a value of it that ReadOperatorSettings takes as written, not as a default:
+// not empty, and in range.
+bool IsSettingValue(std::string_view key, std::string_view text);
+
+// The table's spelling of key ("quitneedpass" gives "QuitNeedPass"); empty for a
+// key the settings do not have.
+std::string SettingKeyName(std::string_view key);
+
 // The settings file at path, read once: the defaults when it is missing or unreadable.
 LoadedSettings LoadOperatorSettings(const std::string& path);
 

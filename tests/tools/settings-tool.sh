@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#
+# muhe-quiz-settings and muhe-quiz-kiosk over the settings files of
+# tests/data/settings, which the quiz's own reading is tested on too (cases.txt):
+# - show and "muhe-quiz-kiosk status" say of each file what the quiz takes from it;
+# - set gives each file's .after file byte for byte, takes the password's hash only on
+#   standard input, gives the new file the rights and group asked for, and refuses
+#   what the quiz would not take, leaving the file as it was;
+# - set killed at each of its opens, writes, flushes, rights changes and renames
+#   (strace's fault injection) leaves the old file or the new one, each whole with its
+#   own rights, and a set run again finishes and leaves nothing beside.
+#
+# Usage: settings-tool.sh MUHE-QUIZ-SETTINGS MUHE-QUIZ-KIOSK DATA-FOLDER WORK-FOLDER
+set -euo pipefail
+
+tool=$(realpath "$1")
+kiosk=$(realpath "$2")
+data=$(realpath "$3")
+work=$(realpath -m "$4")
+rm -rf "$work"
+mkdir -p "$work/bin"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# systemctl and journalctl as they answer for a unit that is not enabled or running.
+cat >"$work/bin/systemctl" <<'FAKE'
+#!/bin/sh
+case $1 in
+is-enabled) echo disabled; exit 1 ;;
+is-active) echo inactive; exit 3 ;;
+esac
+exit 0
+FAKE
+cat >"$work/bin/journalctl" <<'FAKE'
+#!/bin/sh
+echo "-- No entries --"
+FAKE
+chmod +x "$work/bin/systemctl" "$work/bin/journalctl"
+
+kiosk_status() { # settings file
+  env PATH="$work/bin:$PATH" MUHE_QUIZ_SETTINGS="$1" MUHE_QUIZ_SETTINGS_TOOL="$tool" sh "$kiosk" status
+}
+
+value_of() { # key, show's output
+  sed -n "s/^$1=//p" <<<"$2" | head -n 1
+}
+
+hash=$(head -n 1 "$data/new-pass.txt")
+set_locks() { # file, more options...
+  local file=$1
+  shift
+  printf '%s\n' "$hash" | "$tool" set "$file" "$@" --pass-from-stdin QuitNeedPass=1 EnterNeedPass=1
+}
+
+# ---- Each file as the quiz reads it, then with the locks set ----------------------
+cases=0
+while IFS=$'\t' read -r file kiosk_quit enter_need_pass; do
+  case $file in '' | '#'*) continue ;; esac
+  cases=$((cases + 1))
+  shown=$("$tool" show "$data/$file") || fail "show $file failed"
+  [ "$(value_of kiosk-quit "$shown")" = "$kiosk_quit" ] || fail "show $file: kiosk-quit is not $kiosk_quit: $shown"
+  [ "$(value_of EnterNeedPass "$shown")" = "$enter_need_pass" ] ||
+    fail "show $file: EnterNeedPass is not $enter_need_pass: $shown"
+  status=$(kiosk_status "$data/$file") || fail "muhe-quiz-kiosk status on $file failed"
+  if [ "$kiosk_quit" = password ]; then
+    grep -qx "quit password:  set" <<<"$status" || fail "status on $file does not say the password is set: $status"
+  else
+    grep -q "^quit password:  none" <<<"$status" || fail "status on $file does not say no password is set: $status"
+  fi
+
+  copy="$work/set/$file"
+  mkdir -p "$work/set"
+  rm -f "$copy"
+  [ ! -e "$data/$file" ] || cp "$data/$file" "$copy"
+  set_locks "$copy" || fail "set on $file failed"
+  cmp -s "$copy" "$data/$file.after" || fail "set on $file does not give $file.after"
+  shown=$("$tool" show "$copy")
+  [ "$(value_of kiosk-quit "$shown")" = password ] && [ "$(value_of EnterNeedPass "$shown")" = 1 ] ||
+    fail "after set, show $file says: $shown"
+  status=$(kiosk_status "$copy") || fail "muhe-quiz-kiosk status after set on $file failed"
+  grep -qx "quit password:  set" <<<"$status" || fail "after set, status on $file does not say it is set: $status"
+done <"$data/cases.txt"
+[ "$cases" -ge 7 ] || fail "cases.txt holds $cases cases"
+echo "show, status and set agree with the quiz on $cases settings files"
+
+# ---- Rights, refusals ---------------------------------------------------------------
+file="$work/rights/ThSysOption.dat"
+mkdir -p "$work/rights"
+cp "$data/gbk.dat" "$file"
+chmod 0644 "$file"
+group=$(id -gn)
+set_locks "$file" --mode 0640 --group "$group" || fail "set with --mode and --group failed"
+[ "$(stat -c '%a %G' "$file")" = "640 $group" ] || fail "set gave the file $(stat -c '%a %G' "$file")"
+set_locks "$file" || fail "set again failed"
+[ "$(stat -c '%a' "$file")" = 640 ] || fail "set without --mode does not keep the file's rights"
+
+before=$(sha256sum <"$file")
+refused() { # what, arguments...
+  local what=$1 status=0
+  shift
+  "$@" 2>"$work/refused.txt" </dev/null || status=$?
+  [ "$status" = 2 ] || fail "$what: status $status, not 2"
+  [ -s "$work/refused.txt" ] || fail "$what: no reason given"
+  [ "$(sha256sum <"$file")" = "$before" ] || fail "$what: the file changed"
+}
+refused "a password's hash on the command line" "$tool" set "$file" "pass=$hash"
+refused "--pass-from-stdin without a line" "$tool" set "$file" --pass-from-stdin
+refused "a password in place of its hash" sh -c 'echo kiosk-pass-1 | "$1" set "$2" --pass-from-stdin' _ "$tool" "$file"
+refused "a value the quiz does not take" "$tool" set "$file" QuitNeedPass=yes
+refused "a key the settings do not have" "$tool" set "$file" colour=red
+refused "a group that does not exist" "$tool" set "$file" --group no-such-group-here QuitNeedPass=0
+refused "a mode that is not octal" "$tool" set "$file" --mode rw QuitNeedPass=0
+grep -q kiosk-pass-1 "$file" && fail "a password went into the file"
+
+if [ "$(id -u)" -ne 0 ]; then
+  chmod 0000 "$file"
+  show_status=0
+  "$tool" show "$file" >/dev/null 2>&1 || show_status=$?
+  [ "$show_status" = 1 ] || fail "show on a file it cannot read: status $show_status, not 1"
+  chmod 0640 "$file"
+fi
+echo "set gives the rights asked for and refuses what the quiz would not take"
+
+# ---- Kills ----------------------------------------------------------------------------
+if ! command -v strace >/dev/null; then
+  echo "skipped: the kill points need strace (scripts/setup.sh installs it)"
+  exit 77
+fi
+folder="$work/kills"
+old="$data/crlf.dat"
+new="$data/crlf.dat.after"
+points=0
+for syscall in openat write fsync fchmod fchown rename renameat renameat2 unlinkat; do
+  n=1
+  while :; do
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    cp "$old" "$folder/ThSysOption.dat"
+    chmod 0604 "$folder/ThSysOption.dat"
+    status=0
+    exec 3>&2 2>/dev/null
+    printf '%s\n' "$hash" | strace -f -qq -o /dev/null -e trace="$syscall" -e inject="$syscall":signal=KILL:when="$n" \
+      "$tool" set "$folder/ThSysOption.dat" --mode 0640 --pass-from-stdin QuitNeedPass=1 EnterNeedPass=1 \
+      >/dev/null 2>&1 || status=$?
+    exec 2>&3 3>&-
+    [ "$status" = 0 ] && break
+    [ "$status" = 137 ] || fail "set with $syscall #$n ended with status $status, not the kill"
+    points=$((points + 1))
+    rights=$(stat -c %a "$folder/ThSysOption.dat")
+    if cmp -s "$folder/ThSysOption.dat" "$old"; then
+      [ "$rights" = 604 ] || fail "a kill at $syscall #$n left the old file with rights $rights"
+    elif cmp -s "$folder/ThSysOption.dat" "$new"; then
+      [ "$rights" = 640 ] || fail "a kill at $syscall #$n left the new file with rights $rights"
+    else
+      fail "a kill at $syscall #$n left neither the old file nor the new one"
+    fi
+    set_locks "$folder/ThSysOption.dat" || fail "set after a kill at $syscall #$n failed"
+    cmp -s "$folder/ThSysOption.dat" "$new" || fail "set after a kill at $syscall #$n does not give the new file"
+    left=$(find "$folder" -mindepth 1 ! -name ThSysOption.dat)
+    [ -z "$left" ] || fail "left after a kill at $syscall #$n and a new set: $left"
+    n=$((n + 1))
+  done
+done
+[ "$points" -gt 5 ] || fail "only $points kill points were reached; is strace's injection working?"
+echo "set: $points kill points, each leaves the old file or the new one"
+rm -rf "$work"
