@@ -14,18 +14,18 @@
 namespace muhe {
 
 enum class ToolOutcome {
-    Done,         // 0, no key
-    Findings,     // 1, no key: done, and lines with errors were found or left out
-    Failed,       // 1, failed: any failure without a key of its own
-    Usage,        // 2, usage: the command line is wrong
-    Unreadable,   // 3, unreadable: an input cannot be read (missing, rights, I/O, not a file)
-    TooLarge,     // 4, too-large: nothing to write, an input was refused by its size
-    NoQuestions,  // 5, no-questions: no question that can be packed or written
-    FaultyLines,  // 6, faulty-lines: pack without --skip-bad found errors, wrote nothing
-    NoSpace,      // 7, no-space: the disk is full or the quota used up
-    WrongKey,     // 8, wrong-key: the folder holds a bank under another key
-    NoPrevious,   // 9, no-previous: restore finds no kept bank
-    Busy,         // 10, busy: another run is writing the bank folder
+    Done,        // 0, no key
+    Findings,    // 1, no key: done, and lines with errors were found or left out
+    Failed,      // 1, failed: any failure without a key of its own
+    Usage,       // 2, usage: the command line is wrong
+    Unreadable,  // 3, unreadable: an input cannot be read (missing, rights, I/O, not a file)
+    TooLarge,    // 4, too-large: nothing to write, an input was refused by its size
+    NoQuestions, // 5, no-questions: no question that can be packed or written
+    FaultyLines, // 6, faulty-lines: pack without --skip-bad found errors, wrote nothing
+    NoSpace,     // 7, no-space: the disk is full or the quota used up
+    WrongKey,    // 8, wrong-key: the folder holds a bank under another key
+    NoPrevious,  // 9, no-previous: restore finds no kept bank
+    Busy,        // 10, busy: another run is writing the bank folder
 };
 
 struct ToolOutcomeCode
