@@ -1946,8 +1946,9 @@ TEST_F(FullDisk, FailedRunsChangeNothing)
         const ToolRun failed = run(args);
         EXPECT_EQ(failed.status, statusOf(ToolOutcome::NoSpace)) << args[0];
         // A program learns it from the summary's key.
-        if (std::find(args.begin(), args.end(), "--summary") != args.end())
+        if (std::find(args.begin(), args.end(), "--summary") != args.end()) {
             EXPECT_EQ(failed.out, "error=no-space\n") << args[0];
+        }
         EXPECT_NE(failed.err.find("no space left on the device"), std::string::npos) << args[0] << ": " << failed.err;
         EXPECT_EQ(contents(), before) << args[0];
     }

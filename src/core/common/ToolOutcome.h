@@ -7,8 +7,9 @@
 // never on the words of its messages, which are for people and may be translated.
 // The keys and statuses are an interface: a key keeps its meaning and its status.
 
+#include <cstddef>
+#include <iterator>
 #include <optional>
-#include <stdexcept>
 #include <string_view>
 
 namespace muhe {
@@ -25,7 +26,7 @@ enum class ToolOutcome {
     NoSpace,     // 7, no-space: the disk is full or the quota used up
     WrongKey,    // 8, wrong-key: the folder holds a bank under another key
     NoPrevious,  // 9, no-previous: restore finds no kept bank
-    Busy,        // 10, busy: another run is writing the bank folder
+    Busy,        // 10, busy: another run is writing the bank folder (the last)
 };
 
 struct ToolOutcomeCode
@@ -50,13 +51,21 @@ inline constexpr ToolOutcomeCode kToolOutcomes[] = {
     {ToolOutcome::Busy, 10, "busy"},
 };
 
+// The table lists the outcomes in their order, so that an outcome is its index.
+constexpr bool ToolOutcomesInOrder()
+{
+    for (std::size_t i = 0; i < std::size(kToolOutcomes); ++i) {
+        if (static_cast<std::size_t>(kToolOutcomes[i].outcome) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(ToolOutcomesInOrder() && std::size(kToolOutcomes) == static_cast<std::size_t>(ToolOutcome::Busy) + 1,
+              "kToolOutcomes lists every outcome in its order");
+
 constexpr const ToolOutcomeCode& ToolOutcomeCodeOf(ToolOutcome outcome)
 {
-    for (const ToolOutcomeCode& code : kToolOutcomes) {
-        if (code.outcome == outcome)
-            return code;
-    }
-    throw std::logic_error("an outcome without a code");
+    return kToolOutcomes[static_cast<std::size_t>(outcome)];
 }
 
 constexpr int ToolExitStatus(ToolOutcome outcome)
