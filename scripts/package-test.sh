@@ -467,6 +467,12 @@ check "muhe-bank packs the sample text into $bank" \
 check "the packed bank keeps the folder's key (dict2.dat unchanged)" \
   in_root cmp -s /usr/share/muhe-quiz/sample/dict2.dat "$bank/dict2.dat"
 bank_sum="$(in_root sha256sum "$bank/dict.dat" "$bank/dict2.dat")"
+# No bank is kept yet: muhe-bank's key tells the script why, and the bank stays.
+restore_output="$(in_root muhe-quiz-kiosk restore 2>&1)" && answer=0 || answer=$?
+check "muhe-quiz-kiosk restore without a kept bank fails and says so (muhe-bank's error=no-previous)" \
+  bash -c '[ "$1" = 1 ] && grep -q "the bank stays as it is: no earlier bank is kept" <<<"$2"' _ "$answer" \
+  "$restore_output"
+check "... and leaves the bank" [ "$(in_root sha256sum "$bank/dict.dat" "$bank/dict2.dat")" = "$bank_sum" ]
 check "the kiosk user reads the bank" as_kiosk muhe-bank check "$bank"
 check "the kiosk user cannot write the bank or the settings" \
   as_kiosk sh -c "! touch $bank/dict.dat 2>/dev/null && ! touch $bank/new 2>/dev/null &&

@@ -10,7 +10,10 @@
 //   pack <name>   the file sent with the line (SCM_RIGHTS), packed into the bank
 //   restore       the previous bank brought back
 // and answers with lines "progress <text>" and one last line "ok packed=N left-out=M",
-// "ok restored" or "error <code> <detail>". The bank folder is never the client's to
+// "ok restored" or "error <code> <detail>". <code> is the step's own (bad-request,
+// not-removable, unreadable) or the error= key of muhe-bank's summary (unreadable,
+// too-large, no-questions, no-space, no-previous, busy, failed, ...; muhe-bank(1));
+// <detail> is the tool's last message, for people and the log. The bank folder is never the client's to
 // name, and no path of the client's is ever opened here: the client (the quiz, as the
 // kiosk user) opened the file on the stick, so only a file that user may read can be
 // sent. The step takes it when it is a regular file on a file system mounted below
@@ -21,6 +24,7 @@
 // The options are for the tests, which run it outside the package; the unit gives
 // none, and a client cannot give any.
 #include "common/LogText.h"
+#include "common/ToolOutcome.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -376,19 +380,25 @@ bool IsCount(const std::string& text)
     return !text.empty() && text.size() <= 12 && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// Why the tool failed, as the key its summary ended with: the answer passes that on,
+// never the words of its messages. A run that gave no key (it did not start, it was
+// stopped, it crashed) failed.
+std::string FailureCode(const ToolRun& run)
+{
+    if (!run.started || run.timedOut)
+        return "failed";
+    const std::optional<std::string> key = ValueOf(run.out, "error");
+    return key && muhe::ToolOutcomeOfKey(*key) ? *key : "failed";
+}
+
 [[noreturn]] void Restore(const Options& options)
 {
     WriteAll(STDOUT_FILENO, "progress restoring the previous bank\n");
-    const ToolRun run = RunTool(options, {"restore", options.bank}, -1);
+    const ToolRun run = RunTool(options, {"restore", "--summary", options.bank}, -1);
     if (run.started && !run.timedOut && run.status == 0 && Contains("\n" + run.out, "\nrestored\n"))
         Finish("ok restored", "restore: the previous bank is back; asked by " + Asker());
     LogMessageHead(run);
-    const std::string message = run.started ? LastMessage(run) : "muhe-bank did not start";
-    if (Contains(message, "there is no previous bank"))
-        Refuse("no-previous", message, "restore");
-    if (Contains(message, "no space left") || Contains(message, "No space left") || Contains(message, "disk quota"))
-        Refuse("no-space", message, "restore");
-    Refuse("failed", message, "restore");
+    Refuse(FailureCode(run), run.started ? LastMessage(run) : "muhe-bank did not start", "restore");
 }
 
 // mountinfo writes a blank, a tab, a line end and a backslash as \040, \011, \012, \134.
@@ -493,12 +503,7 @@ std::string BaseName(const std::string& name)
                                                                  Asker());
     }
     LogMessageHead(run);
-    const std::string message = run.started ? LastMessage(run) : "muhe-bank did not start";
-    if (Contains(message, "hold no question that can be packed"))
-        Refuse("no-questions", message, what);
-    if (Contains(message, "no space left") || Contains(message, "No space left") || Contains(message, "disk quota"))
-        Refuse("no-space", message, what);
-    Refuse("failed", message, what);
+    Refuse(FailureCode(run), run.started ? LastMessage(run) : "muhe-bank did not start", what);
 }
 
 } // namespace

@@ -12,10 +12,12 @@
 #include "bank/BankStream.h"
 #include "bank/BankWriter.h"
 #include "bank/ByteStream.h"
+#include "common/FileReplacement.h"
 #include "common/Files.h"
 #include "common/Gb2312.h"
 #include "settings/Password.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -51,7 +53,14 @@ constexpr char kToolHelp[] =
     "\n"
     "INPUT is bank text (one question record per line), or by its extension .csv, .tsv,\n"
     ".xlsx, .gift or .aiken. Run 'muhe-bank COMMAND --help' for the options of a command.\n"
-    "Exit status: 0 done, 1 failed (damaged bank, faulty lines, files), 2 wrong command line.\n";
+    "\n"
+    "Exit status: 0 done; 1 done, with faulty lines found or left out, or failed; 2 wrong\n"
+    "command line; 3 an input cannot be read; 4 nothing to write, an input is too large;\n"
+    "5 no question to write; 6 faulty lines, nothing written; 7 no space left on the disk;\n"
+    "8 the folder's bank has another key; 9 no previous bank; 10 another run is writing\n"
+    "the bank. With --summary a failure ends standard output with error=KEY (failed,\n"
+    "usage, unreadable, too-large, no-questions, faulty-lines, no-space, wrong-key,\n"
+    "no-previous, busy), for programs; the messages are for people.\n";
 
 #define MUHE_INPUT_OPTIONS                                                                                             \
     "  --from FORMAT    csv, tsv, xlsx, gift, aiken or bank (bank text); else the extension\n"                         \
@@ -92,7 +101,7 @@ constexpr char kPackHelp[] =
     "                   'muhe-bank restore DIR'\n"
     "  --summary        print only packed=N and left-out=M on standard output; the other\n"
     "                   messages go to standard error. packed= is printed only when the\n"
-    "                   bank was written\n"
+    "                   bank was written, else error=KEY ('muhe-bank --help' lists them)\n"
     "  --encoding ENC   " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
 
 constexpr char kConvertHelp[] =
@@ -155,7 +164,8 @@ constexpr char kCheckHelp[] = "Usage: muhe-bank check INPUT...|DIR [OPTIONS]\n"
                               "                   (what pack --skip-bad packs), left-out=M (records left out),\n"
                               "                   scrolls=K (usable questions that scroll on the --screen, else\n"
                               "                   0), then up to 5 lines reason=PLACE<TAB>MESSAGE, the first\n"
-                              "                   error of each record left out; the messages go to standard error\n"
+                              "                   error of each record left out; the messages go to standard error.\n"
+                              "                   When the check cannot be made: error=KEY alone\n"
                               "  --encoding ENC   " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
 
 constexpr char kRestoreHelp[] =
@@ -166,7 +176,10 @@ constexpr char kRestoreHelp[] =
     "before, and after the oldest the newest again: no bank is let go. The bank brought\n"
     "back must belong with DIR/dict2.dat and hold a question that can be answered;\n"
     "otherwise nothing changes. Prints 'restored', and on standard error how many banks\n"
-    "written before the restored one are kept.\n";
+    "written before the restored one are kept.\n"
+    "\n"
+    "  --summary        when nothing was restored, print error=KEY on standard output\n"
+    "                   (no-previous, busy, no-space or failed)\n";
 
 constexpr char kHashPasswordHelp[] =
     "Usage: muhe-bank hash-password\n"
@@ -205,11 +218,39 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A command that could not do its work, and the outcome it reports to programs.
 class Failure final : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Failure(const std::string& message, ToolOutcome outcome = ToolOutcome::Failed)
+        : std::runtime_error(message), m_outcome(outcome)
+    {}
+    ToolOutcome outcome() const { return m_outcome; }
+
+private:
+    ToolOutcome m_outcome;
 };
+
+// What an error means to a program: by its type, and a file error by its number, never
+// by its words.
+ToolOutcome outcomeOf(const std::exception& error)
+{
+    if (const auto* failure = dynamic_cast<const Failure*>(&error))
+        return failure->outcome();
+    if (dynamic_cast<const UsageError*>(&error))
+        return ToolOutcome::Usage;
+    if (const auto* write = dynamic_cast<const FileWriteError*>(&error))
+        return IsNoSpaceError(write->errorNumber()) ? ToolOutcome::NoSpace : ToolOutcome::Failed;
+    if (dynamic_cast<const UnreadableInput*>(&error))
+        return ToolOutcome::Unreadable;
+    if (dynamic_cast<const BankKeyConflict*>(&error))
+        return ToolOutcome::WrongKey;
+    if (dynamic_cast<const NoPreviousBank*>(&error))
+        return ToolOutcome::NoPrevious;
+    if (dynamic_cast<const BankFolderBusy*>(&error))
+        return ToolOutcome::Busy;
+    return ToolOutcome::Failed;
+}
 
 TextEncoding encodingOf(const Arguments& args)
 {
@@ -311,7 +352,7 @@ std::unique_ptr<ImportSession> importAll(const Arguments& args, const char* enco
             names.push_back(descriptor->name);
         }
     } catch (const std::runtime_error& error) {
-        throw Failure(error.what());
+        throw Failure(error.what(), outcomeOf(error));
     }
     session.Check();
 
@@ -377,6 +418,12 @@ std::string oneLine(std::string text)
 
 constexpr std::size_t kSummaryReasons = 5;
 
+// Why an import gave no line to write.
+ToolOutcome nothingToWrite(const ImportSession& session)
+{
+    return session.RefusedTooLarge() ? ToolOutcome::TooLarge : ToolOutcome::NoQuestions;
+}
+
 std::string keyConflict(const std::string& folder)
 {
     return folder + " holds a bank under another key, and a new key cannot be put in without a moment when the " +
@@ -408,7 +455,7 @@ int runPack(const Arguments& args, ToolIo& io)
             io.err << "muhe-bank: warning: the key is " << key.size() << " bytes long; only its first "
                    << kEffectiveBankKeyLength << " bytes key the cipher, the rest adds nothing\n";
         if (folderKey && !SameCipherKey(*folderKey, key))
-            throw Failure(keyConflict(*out));
+            throw Failure(keyConflict(*out), ToolOutcome::WrongKey);
     } else if (folderKey) {
         key = *folderKey;
         keyOrigin = "key (the folder's own, kept in dict2.dat): ";
@@ -422,18 +469,20 @@ int runPack(const Arguments& args, ToolIo& io)
     const std::unique_ptr<ImportSession> imported = importAll(args, "--encoding", io.err);
     const ImportSession& session = *imported;
     if (session.HasErrors() && !skipBad)
-        throw Failure("nothing was written: mend the errors above, or pack the other lines with --skip-bad");
+        throw Failure("nothing was written: mend the errors above, or pack the other lines with --skip-bad",
+                      ToolOutcome::FaultyLines);
     const std::size_t leftOut = session.Summarize(0).leftOut;
     const std::vector<std::string> lines = imported->TakeBankLines(skipBad);
     if (lines.empty())
-        throw Failure("the inputs hold no question that can be packed; the quiz needs at least one");
+        throw Failure("the inputs hold no question that can be packed; the quiz needs at least one",
+                      nothingToWrite(session));
     const PreviousBank previous = args.flag("--keep-previous") ? PreviousBank::Keep : PreviousBank::Leave;
     try {
         WriteBankFiles(*out, BuildBankFiles(JoinBankLines(lines), key), previous);
     } catch (const BankKeyConflict&) {
-        throw Failure(keyConflict(*out));
+        throw Failure(keyConflict(*out), ToolOutcome::WrongKey);
     } catch (const std::exception& error) {
-        throw Failure(std::string("cannot write the bank: ") + error.what());
+        throw Failure(std::string("cannot write the bank: ") + error.what(), outcomeOf(error));
     }
 
     // With --summary standard output is for a program: the counts and nothing else.
@@ -467,7 +516,7 @@ int runConvert(const Arguments& args, ToolIo& io)
     const ImportSession& session = *imported;
     const std::vector<std::string> lines = imported->TakeBankLines(true);
     if (lines.empty())
-        throw Failure("the inputs give no question to write; " + *out + " is left as it was");
+        throw Failure("the inputs give no question to write; " + *out + " is left as it was", nothingToWrite(session));
     CommandOutput output(out, io.out);
     if (toCsv) {
         output.write(BankLinesAsCsv(lines, io.err));
@@ -567,7 +616,7 @@ int runDecrypt(const Arguments& args, ToolIo& io)
         throw UsageError("decrypt needs --key TEXT, the bank key");
     const std::string& path = args.positional[0];
     const auto unreadable = [&path] {
-        return Failure("cannot read " + path + ": check that the file exists and is readable");
+        return Failure("cannot read " + path + ": check that the file exists and is readable", ToolOutcome::Unreadable);
     };
 
     std::optional<FileSource> source;
@@ -612,9 +661,9 @@ int runRestore(const Arguments& args, ToolIo& io)
     try {
         RestorePreviousBank(args.positional[0]);
     } catch (const NoPreviousBank& error) {
-        throw Failure(error.what());
+        throw Failure(error.what(), ToolOutcome::NoPrevious);
     } catch (const std::exception& error) {
-        throw Failure(std::string("cannot restore the previous bank: ") + error.what());
+        throw Failure(std::string("cannot restore the previous bank: ") + error.what(), outcomeOf(error));
     }
     io.out << "restored\n";
     const KeptBanks kept = ReadKeptBanks(args.positional[0]);
@@ -690,7 +739,7 @@ const std::map<std::string, Command>& commands()
           {"--encoding", "--from", "--sheet", "--report", "--screen", "--zoom", "--input-fd", "--input-name"},
           runCheck,
           {"--fix", "--simplify", "--summary"}}},
-        {"restore", {kRestoreHelp, {}, runRestore}},
+        {"restore", {kRestoreHelp, {}, runRestore, {"--summary"}}},
         {"hash-password", {kHashPasswordHelp, {}, runHashPassword}},
     };
     return table;
@@ -757,6 +806,9 @@ int RunBankTool(const std::vector<std::string>& words, ToolIo& io)
         return kExitUsage;
     }
     const Command& command = found->second;
+    // A program that asked for the summary learns a failure's key there too.
+    const bool summary =
+        command.flags.count("--summary") > 0 && std::find(words.begin() + 1, words.end(), "--summary") != words.end();
     try {
         bool wantsHelp = false;
         const Arguments args = parse(words, command, wantsHelp);
@@ -765,13 +817,14 @@ int RunBankTool(const std::vector<std::string>& words, ToolIo& io)
             return kExitOk;
         }
         return command.run(args, io);
-    } catch (const UsageError& error) {
-        io.err << "muhe-bank " << words[0] << ": " << error.what() << "\nRun 'muhe-bank " << words[0]
-               << " --help' for its usage.\n";
-        return kExitUsage;
     } catch (const std::exception& error) {
+        const ToolOutcome outcome = outcomeOf(error);
         io.err << "muhe-bank " << words[0] << ": " << error.what() << "\n";
-        return kExitFailure;
+        if (outcome == ToolOutcome::Usage)
+            io.err << "Run 'muhe-bank " << words[0] << " --help' for its usage.\n";
+        if (summary)
+            io.out << "error=" << ToolOutcomeKey(outcome) << "\n";
+        return ToolExitStatus(outcome);
     }
 }
 

@@ -5,6 +5,8 @@
 // muhe-bank, the operator's tool for the question bank: everything but the process
 // entry, so that tests run it in-process with their own streams.
 
+#include "common/ToolOutcome.h"
+
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -13,9 +15,11 @@
 
 namespace muhe::tool {
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1; // a damaged bank, findings, a file that cannot be written
-inline constexpr int kExitUsage = 2;   // the command line itself is wrong
+// The exit statuses; common/ToolOutcome.h has the whole table, with the keys that
+// --summary prints on a failure.
+inline constexpr int kExitOk = ToolExitStatus(ToolOutcome::Done);
+inline constexpr int kExitFailure = ToolExitStatus(ToolOutcome::Failed); // also findings: faulty lines
+inline constexpr int kExitUsage = ToolExitStatus(ToolOutcome::Usage);
 
 // Asks for a secret with the prompt and returns the line typed, or nullopt when the
 // input has ended. The program reads from the terminal without echo.

@@ -41,9 +41,14 @@ CommandOutput::~CommandOutput()
     ::close(m_direct);
 }
 
-void CommandOutput::fail(const std::string& reason) const
+void CommandOutput::fail(int errorNumber) const
 {
-    throw std::runtime_error("cannot write " + m_path + ": " + reason);
+    throw FileWriteError(m_path, errorNumber);
+}
+
+void CommandOutput::fail(const FileWriteError& failure) const
+{
+    throw FileWriteError(m_path, failure.reason(), failure.errorNumber());
 }
 
 // Opened on the first write, so that a command that fails before it has anything to
@@ -56,7 +61,7 @@ void CommandOutput::open()
     if (fs::exists(status) && !fs::is_regular_file(status)) {
         m_direct = ::open(m_path.c_str(), O_WRONLY | O_CLOEXEC);
         if (m_direct < 0)
-            fail(DescribeFileError(errno));
+            fail(errno);
         return;
     }
     // A link to a file keeps pointing at it: the file it names is replaced.
@@ -66,7 +71,7 @@ void CommandOutput::open()
     try {
         m_replacement = std::make_unique<FileReplacement>(target);
     } catch (const FileWriteError& failure) {
-        fail(failure.reason());
+        fail(failure);
     }
 }
 
@@ -77,7 +82,7 @@ void CommandOutput::writeDirectly(std::string_view bytes)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            fail(DescribeFileError(errno));
+            fail(errno);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -108,7 +113,7 @@ void CommandOutput::write(std::string_view bytes)
                 flushDirect();
         }
     } catch (const FileWriteError& failure) {
-        fail(failure.reason());
+        fail(failure);
     }
 }
 
@@ -127,7 +132,7 @@ void CommandOutput::commit()
     try {
         m_replacement->commit();
     } catch (const FileWriteError& failure) {
-        fail(failure.reason());
+        fail(failure);
     }
 }
 

@@ -10,7 +10,8 @@
 
 namespace muhe {
 class FileReplacement;
-}
+class FileWriteError;
+} // namespace muhe
 
 namespace muhe::tool {
 
@@ -28,8 +29,8 @@ public:
     CommandOutput(const CommandOutput&) = delete;
     CommandOutput& operator=(const CommandOutput&) = delete;
 
-    // Throws std::runtime_error("cannot write PATH: REASON") when the file cannot be
-    // written; a full disk is named as such.
+    // Throws FileWriteError ("cannot write PATH: REASON", with the system's error
+    // number) when the file cannot be written; a full disk is named as such.
     void write(std::string_view bytes);
 
     // Puts a file in place; after a failure nothing of it is left.
@@ -42,7 +43,8 @@ private:
     void open();
     void writeDirectly(std::string_view bytes);
     void flushDirect();
-    [[noreturn]] void fail(const std::string& reason) const;
+    [[noreturn]] void fail(int errorNumber) const;
+    [[noreturn]] void fail(const FileWriteError& failure) const;
 
     std::ostream& m_stream;
     std::string m_path; // as given, empty for the stream

@@ -121,7 +121,7 @@ void ImportSession::Add(const std::string& path)
     }
     const std::optional<std::string> bytes = ReadWholeFile(path, limit);
     if (!bytes)
-        throw std::runtime_error("cannot read " + path + ": check that the file exists and is readable");
+        throw UnreadableInput("cannot read " + path + ": check that the file exists and is readable");
     const std::string folder = fs::path(path).parent_path().string();
     addBytes(path, *bytes, folder.empty() ? "." : folder);
 }
@@ -131,10 +131,10 @@ void ImportSession::AddDescriptor(int descriptor, const std::string& name)
     struct stat status
     {};
     if (::fstat(descriptor, &status) != 0)
-        throw std::runtime_error("cannot read " + name + " (descriptor " + std::to_string(descriptor) +
-                                 "): " + std::strerror(errno));
+        throw UnreadableInput("cannot read " + name + " (descriptor " + std::to_string(descriptor) +
+                              "): " + std::strerror(errno));
     if (!S_ISREG(status.st_mode))
-        throw std::runtime_error("cannot read " + name + ": it is not a regular file");
+        throw UnreadableInput("cannot read " + name + ": it is not a regular file");
     if (static_cast<std::uint64_t>(status.st_size) > import::ReadLimits{}.fileBytes) {
         refuseTooLarge(name, static_cast<std::uint64_t>(status.st_size));
         return;
@@ -148,9 +148,9 @@ void ImportSession::AddDescriptor(int descriptor, const std::string& name)
         if (read < 0 && errno == EINTR)
             continue;
         if (read < 0)
-            throw std::runtime_error("cannot read " + name + ": " + std::strerror(errno));
+            throw UnreadableInput("cannot read " + name + ": " + std::strerror(errno));
         if (read == 0)
-            throw std::runtime_error("cannot read " + name + ": it became shorter while it was read");
+            throw UnreadableInput("cannot read " + name + ": it became shorter while it was read");
         done += static_cast<std::size_t>(read);
     }
     addBytes(name, bytes, std::nullopt);
@@ -159,6 +159,7 @@ void ImportSession::AddDescriptor(int descriptor, const std::string& name)
 void ImportSession::refuseTooLarge(const std::string& name, std::uint64_t size)
 {
     const std::uint64_t limit = import::ReadLimits{}.fileBytes;
+    m_refusedTooLarge = true;
     m_log.StartFile(name);
     m_log.RefuseFile("too large",
                      "the file holds " + import::SizeText(size) + ", more than the " + import::SizeText(limit) +

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,14 @@ InputFormat ParseInputFormat(const std::string& name);
 // belong together, which the lines alone would only show as garbage.
 void RequireMatchingBankFiles(const std::string& folder);
 
+// An input that cannot be read at all: missing, not allowed, not a regular file, an
+// I/O error. (A file that is read but refused has its error in the log instead.)
+class UnreadableInput final : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // What an import comes to, for a panel or a script: one count each and the first
 // reasons.
 struct ImportSummary
@@ -56,7 +65,8 @@ public:
     explicit ImportSession(InputOptions options);
 
     // Reads one input: a file of any format, or a folder holding a packed bank.
-    // Throws std::runtime_error when it cannot be read at all.
+    // Throws UnreadableInput when it cannot be read at all, std::runtime_error for a
+    // folder whose bank the quiz would refuse.
     void Add(const std::string& path);
     // Reads the regular file open as descriptor, from its start, named name in the
     // messages, whose extension tells its format as a path's does. The caller
@@ -75,6 +85,8 @@ public:
     // only: a bank of any size is held once, not twice.
     std::vector<std::string> TakeBankLines(bool skipBad);
     bool HasErrors() const { return m_log.Count(import::Level::Error) > 0; }
+    // Whether an input was refused by its size alone.
+    bool RefusedTooLarge() const { return m_refusedTooLarge; }
 
     // After Check: the counts, and the first maxReasons reasons.
     ImportSummary Summarize(std::size_t maxReasons) const;
@@ -95,6 +107,7 @@ private:
     import::RecordBuilder m_builder;
     std::vector<import::ImportedLine> m_lines;
     std::vector<bool> m_scrolls; // by index into m_lines, after Check
+    bool m_refusedTooLarge = false;
 };
 
 } // namespace muhe::tool

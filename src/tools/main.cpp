@@ -17,6 +17,7 @@ int main(int argc, char** argv)
     if (std::cout)
         return status;
     // The output that failed last sets errno; a full disk is worth naming.
-    std::cerr << "muhe-bank: cannot write to standard output: " << muhe::DescribeFileError(errno) << "\n";
-    return muhe::tool::kExitFailure;
+    const int error = errno;
+    std::cerr << "muhe-bank: cannot write to standard output: " << muhe::DescribeFileError(error) << "\n";
+    return muhe::ToolExitStatus(muhe::IsNoSpaceError(error) ? muhe::ToolOutcome::NoSpace : muhe::ToolOutcome::Failed);
 }

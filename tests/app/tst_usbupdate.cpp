@@ -15,14 +15,17 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QProcess>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -75,10 +78,32 @@ QByteArray OperatorCsv()
     return csv;
 }
 
-// A bank tool that does what the test's files in its folder tell it: it writes its
-// arguments to COMMAND.args, standard error from COMMAND.err, standard output from
-// COMMAND.out, exits with COMMAND.status; pack copies the bank in newbank/ into
-// --out, keeping the old dict.dat as dict.dat.previous; restore swaps the two.
+// What the real tool prints, and its status, for the pack of OperatorCsv():
+// readsTheRealToolsOutcomes holds the fake to it.
+const QByteArray kCsvPackSummary = "packed=12\nleft-out=1\n";
+
+// The bank tool of this tree as a panel meets it on a full disk: in a mount
+// namespace of its own, over a small full tmpfs in place of the bank folder.
+QByteArray OnFullDisk(const QByteArray& tool)
+{
+    return "exec sh '" MUHE_ON_FULL_DISK "' \"$out\" '" + tool + "' \"$@\"\n";
+}
+
+// Whether this machine lets the test mount that tmpfs (as root, or in a user namespace).
+bool CanFillADisk()
+{
+    QTemporaryDir folder;
+    QProcess probe;
+    probe.start(QStringLiteral("sh"), {QStringLiteral(MUHE_ON_FULL_DISK), folder.path(), QStringLiteral("true")});
+    return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+// A bank tool that records its arguments in COMMAND.args. Its check is the real
+// tool's, so that the panel shows what the real tool prints. Pack and restore run
+// COMMAND.run when a test puts a shell snippet there (the real tool, on a full disk,
+// a crash); else they print COMMAND.out, exit with COMMAND.status, and pack copies
+// the bank in newbank/ into --out, keeping the old dict.dat as dict.dat.previous,
+// restore swaps the two: as the real tool, whose summary the fixture prints.
 class FakeBankTool
 {
 public:
@@ -86,23 +111,27 @@ public:
     {
         const QString script = QStringLiteral(R"(#!/bin/sh
 dir='%1'
+real='%2'
 cmd=$1
 printf '%s\n' "$@" > "$dir/$cmd.args"
-[ -f "$dir/$cmd.err" ] && cat "$dir/$cmd.err" >&2
+out=; prev=
+for a in "$@"; do [ "$prev" = --out ] && out=$a; prev=$a; done
+[ "$cmd" = check ] && exec "$real" "$@"
+[ -f "$dir/$cmd.run" ] && . "$dir/$cmd.run"
 case "$cmd" in
 pack)
-  out=; prev=
-  for a in "$@"; do [ "$prev" = --out ] && out=$a; prev=$a; done
   if [ -d "$dir/newbank" ]; then
     cp "$out/dict.dat" "$out/dict.dat.previous" && cp "$dir/newbank/dict.dat" "$dir/newbank/dict2.dat" "$out/"
   fi ;;
 restore)
-  mv "$2/dict.dat" "$2/dict.dat.swap" && mv "$2/dict.dat.previous" "$2/dict.dat" && mv "$2/dict.dat.swap" "$2/dict.dat.previous" ;;
+  for a in "$@"; do bank=$a; done
+  mv "$bank/dict.dat" "$bank/dict.dat.swap" && mv "$bank/dict.dat.previous" "$bank/dict.dat" &&
+    mv "$bank/dict.dat.swap" "$bank/dict.dat.previous" ;;
 esac
 [ -f "$dir/$cmd.out" ] && cat "$dir/$cmd.out"
 exit $(cat "$dir/$cmd.status" 2>/dev/null || echo 0)
 )")
-                                   .arg(folder.path());
+                                   .arg(folder.path(), QStringLiteral(MUHE_BANK_BINARY));
         WriteAll(program(), script.toUtf8());
         QFile(program()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
@@ -273,10 +302,7 @@ class TestUsbUpdate final : public QObject
                 qputenv("MUHE_BANK_UPDATE_SOCKET", socketPath.toUtf8());
                 step = std::make_unique<FakeStep>(socketPath);
             }
-            tool.set(QStringLiteral("check.out"),
-                     "usable=12\nleft-out=1\nscrolls=2\nreason=13 (line 14)\tthe record has no answers\n");
-            tool.set(QStringLiteral("check.status"), "1");
-            tool.set(QStringLiteral("pack.out"), "packed=12\nleft-out=1\n");
+            tool.set(QStringLiteral("pack.out"), kCsvPackSummary);
             tool.set(QStringLiteral("pack.status"), "1");
             tool.set(QStringLiteral("restore.out"), "restored\n");
         }
@@ -285,6 +311,8 @@ class TestUsbUpdate final : public QObject
         // The stick's folder carries its label, as the automounter names it.
         QString stickFolder() const { return QDir(stick.path()).filePath(QString::fromUtf8("U盘")); }
         QString stickPath(const QString& relative) const { return QDir(stickFolder()).filePath(relative); }
+        // The operator's CSV, which the real check finds 12 questions in.
+        QString csvPath() const { return stickPath(QString::fromUtf8("补充/第二批 題目.csv")); }
         QString bankPath(const QString& name) const { return fixture.appPath(QStringLiteral("data/") + name); }
         TfrmUsbUpdate& dialog() const { return *fixture.manage->frmUsbUpdate; }
 
@@ -412,13 +440,118 @@ private Q_SLOTS:
         QVERIFY(ParseStepAnswer("error something-new")->error == UpdateError::Failed);
         for (const char* wrong : {"ok", "ok packed=x left-out=1", "okay restored", "progress 1", ""})
             QVERIFY2(!ParseStepAnswer(wrong), wrong);
-        for (const char* code :
-             {"bad-request", "not-removable", "unreadable", "no-questions", "no-space", "no-previous", "failed"})
+        for (const char* code : {"bad-request", "not-removable", "unreadable", "too-large", "no-questions", "no-space",
+                                 "no-previous", "busy", "failed"})
             QCOMPARE(UpdateErrorCode(UpdateErrorFromCode(QLatin1String(code))), code);
+        // The tool's failure is its error= line; a key of a newer tool is a failure all the same.
+        QCOMPARE(ParseToolFailure("error=no-space\n"), std::optional<UpdateError>(UpdateError::NoSpace));
+        QCOMPARE(ParseToolFailure("error=something-new"), std::optional<UpdateError>(UpdateError::Failed));
+        QVERIFY(!ParseToolFailure("packed=1\nleft-out=0\n"));
+        QVERIFY(!ParseToolFailure(""));
 
         QCOMPARE(DescribePlace(QStringLiteral("12")), QString::fromUtf8("第 12 行"));
         QCOMPARE(DescribePlace(QStringLiteral("12 (line 14)")), QString::fromUtf8("第 12 行（文件第 14 行）"));
         QCOMPARE(DescribePlace(QStringLiteral("C12")), QString::fromUtf8("单元格 C12"));
+    }
+
+    // The real bank tool of this tree against each condition the panel meets, read
+    // as the check and the desktop's update read it: by the status and the key,
+    // through the one parser of its output, never by its words.
+    void readsTheRealToolsOutcomes()
+    {
+        QTemporaryDir work;
+        const QDir dir(work.path());
+        const QString tool = QStringLiteral(MUHE_BANK_BINARY);
+        const QString csv = dir.filePath(QString::fromUtf8("第二批 題目.csv"));
+        WriteAll(csv, OperatorCsv());
+        const QString header = dir.filePath(QStringLiteral("header.csv"));
+        WriteAll(header, "\xEF\xBB\xBF题目,选项A,选项B,答案\r\n");
+        // Past the input limit by its size alone; sparse, it takes no room.
+        const QString huge = dir.filePath(QStringLiteral("huge.csv"));
+        WriteAll(huge, {});
+        QVERIFY(QFile::resize(huge, qint64{300} << 20));
+        const QString bank = dir.filePath(QStringLiteral("data"));
+        const QString fresh = dir.filePath(QStringLiteral("fresh"));
+        for (const QString& folder : {bank, fresh})
+            muhe::WriteBankFiles(folder.toStdString(),
+                                 muhe::BuildBankFiles(muhe::JoinBankLines(Bank(20)), "fixture-key-0123"));
+        const QString fullDisk = dir.filePath(QStringLiteral("muhe-bank-on-a-full-disk"));
+        WriteAll(fullDisk,
+                 "#!/bin/sh\nout=; prev=\nfor a in \"$@\"; do [ \"$prev\" = --out ] && out=$a; prev=$a; done\n" +
+                     OnFullDisk(MUHE_BANK_BINARY));
+        QFile(fullDisk).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+
+        const auto runTool = [](const QString& program, const QStringList& arguments) {
+            ToolProcess process(program);
+            QSignalSpy done(&process, &ToolProcess::done);
+            process.start(arguments);
+            return done.wait(60000) ? done.takeFirst().at(0).value<ToolRun>() : ToolRun{};
+        };
+        // The check, as the panel runs it.
+        const ToolRun checked = runTool(tool, {QStringLiteral("check"), csv, QStringLiteral("--summary")});
+        QCOMPARE(checked.exitCode, 1);
+        const std::optional<CheckSummary> summary = ParseCheckSummary(checked.output);
+        QVERIFY2(summary, checked.output.constData());
+        QCOMPARE(summary->usable, 12);
+        QCOMPARE(summary->leftOut, 1);
+        QVERIFY(!ParseToolFailure(checked.output));
+        const ToolRun missing = runTool(
+            tool, {QStringLiteral("check"), dir.filePath(QStringLiteral("nowhere.csv")), QStringLiteral("--summary")});
+        QCOMPARE(missing.exitCode, 3);
+        QVERIFY(!ParseCheckSummary(missing.output));
+        QCOMPARE(ParseToolFailure(missing.output), std::optional<UpdateError>(UpdateError::Unreadable));
+        // The pack the fake tool of the other cases plays.
+        const ToolRun packed = runTool(tool, {QStringLiteral("pack"), csv, QStringLiteral("--out"),
+                                              dir.filePath(QStringLiteral("scratch")), QStringLiteral("--skip-bad"),
+                                              QStringLiteral("--summary")});
+        QCOMPARE(packed.exitCode, 1);
+        QCOMPARE(packed.output, kCsvPackSummary);
+
+        // The writes, as the desktop's update runs them, in this order.
+        const bool canFill = CanFillADisk();
+        const struct
+        {
+            const char* name;
+            QString program;
+            QString folder;
+            QString file; // empty: a restore
+            bool holdFolder;
+            bool ok;
+            UpdateError error;
+        } cases[] = {
+            {"packed", tool, bank, csv, false, true, UpdateError::Failed},
+            {"restored", tool, bank, {}, false, true, UpdateError::Failed},
+            {"no kept bank", tool, fresh, {}, false, false, UpdateError::NoPrevious},
+            {"a missing file", tool, bank, dir.filePath(QStringLiteral("nowhere.csv")), false, false,
+             UpdateError::Unreadable},
+            {"a header alone", tool, bank, header, false, false, UpdateError::NoQuestions},
+            {"a file too large", tool, bank, huge, false, false, UpdateError::TooLarge},
+            {"another run writes", tool, bank, csv, true, false, UpdateError::Busy},
+            {"a full disk", fullDisk, bank, csv, false, false, UpdateError::NoSpace},
+        };
+        for (const auto& c : cases) {
+            if (c.program == fullDisk && !canFill) {
+                qWarning("%s: skipped, no mount namespace for a full tmpfs here", c.name);
+                continue;
+            }
+            const QByteArray folderName = QFile::encodeName(c.folder);
+            const int held = c.holdFolder ? ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+            QVERIFY(!c.holdFolder || (held >= 0 && ::flock(held, LOCK_EX) == 0));
+            ToolBankUpdate update(c.program, c.folder);
+            QSignalSpy finished(&update, &BankUpdate::finished);
+            if (c.file.isEmpty())
+                update.restore();
+            else
+                update.pack(dir.path(), c.file);
+            QVERIFY2(finished.wait(60000), c.name);
+            if (held >= 0)
+                ::close(held);
+            const UpdateResult result = finished.takeFirst().at(0).value<UpdateResult>();
+            QVERIFY2(result.ok == c.ok, qPrintable(QLatin1String(c.name) + QStringLiteral(": ") + result.detail));
+            if (!c.ok)
+                QVERIFY2(result.error == c.error, qPrintable(QLatin1String(c.name) + QStringLiteral(": ") +
+                                                             QLatin1String(UpdateErrorCode(result.error))));
+        }
     }
 
     void findsTheSticks()
@@ -568,8 +701,9 @@ private Q_SLOTS:
         QCOMPARE(filesStatus, QString::fromUtf8("找到 2 个题库文件。点一下要导入的文件，先检查，再决定是否使用。"));
         QVERIFY2(summary.contains(QString::fromUtf8("可以使用的题目：12 题")), qPrintable(summary));
         QVERIFY(summary.contains(QString::fromUtf8("不能使用、将被略过的行：1 行")));
-        QVERIFY(summary.contains(QString::fromUtf8("在这台屏幕（1024 x 720）上需要滚动才能看全的题目：2 题")));
-        QCOMPARE(reasons, QString::fromUtf8("略过的行：\n第 13 行（文件第 14 行）：the record has no answers"));
+        QVERIFY(summary.contains(QString::fromUtf8("在这台屏幕（1024 x 720）上需要滚动才能看全的题目：0 题")));
+        QCOMPARE(reasons, QString::fromUtf8("略过的行：\n第 14 行：cannot be shown: it needs three fields, "
+                                            "question■answers■right answer"));
         const QString csv = kiosk.stickPath(QString::fromUtf8("补充/第二批 題目.csv"));
         QCOMPARE(kiosk.tool.arguments(QStringLiteral("check")),
                  (QStringList{QStringLiteral("check"), csv, QStringLiteral("--fix"), QStringLiteral("--simplify"),
@@ -638,12 +772,30 @@ private Q_SLOTS:
         QCOMPARE(items, 0);
     }
 
+    // A file gone before the check: the real tool's key says so.
+    void saysWhyACheckCannotBeMade()
+    {
+        Kiosk kiosk;
+        kiosk.fixture.start();
+        QString result;
+        kiosk.inPanel([&](TfrmManage& panel) {
+            kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
+                QVERIFY(QFile::remove(kiosk.csvPath()));
+                Kiosk::checkFile(dialog, QString::fromUtf8("第二批 題目.csv"), ResultPage);
+                result = dialog.lblResult->text();
+                QVERIFY(dialog.btnResultBack->isVisible());
+            });
+        });
+        QCOMPARE(result, QString::fromUtf8("无法检查 U盘/补充/第二批 題目.csv。\n"
+                                           "读不到这个文件：U盘可能已经拔出，或者文件已经损坏。"));
+        QVERIFY(kiosk.fixture.fakes.log.has("bank check from the operator panel (运行管理): \"" +
+                                            kiosk.csvPath().toStdString() + "\": failed: unreadable: "));
+    }
+
     void greysUseWhenNothingCanBeUsed()
     {
         Kiosk kiosk;
-        kiosk.tool.set(QStringLiteral("check.out"), "usable=0\nleft-out=3\nscrolls=0\nreason=C2\tno right answer\n"
-                                                    "reason=C3\tno right answer\nreason=C4\tno right answer\n");
-        kiosk.fixture.start();
+        kiosk.fixture.start(); // the stick's workbook is damaged
         QString summary;
         bool useEnabled = true;
         kiosk.inPanel([&](TfrmManage& panel) {
@@ -660,37 +812,48 @@ private Q_SLOTS:
         QVERIFY(!kiosk.tool.arguments(QStringLiteral("pack")).size());
     }
 
-    // What goes wrong on the desktop's way leaves the bank in use and says why.
+    // What goes wrong on the desktop's way leaves the bank in use and says why: the
+    // bank tool of this tree against each condition, or killed.
     void aFailedWriteKeepsTheBank_data()
     {
-        QTest::addColumn<QByteArray>("toolError");
+        QTest::addColumn<QByteArray>("packRun");
         QTest::addColumn<bool>("pullStick");
+        QTest::addColumn<bool>("holdFolder");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("full disk") << QByteArray("muhe-bank: writing data/dict.dat: No space left on device\n") << false
+        const QByteArray real = "exec '" MUHE_BANK_BINARY "' \"$@\"\n";
+        QTest::newRow("full disk") << OnFullDisk(MUHE_BANK_BINARY) << false << false
                                    << QString::fromUtf8("磁盘空间不足，新题库写不下。");
-        QTest::newRow("stick pulled out") << QByteArray("muhe-bank: cannot open the input\n") << true
-                                          << QString::fromUtf8("读不到这个文件：U盘可能已经拔出，或者文件已经损坏。");
-        QTest::newRow("anything else") << QByteArray("muhe-bank: the workbook is damaged\n") << false
-                                       << QString::fromUtf8("题库更新失败。");
+        QTest::newRow("stick pulled out")
+            << real << true << false << QString::fromUtf8("读不到这个文件：U盘可能已经拔出，或者文件已经损坏。");
+        QTest::newRow("another update under way")
+            << real << false << true << QString::fromUtf8("另一个题库更新正在进行，请等它结束后再试。");
+        QTest::newRow("the tool killed") << QByteArray("kill -KILL $$\n") << false << false
+                                         << QString::fromUtf8("题库更新失败。");
     }
 
     void aFailedWriteKeepsTheBank()
     {
-        QFETCH(QByteArray, toolError);
+        QFETCH(QByteArray, packRun);
         QFETCH(bool, pullStick);
+        QFETCH(bool, holdFolder);
         QFETCH(QString, reason);
+        if (QByteArray(QTest::currentDataTag()) == "full disk" && !CanFillADisk())
+            QSKIP("no mount namespace for a full tmpfs here");
         Kiosk kiosk;
-        QFile::remove(kiosk.tool.folder.filePath(QStringLiteral("pack.out")));
-        kiosk.tool.set(QStringLiteral("pack.err"), toolError);
+        kiosk.tool.set(QStringLiteral("pack.run"), packRun);
         kiosk.fixture.start();
         const QByteArray bankBefore = ReadAll(kiosk.bankPath(QStringLiteral("dict.dat")));
+        // Another run of the tool holds the folder as it writes.
+        const QByteArray data = QFile::encodeName(kiosk.fixture.appPath(QStringLiteral("data")));
+        const int folder = holdFolder ? ::open(data.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        QVERIFY(!holdFolder || (folder >= 0 && ::flock(folder, LOCK_EX) == 0));
         QString result;
         bool mayGoBack = false;
         kiosk.inPanel([&](TfrmManage& panel) {
             kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
-                Kiosk::checkFile(dialog, QString::fromUtf8("2026 春季 题库.xlsx"));
+                Kiosk::checkFile(dialog, QString::fromUtf8("第二批 題目.csv"));
                 if (pullStick)
-                    QFile::remove(kiosk.stickPath(QString::fromUtf8("2026 春季 题库.xlsx")));
+                    QFile::remove(kiosk.csvPath());
                 QTest::mouseClick(dialog.btnUse, Qt::LeftButton);
                 QTRY_COMPARE(dialog.stkPages->currentIndex(), int(ResultPage));
                 result = dialog.lblResult->text();
@@ -698,9 +861,14 @@ private Q_SLOTS:
                 if (pullStick)
                     SaveOverScreen(*kiosk.fixture.main, dialog, {1024, 720},
                                    QStringLiteral("usb-update-failed-1024x720.png"));
+                if (QByteArray(QTest::currentDataTag()) == "full disk")
+                    SaveOverScreen(*kiosk.fixture.main, dialog, {1024, 720},
+                                   QStringLiteral("usb-update-full-disk-1024x720.png"));
             });
             QVERIFY(panel.isVisible()); // the operator stays in the panel
         });
+        if (folder >= 0)
+            ::close(folder);
         QCOMPARE(result, QString::fromUtf8("题库没有更新，仍使用原来的题库。\n原因：") + reason);
         QVERIFY(mayGoBack);
         QCOMPARE(ReadAll(kiosk.bankPath(QStringLiteral("dict.dat"))), bankBefore);
@@ -721,7 +889,7 @@ private Q_SLOTS:
         QString result;
         kiosk.inPanel([&](TfrmManage& panel) {
             kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
-                Kiosk::checkFile(dialog, QString::fromUtf8("2026 春季 题库.xlsx"));
+                Kiosk::checkFile(dialog, QString::fromUtf8("第二批 題目.csv"));
                 QTest::mouseClick(dialog.btnUse, Qt::LeftButton);
                 QTRY_COMPARE(dialog.stkPages->currentIndex(), int(ResultPage));
                 result = dialog.lblResult->text();
@@ -753,7 +921,8 @@ private Q_SLOTS:
             QVERIFY(!panel.isVisible());
         });
         QCOMPARE(kiosk.tool.arguments(QStringLiteral("restore")),
-                 (QStringList{QStringLiteral("restore"), kiosk.fixture.appPath(QStringLiteral("data"))}));
+                 (QStringList{QStringLiteral("restore"), QStringLiteral("--summary"),
+                              kiosk.fixture.appPath(QStringLiteral("data"))}));
         QCOMPARE(kiosk.fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：20）"));
         QVERIFY(kiosk.fixture.main->lblTotalQuestionCount->isVisible());
         QVERIFY(kiosk.fixture.fakes.log.has("previous bank restored from the operator panel (运行管理)"));
@@ -811,16 +980,14 @@ private Q_SLOTS:
         kiosk.fixture.start();
         kiosk.inPanel([&](TfrmManage& panel) {
             kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
-                Kiosk::checkFile(dialog, QString::fromUtf8("2026 春季 题库.xlsx"));
+                Kiosk::checkFile(dialog, QString::fromUtf8("第二批 題目.csv"));
                 QTest::mouseClick(dialog.btnUse, Qt::LeftButton);
                 QTRY_VERIFY(!dialog.isVisible());
             });
         });
-        QCOMPARE(kiosk.step->requests,
-                 QList<QByteArray>{
-                     "pack " + QFile::encodeName(kiosk.stickPath(QString::fromUtf8("2026 春季 题库.xlsx"))) + '\n'});
+        QCOMPARE(kiosk.step->requests, QList<QByteArray>{"pack " + QFile::encodeName(kiosk.csvPath()) + '\n'});
         // The file itself goes with the line, opened by the quiz.
-        QCOMPARE(kiosk.step->files, QList<QByteArray>{QByteArray("PK\x03\x04", 4)});
+        QCOMPARE(kiosk.step->files, QList<QByteArray>{OperatorCsv()});
         QVERIFY(kiosk.tool.arguments(QStringLiteral("pack")).isEmpty());
         QCOMPARE(kiosk.fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：12）"));
         QVERIFY(kiosk.fixture.fakes.log.has("bank import from the operator panel (运行管理): "));
@@ -833,11 +1000,11 @@ private Q_SLOTS:
         Kiosk kiosk(true);
         kiosk.step->answer = "ok packed=12 left-out=1\n";
         kiosk.fixture.start();
-        const QString picked = kiosk.stickPath(QString::fromUtf8("2026 春季 题库.xlsx"));
+        const QString picked = kiosk.csvPath();
         QString result;
         kiosk.inPanel([&](TfrmManage& panel) {
             kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
-                Kiosk::checkFile(dialog, QString::fromUtf8("2026 春季 题库.xlsx"));
+                Kiosk::checkFile(dialog, QString::fromUtf8("第二批 題目.csv"));
                 QVERIFY(QFile::remove(picked));
                 QVERIFY(QFile::link(QDir(kiosk.stick.path()).filePath(QStringLiteral("elsewhere.txt")), picked));
                 QTest::mouseClick(dialog.btnUse, Qt::LeftButton);
@@ -858,14 +1025,30 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("listening");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("not removable") << QByteArray("error not-removable /etc/passwd is not on removable media\n")
-                                       << true << QString::fromUtf8("这个文件不在U盘上，只能使用U盘上的文件。");
-        QTest::newRow("unreadable") << QByteArray("progress reading\nerror unreadable No such file\n") << true
-                                    << QString::fromUtf8("读不到这个文件：U盘可能已经拔出，或者文件已经损坏。");
-        QTest::newRow("no questions") << QByteArray("error no-questions 0 lines packed\n") << true
+        // The step's answers as it gives them (tests/tools/bank-step.sh runs it): its
+        // code or the tool's key, and the tool's last message.
+        const QByteArray packing = "progress packing 第二批 題目.csv\n";
+        const QByteArray noQuestion =
+            " muhe-bank pack: the inputs hold no question that can be packed; the quiz needs at least one\n";
+        QTest::newRow("not removable")
+            << QByteArray("error not-removable /etc/passwd is not on a file system mounted below the media folders\n")
+            << true << QString::fromUtf8("这个文件不在U盘上，只能使用U盘上的文件。");
+        QTest::newRow("unreadable") << packing + "error unreadable muhe-bank pack: cannot read 第二批 題目.csv: "
+                                                 "Input/output error\n"
+                                    << true << QString::fromUtf8("读不到这个文件：U盘可能已经拔出，或者文件已经损坏。");
+        QTest::newRow("no questions") << packing + "error no-questions" + noQuestion << true
                                       << QString::fromUtf8("文件里没有可以使用的题目。");
-        QTest::newRow("full disk") << QByteArray("error no-space No space left on device\n") << true
-                                   << QString::fromUtf8("磁盘空间不足，新题库写不下。");
+        // The same words with another key: the key decides.
+        QTest::newRow("too large") << packing + "error too-large" + noQuestion << true
+                                   << QString::fromUtf8(
+                                          "文件太大，题库工具不读这么大的文件。请把题目分成几个较小的文件。");
+        QTest::newRow("full disk") << packing + "error no-space muhe-bank pack: cannot write the bank: cannot write "
+                                                "/var/lib/muhe-quiz/data/dict.dat: no space left on the device\n"
+                                   << true << QString::fromUtf8("磁盘空间不足，新题库写不下。");
+        QTest::newRow("another update under way")
+            << packing + "error busy muhe-bank pack: cannot write the bank: another run is writing the bank in "
+                         "/var/lib/muhe-quiz/data; wait for it to end\n"
+            << true << QString::fromUtf8("另一个题库更新正在进行，请等它结束后再试。");
         QTest::newRow("no answer") << QByteArray() << true << QString::fromUtf8("题库更新失败。");
         QTest::newRow("an answer of another kind")
             << QByteArray("ok restored\n") << true << QString::fromUtf8("题库更新失败。");
@@ -887,7 +1070,7 @@ private Q_SLOTS:
         QString result;
         kiosk.inPanel([&](TfrmManage& panel) {
             kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
-                Kiosk::checkFile(dialog, QString::fromUtf8("2026 春季 题库.xlsx"));
+                Kiosk::checkFile(dialog, QString::fromUtf8("第二批 題目.csv"));
                 QTest::mouseClick(dialog.btnUse, Qt::LeftButton);
                 QTRY_COMPARE(dialog.stkPages->currentIndex(), int(ResultPage));
                 result = dialog.lblResult->text();
@@ -903,7 +1086,9 @@ private Q_SLOTS:
     {
         Kiosk kiosk(true);
         WriteAll(kiosk.bankPath(QStringLiteral("dict.dat.previous")), "kept by the last pack");
-        kiosk.step->answer = "error no-previous there is no previous bank\n";
+        kiosk.step->answer =
+            "progress restoring the previous bank\nerror no-previous muhe-bank restore: there is no previous bank in "
+            "/var/lib/muhe-quiz/data\n";
         kiosk.fixture.start();
         QString result;
         kiosk.inPanel([&](TfrmManage& panel) {
@@ -919,7 +1104,8 @@ private Q_SLOTS:
         QCOMPARE(kiosk.step->requests, QList<QByteArray>{"restore\n"});
         QCOMPARE(result, QString::fromUtf8("没有恢复上一个题库，仍使用现在的题库。\n原因：没有上一个题库可以恢复。"));
         QVERIFY(kiosk.fixture.fakes.log.has("previous bank not restored from the operator panel (运行管理), the bank "
-                                            "stays: no-previous: there is no previous bank"));
+                                            "stays: no-previous: muhe-bank restore: there is no previous bank in "
+                                            "/var/lib/muhe-quiz/data"));
     }
 
     void restoresThroughTheStepAndReloads()

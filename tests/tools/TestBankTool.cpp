@@ -23,6 +23,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,9 +31,16 @@
 #include <zip.h>
 
 namespace fs = std::filesystem;
+using muhe::ToolOutcome;
 using muhe::tool::kExitFailure;
 using muhe::tool::kExitOk;
 using muhe::tool::kExitUsage;
+
+// The exit status of an outcome, as muhe-bank(1) gives it.
+constexpr int statusOf(ToolOutcome outcome)
+{
+    return muhe::ToolExitStatus(outcome);
+}
 
 namespace {
 
@@ -272,7 +280,7 @@ TEST_P(RefusedText, NamesLineAndColumnAndWritesNothing)
     std::vector<std::string> args = {"pack", write("bank.txt", c.input), "--out", path("out"), "--key", kKey};
     args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
     const ToolRun packed = run(args);
-    EXPECT_EQ(packed.status, kExitFailure);
+    EXPECT_EQ(packed.status, statusOf(ToolOutcome::FaultyLines));
     EXPECT_NE(packed.err.find(c.place), std::string::npos) << packed.err;
     EXPECT_NE(packed.err.find(c.problem), std::string::npos) << packed.err;
     EXPECT_FALSE(fs::exists(path("out/dict.dat")));
@@ -690,7 +698,7 @@ TEST_F(BankTool, EmptyAndDamagedBanksAsBefore)
     EXPECT_FALSE(fs::exists(path("old.txt.part")));
 
     const ToolRun folder = run({"decrypt", "--key", kKey, path("bank")});
-    EXPECT_EQ(folder.status, kExitFailure);
+    EXPECT_EQ(folder.status, statusOf(ToolOutcome::Unreadable));
     EXPECT_NE(folder.err.find("cannot read " + path("bank")), std::string::npos) << folder.err;
 }
 
@@ -821,10 +829,10 @@ TEST_F(BankTool, HelpForTheToolAndEachCommand)
 TEST_F(BankTool, PackRefusesAnEmptyTextAndAMissingFile)
 {
     const ToolRun empty = run({"pack", write("empty.txt", ""), "--out", path("out"), "--key", kKey});
-    EXPECT_EQ(empty.status, kExitFailure);
+    EXPECT_EQ(empty.status, statusOf(ToolOutcome::NoQuestions));
     EXPECT_NE(empty.err.find("hold no question"), std::string::npos) << empty.err;
     const ToolRun missing = run({"pack", path("nowhere.txt"), "--out", path("out"), "--key", kKey});
-    EXPECT_EQ(missing.status, kExitFailure);
+    EXPECT_EQ(missing.status, statusOf(ToolOutcome::Unreadable));
     EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
     EXPECT_FALSE(fs::exists(path("out")));
 }
@@ -1179,7 +1187,7 @@ TEST_F(BankTool, PackSkipsBadLinesOnlyWhenAsked)
 {
     const std::string csv = write("in.csv", "题目,A,B,答案\r\n好题,是,否,A\r\n坏题,甲,乙,C\r\n又一题,对,错,错\r\n");
     const ToolRun refused = run({"pack", csv, "--out", path("out"), "--key", kKey});
-    EXPECT_EQ(refused.status, kExitFailure);
+    EXPECT_EQ(refused.status, statusOf(ToolOutcome::FaultyLines));
     EXPECT_NE(refused.err.find(csv + ":3:8: error: the right answer C names no answer"), std::string::npos)
         << refused.err;
     EXPECT_NE(refused.err.find("nothing was written"), std::string::npos);
@@ -1222,7 +1230,7 @@ TEST_F(BankTool, ReadsTheDescriptorItIsGiven)
     int pipeEnds[2];
     ASSERT_EQ(::pipe(pipeEnds), 0);
     const ToolRun piped = run({"pack", "--input-fd", std::to_string(pipeEnds[0]), "--out", path("pipe-out")});
-    EXPECT_EQ(piped.status, kExitFailure);
+    EXPECT_EQ(piped.status, statusOf(ToolOutcome::Unreadable));
     EXPECT_NE(piped.err.find("is not a regular file"), std::string::npos) << piped.err;
     EXPECT_FALSE(fs::exists(path("pipe-out")));
     EXPECT_EQ(run({"check", "--input-name", "a.csv"}).status, kExitUsage);
@@ -1479,7 +1487,7 @@ TEST_F(BankTool, PackKeepsTheFolderKeyAndRefusesAnother)
 
     const std::string dict = read(path("data/dict.dat"));
     const ToolRun other = run({"pack", path("two.txt"), "--out", path("data"), "--key", kKey});
-    EXPECT_EQ(other.status, kExitFailure);
+    EXPECT_EQ(other.status, statusOf(ToolOutcome::WrongKey));
     EXPECT_NE(other.err.find(path("data") + " holds a bank under another key"), std::string::npos) << other.err;
     EXPECT_NE(other.err.find("Pack without --key to keep the folder's key"), std::string::npos) << other.err;
     EXPECT_EQ(read(path("data/dict.dat")), dict);
@@ -1562,7 +1570,7 @@ TEST_F(BankTool, ConvertWithNoQuestionKeepsTheOldOutput)
 {
     write("out.txt", "older\n");
     const ToolRun converted = run({"convert", write("bad.xlsx", "PK but no workbook"), "--out", path("out.txt")});
-    EXPECT_EQ(converted.status, kExitFailure);
+    EXPECT_EQ(converted.status, statusOf(ToolOutcome::NoQuestions));
     EXPECT_NE(converted.err.find("the inputs give no question to write; " + path("out.txt") + " is left as it was"),
               std::string::npos)
         << converted.err;
@@ -1648,12 +1656,12 @@ TEST_F(BankTool, KeepPreviousThenRestoreSwapsTheBanks)
     EXPECT_EQ(run({"unpack", data}).out, record("old") + "\n");
     ASSERT_EQ(run({"pack", path("old.txt"), "--out", data}).status, kExitOk);
 
-    // Nothing is printed on standard output when nothing was packed.
+    // When nothing was packed, standard output says why, and nothing else.
     const std::string kept = read(path("data/dict.dat.previous"));
     const ToolRun refused =
         run({"pack", write("bad.txt", "no separators\n"), "--out", data, "--skip-bad", "--keep-previous", "--summary"});
-    EXPECT_EQ(refused.status, kExitFailure);
-    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.status, statusOf(ToolOutcome::NoQuestions));
+    EXPECT_EQ(refused.out, "error=no-questions\n");
     EXPECT_EQ(read(path("data/dict.dat.previous")), kept);
 }
 
@@ -1712,12 +1720,122 @@ TEST_F(BankTool, RestoresStepBackThroughTheLastThreeBanks)
     }
 }
 
+// How each command ends, as a program sees it: the exit status, and with --summary
+// standard output, whose last line names a failure by its key. The keys are an
+// interface (muhe-bank(1)): they are spelled out here, not taken from the table.
+TEST_F(BankTool, TellsProgramsEachOutcomeByStatusAndKey)
+{
+    const std::string data = path("data");
+    const std::string fresh = path("fresh");
+    ASSERT_EQ(run({"pack", write("one.txt", record("one") + "\n"), "--out", data}).status, kExitOk);
+    ASSERT_EQ(run({"pack", path("one.txt"), "--out", fresh}).status, kExitOk);
+    const std::string mixed = write("mixed.txt", record("two") + "\nno separators\n");
+    const std::string header = write("header.csv", "题目,选项A,选项B,答案\r\n");
+    // Past the input limit by its size alone: a sparse file costs no disk.
+    const std::string huge = write("huge.csv", "");
+    fs::resize_file(huge, std::uintmax_t{300} << 20);
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> args;
+        ToolOutcome outcome;
+        int status;
+        std::string out; // the whole output, or its start for a summary with reasons
+    } cases[] = {
+        {"packed",
+         {"pack", path("one.txt"), "--out", data, "--keep-previous", "--summary"},
+         ToolOutcome::Done,
+         0,
+         "packed=1\nleft-out=0\n"},
+        {"packed, a line left out",
+         {"pack", mixed, "--out", data, "--skip-bad", "--keep-previous", "--summary"},
+         ToolOutcome::Findings,
+         1,
+         "packed=1\nleft-out=1\n"},
+        {"checked, a line left out",
+         {"check", mixed, "--summary"},
+         ToolOutcome::Findings,
+         1,
+         "usable=1\nleft-out=1\nscrolls=0\nreason=2\t"},
+        {"checked, a file too large",
+         {"check", huge, "--summary"},
+         ToolOutcome::Findings,
+         1,
+         "usable=0\nleft-out=0\nscrolls=0\nreason=\t"},
+        {"restored", {"restore", "--summary", data}, ToolOutcome::Done, 0, "restored\n"},
+        {"usage", {"pack", mixed, "--summary"}, ToolOutcome::Usage, 2, "error=usage\n"},
+        {"check of a missing file",
+         {"check", path("nowhere.csv"), "--summary"},
+         ToolOutcome::Unreadable,
+         3,
+         "error=unreadable\n"},
+        {"pack of a missing file",
+         {"pack", path("nowhere.csv"), "--out", data, "--skip-bad", "--summary"},
+         ToolOutcome::Unreadable,
+         3,
+         "error=unreadable\n"},
+        {"pack of a file too large",
+         {"pack", huge, "--out", data, "--skip-bad", "--summary"},
+         ToolOutcome::TooLarge,
+         4,
+         "error=too-large\n"},
+        {"pack of a header alone",
+         {"pack", header, "--out", data, "--skip-bad", "--summary"},
+         ToolOutcome::NoQuestions,
+         5,
+         "error=no-questions\n"},
+        {"pack of faulty lines",
+         {"pack", mixed, "--out", data, "--summary"},
+         ToolOutcome::FaultyLines,
+         6,
+         "error=faulty-lines\n"},
+        {"pack under another key",
+         {"pack", path("one.txt"), "--out", data, "--key", kKey, "--summary"},
+         ToolOutcome::WrongKey,
+         8,
+         "error=wrong-key\n"},
+        {"restore without a kept bank",
+         {"restore", "--summary", fresh},
+         ToolOutcome::NoPrevious,
+         9,
+         "error=no-previous\n"},
+        {"restore of no folder", {"restore", "--summary", path("missing")}, ToolOutcome::Failed, 1, "error=failed\n"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun result = run(c.args);
+        EXPECT_EQ(result.status, c.status) << c.name << ": " << result.err;
+        EXPECT_EQ(statusOf(c.outcome), c.status) << c.name;
+        EXPECT_EQ(result.out.substr(0, c.out.size()), c.out) << c.name << ": " << result.out;
+        if (const char* key = muhe::ToolOutcomeKey(c.outcome)) {
+            EXPECT_EQ(result.out, c.out) << c.name;
+            EXPECT_EQ(muhe::ToolOutcomeOfKey(key), c.outcome) << c.name;
+        }
+    }
+
+    // Another run holds the folder: pack and restore wait for nobody.
+    const int folder = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    const std::string dict = read(data + "/dict.dat");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"pack", path("one.txt"), "--out", data, "--summary"},
+          std::vector<std::string>{"restore", "--summary", data}}) {
+        const ToolRun busy = run(args);
+        EXPECT_EQ(busy.status, 10) << args[0];
+        EXPECT_EQ(busy.out, "error=busy\n") << args[0];
+    }
+    ::close(folder);
+    EXPECT_EQ(read(data + "/dict.dat"), dict);
+    // Without --summary nothing is added to standard output.
+    EXPECT_EQ(run({"restore", fresh}).out, "");
+}
+
 TEST_F(BankTool, RestoreRefusesWhatWouldNotDo)
 {
     const std::string data = path("data");
     ASSERT_EQ(run({"pack", write("one.txt", record("one") + "\n"), "--out", data}).status, kExitOk);
     const ToolRun none = run({"restore", data});
-    EXPECT_EQ(none.status, kExitFailure);
+    EXPECT_EQ(none.status, statusOf(ToolOutcome::NoPrevious));
     EXPECT_EQ(none.err, "muhe-bank restore: there is no previous bank in " + data + "\n");
 
     // A previous bank of another pack, or one without a question to ask. The other
@@ -1764,7 +1882,7 @@ TEST_F(BankTool, ANewKeyTakesAwayThePreviousBank)
     ASSERT_EQ(run({"pack", path("one.txt"), "--out", data, "--keep-previous"}).status, kExitOk);
     EXPECT_FALSE(fs::exists(path("data/dict.dat.previous")));
     EXPECT_FALSE(fs::exists(path("data/dict.dat.previous.2")));
-    EXPECT_EQ(run({"restore", data}).status, kExitFailure);
+    EXPECT_EQ(run({"restore", data}).status, statusOf(ToolOutcome::NoPrevious));
 }
 
 class RefusingBuffer final : public std::streambuf
@@ -1846,7 +1964,7 @@ TEST_F(FullDisk, FailedRunsChangeNothing)
     const std::string out = (m_disk / "out.txt").string();
     const std::vector<std::vector<std::string>> commands = {
         {"pack", bank, "--out", data, "--skip-bad"},
-        {"pack", bank, "--out", data, "--skip-bad", "--keep-previous"},
+        {"pack", bank, "--out", data, "--skip-bad", "--keep-previous", "--summary"},
         {"convert", bank, "--out", out},
         {"check", bank, "--report", (m_disk / "report.csv").string()},
         {"unpack", path("source"), "--out", out},
@@ -1855,7 +1973,11 @@ TEST_F(FullDisk, FailedRunsChangeNothing)
     muhe::WriteBankFiles(path("source"), muhe::BuildBankFiles(muhe::JoinBankLines(sample), kKey));
     for (const std::vector<std::string>& args : commands) {
         const ToolRun failed = run(args);
-        EXPECT_EQ(failed.status, kExitFailure) << args[0];
+        EXPECT_EQ(failed.status, statusOf(ToolOutcome::NoSpace)) << args[0];
+        // A program learns it from the summary's key.
+        if (std::find(args.begin(), args.end(), "--summary") != args.end()) {
+            EXPECT_EQ(failed.out, "error=no-space\n") << args[0];
+        }
         EXPECT_NE(failed.err.find("no space left on the device"), std::string::npos) << args[0] << ": " << failed.err;
         EXPECT_EQ(contents(), before) << args[0];
     }

@@ -7,8 +7,9 @@
 # owns the bank folder, with a media folder of the test's own in which a tmpfs stands
 # in for a stick: it packs an operator's workbook from the stick and restores, and
 # refuses every file that is not a regular file on the stick, a request without its
-# file, every request that is not one of the two, and a workbook without a question,
-# leaving the bank as it was.
+# file, every request that is not one of the two, a workbook without a question, a
+# file too large, a bank folder that another run holds or whose disk is full,
+# leaving the bank as it was. A refusal's code is the bank tool's error= key.
 #
 # Usage: bank-step.sh MUHE-BANK STEP WORK-FOLDER MAKE-XLSX
 # Needs root for the mount namespace; exits 77 (skipped) without it.
@@ -38,7 +39,11 @@ stick="$media/muhe-kiosk/题库 U盘"
 bank="$work/data"
 mkdir -p "$stick" "$bank"
 mount -t tmpfs -o size=8m,mode=0755 tmpfs "$stick"
-trap 'umount "$stick" 2>/dev/null || true' EXIT
+# A bank folder on a disk of its own, which fills up.
+full="$work/full"
+mkdir -p "$full"
+mount -t tmpfs -o size=256k,mode=0755 tmpfs "$full"
+trap 'umount "$stick" "$full" 2>/dev/null || true' EXIT
 
 # Questions as operators write them: long, with a header row and some bad rows.
 stem="下列关于我国古代科学技术成就的说法中，哪一项是正确的？请结合课本内容仔细阅读每个选项后作答"
@@ -97,10 +102,10 @@ child.wait()
 sys.stdout.buffer.write(answer)
 PYTHON
 export STEP_LOG="$work/step.log"
-ask() { # request line (with its end), files...
+ask() { # request line (with its end), files...; the bank folder is $step_bank, else $bank
   local request=$1
   shift
-  python3 "$work/client.py" "$step" "$media" "$bank" "$tool" "$request" "$@"
+  python3 "$work/client.py" "$step" "$media" "${step_bank:-$bank}" "$tool" "$request" "$@"
 }
 last() { ask "$@" | tail -n 1; }
 expect() { # start of the answer, request line, files...
@@ -144,8 +149,32 @@ answer=$(ask "pack 新题库.xlsx" "$stick/新题库.xlsx")
 # Workbooks without a question.
 expect "error no-questions " $'pack 空的.xlsx\n' "$stick/空的.xlsx"
 expect "error no-questions " $'pack 坏的.xlsx\n' "$stick/坏的.xlsx"
-expect "error no-previous " $'restore\n'
+# A file past the tool's limit by its size (sparse: it takes no room on the stick).
+truncate -s 300M "$stick/大的.csv"
+expect "error too-large " $'pack 大的.csv\n' "$stick/大的.csv"
+# The answer's code and detail as the panel reads them: the tool's key, its last message.
+answer=$(last $'restore\n')
+[ "$answer" = "error no-previous muhe-bank restore: there is no previous bank in $bank" ] ||
+  fail "a restore without a kept bank gave '$answer'"
+# Another run holds the bank folder.
+exec {held}<"$bank"
+flock "$held"
+answer=$(last $'pack 新题库.xlsx\n' "$stick/新题库.xlsx")
+exec {held}<&-
+[ "$answer" = "error busy muhe-bank pack: cannot write the bank: another run is writing the bank in $bank; wait for it to end" ] ||
+  fail "a pack while another run writes gave '$answer'"
 bank_is "$work/old-bank.txt" || fail "a refused request changed the bank"
+
+# A full disk: the bank in it stays as it was.
+cp -p "$bank/dict.dat" "$bank/dict2.dat" "$full/"
+chown -R nobody:nogroup "$full"
+dd if=/dev/zero of="$full/filler" bs=4k 2>/dev/null || true
+answer=$(step_bank="$full" ask $'pack 新题库.xlsx\n' "$stick/新题库.xlsx")
+[ "$answer" = "$(printf 'progress packing 新题库.xlsx\nerror no-space muhe-bank pack: cannot write the bank: cannot write %s/dict.dat: no space left on the device' "$full")" ] ||
+  fail "a pack onto a full disk gave '$answer'"
+cmp -s "$bank/dict.dat" "$full/dict.dat" || fail "a pack onto a full disk changed the bank"
+grep -qF "pack 新题库.xlsx refused (no-space): muhe-bank pack: cannot write the bank:" "$work/step.log" ||
+  fail "the log lacks the full disk: $(cat "$work/step.log")"
 
 # The operator's workbook: its good rows go in, the bad ones are left out.
 answer=$(ask "pack $stick/新题库.xlsx"$'\n' "$stick/新题库.xlsx")
@@ -173,6 +202,6 @@ bank_is "$work/old-bank.txt" || fail "restore did not bring the old bank back"
 expect "ok restored" $'restore\n'
 bank_is "$work/new-bank.txt" || fail "a second restore did not undo the first"
 echo "the bank step refuses what it must and packs the stick's workbook"
-umount "$stick"
+umount "$stick" "$full"
 trap - EXIT
 rm -rf "$work"

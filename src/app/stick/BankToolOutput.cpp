@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "stick/BankToolOutput.h"
 
+#include "common/ToolOutcome.h"
+
 #include <QList>
 #include <QRegularExpression>
 #include <array>
@@ -42,14 +44,22 @@ struct CodeName
     const char* code;
 };
 
-constexpr std::array<CodeName, 9> kCodes{{
+constexpr const char* ToolKey(ToolOutcome outcome)
+{
+    return ToolOutcomeKey(outcome);
+}
+
+// The tool's keys from its own table, so that the two cannot drift apart.
+constexpr std::array<CodeName, 11> kCodes{{
     {UpdateError::BadRequest, "bad-request"},
     {UpdateError::NotRemovable, "not-removable"},
-    {UpdateError::Unreadable, "unreadable"},
-    {UpdateError::NoQuestions, "no-questions"},
-    {UpdateError::NoSpace, "no-space"},
-    {UpdateError::NoPrevious, "no-previous"},
-    {UpdateError::Failed, "failed"},
+    {UpdateError::Unreadable, ToolKey(ToolOutcome::Unreadable)},
+    {UpdateError::TooLarge, ToolKey(ToolOutcome::TooLarge)},
+    {UpdateError::NoQuestions, ToolKey(ToolOutcome::NoQuestions)},
+    {UpdateError::NoSpace, ToolKey(ToolOutcome::NoSpace)},
+    {UpdateError::NoPrevious, ToolKey(ToolOutcome::NoPrevious)},
+    {UpdateError::Busy, ToolKey(ToolOutcome::Busy)},
+    {UpdateError::Failed, ToolKey(ToolOutcome::Failed)},
     {UpdateError::Unreachable, "unreachable"},
     {UpdateError::TimedOut, "timed-out"},
 }};
@@ -122,12 +132,16 @@ QString UpdateErrorText(UpdateError error)
         return QString::fromUtf8("这个文件不在U盘上，只能使用U盘上的文件。");
     case UpdateError::Unreadable:
         return QString::fromUtf8("读不到这个文件：U盘可能已经拔出，或者文件已经损坏。");
+    case UpdateError::TooLarge:
+        return QString::fromUtf8("文件太大，题库工具不读这么大的文件。请把题目分成几个较小的文件。");
     case UpdateError::NoQuestions:
         return QString::fromUtf8("文件里没有可以使用的题目。");
     case UpdateError::NoSpace:
         return QString::fromUtf8("磁盘空间不足，新题库写不下。");
     case UpdateError::NoPrevious:
         return QString::fromUtf8("没有上一个题库可以恢复。");
+    case UpdateError::Busy:
+        return QString::fromUtf8("另一个题库更新正在进行，请等它结束后再试。");
     case UpdateError::Unreachable:
         return QString::fromUtf8("无法启动题库更新程序，请联系管理员。");
     case UpdateError::TimedOut:
@@ -136,6 +150,15 @@ QString UpdateErrorText(UpdateError error)
         break;
     }
     return QString::fromUtf8("题库更新失败。");
+}
+
+std::optional<UpdateError> ParseToolFailure(const QByteArray& output)
+{
+    for (const QByteArray& line : Lines(output)) {
+        if (line.startsWith("error="))
+            return UpdateErrorFromCode(QString::fromUtf8(line.mid(6)).trimmed());
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> ParseStepProgress(const QByteArray& line)

@@ -40,25 +40,32 @@ std::optional<CheckSummary> ParseCheckSummary(const QByteArray& output);
 // packed= and left-out=; the pack succeeded exactly when packed= was printed.
 std::optional<PackSummary> ParsePackSummary(const QByteArray& output);
 
-// Why a change of the bank did not happen. The step's error codes first, then
-// what only the panel's side can see.
+// Why a change of the bank did not happen: the step's codes and the bank tool's
+// error= keys (one vocabulary, common/ToolOutcome.h), then what only the panel's
+// side can see.
 enum class UpdateError {
     BadRequest,
     NotRemovable,
     Unreadable,
+    TooLarge,
     NoQuestions,
     NoSpace,
     NoPrevious,
+    Busy,
     Failed,
     Unreachable, // the step's socket, or the bank tool, could not be reached
     TimedOut,
 };
 
-// The step's code as the protocol writes it, and back; an unknown code is Failed.
+// The code as the step or the tool writes it, and back; an unknown code is Failed.
 UpdateError UpdateErrorFromCode(const QString& code);
 const char* UpdateErrorCode(UpdateError error);
 // One sentence for the operator, in Chinese.
 QString UpdateErrorText(UpdateError error);
+
+// The error=KEY line that ends the tool's summary when a command failed, as the
+// error it names; nothing when there is none (the tool did its work, or it crashed).
+std::optional<UpdateError> ParseToolFailure(const QByteArray& output);
 
 // The final line of the step: "ok packed=N left-out=M", "ok restored" or
 // "error CODE DETAIL".

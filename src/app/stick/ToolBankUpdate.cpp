@@ -28,7 +28,6 @@ void ToolBankUpdate::pack(const QString& /*stickFolder*/, const QString& file)
     if (m_process.isRunning())
         return;
     m_restoring = false;
-    m_file = file;
     m_process.start({QStringLiteral("pack"), file, QStringLiteral("--out"), m_bankFolder, QStringLiteral("--skip-bad"),
                      QStringLiteral("--fix"), QStringLiteral("--simplify"), QStringLiteral("--keep-previous"),
                      QStringLiteral("--summary")});
@@ -39,8 +38,7 @@ void ToolBankUpdate::restore()
     if (m_process.isRunning())
         return;
     m_restoring = true;
-    m_file.clear();
-    m_process.start({QStringLiteral("restore"), m_bankFolder});
+    m_process.start({QStringLiteral("restore"), QStringLiteral("--summary"), m_bankFolder});
 }
 
 void ToolBankUpdate::done(const ToolRun& run)
@@ -55,16 +53,13 @@ void ToolBankUpdate::done(const ToolRun& run)
         result.error = UpdateError::TimedOut;
     } else if (m_restoring) {
         result.ok = run.exitCode == 0 && run.output.split('\n').contains("restored");
-        if (!result.ok && run.errorTail.contains(QLatin1String("no previous bank")))
-            result.error = UpdateError::NoPrevious;
     } else if (const std::optional<PackSummary> summary = ParsePackSummary(run.output)) {
         result.ok = true;
         result.pack = *summary;
-    } else if (!QFileInfo(m_file).isFile()) {
-        result.error = UpdateError::Unreadable; // the stick was pulled out
-    } else if (run.errorTail.contains(QLatin1String("No space left"))) {
-        result.error = UpdateError::NoSpace;
     }
+    // Why, by the key the tool's summary ends with; its message is only the detail.
+    if (!result.ok && run.started && !run.timedOut)
+        result.error = ParseToolFailure(run.output).value_or(UpdateError::Failed);
     if (!result.ok && result.detail.isEmpty())
         result.detail = QStringLiteral("exit status %1").arg(run.exitCode);
     Q_EMIT finished(result);

@@ -30,7 +30,6 @@ private:
     QString m_bankFolder;
     ToolProcess m_process;
     bool m_restoring = false;
-    QString m_file;
 };
 
 } // namespace muhe::app

@@ -9,7 +9,6 @@
 #include "windows/PanelStyle.h"
 #include "windows/PictureWindow.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -377,12 +376,18 @@ void TfrmUsbUpdate::checked(const ToolRun& run)
     }
     const std::optional<CheckSummary> summary = ParseCheckSummary(run.output);
     if (!summary) {
-        logCheck("failed: no summary from the bank tool: " + run.errorTail.simplified().toStdString());
-        QString text = cannot + QString::fromUtf8("题库工具没有给出检查结果。");
-        if (!QFileInfo::exists(m_picked.path))
-            text += QString::fromUtf8("\n文件已经读不到：U盘可能已经拔出。");
-        else if (!run.errorTail.isEmpty())
-            text += QLatin1Char('\n') + run.errorTail;
+        // The tool's key says why; without one of its own, its last message does.
+        const std::optional<UpdateError> failure = ParseToolFailure(run.output);
+        const std::string why = failure ? std::string(UpdateErrorCode(*failure)) : "no summary from the bank tool";
+        logCheck("failed: " + why + ": " + run.errorTail.simplified().toStdString());
+        QString text = cannot;
+        if (failure && *failure != UpdateError::Failed) {
+            text += UpdateErrorText(*failure);
+        } else {
+            text += QString::fromUtf8("题库工具没有给出检查结果。");
+            if (!run.errorTail.isEmpty())
+                text += QLatin1Char('\n') + run.errorTail;
+        }
         showError(text, true);
         return;
     }

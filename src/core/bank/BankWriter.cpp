@@ -41,7 +41,7 @@ public:
             throw FileWriteError(folder, errno);
         if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(m_fd);
-            throw std::runtime_error("another run is writing the bank in " + folder + "; wait for it to end");
+            throw BankFolderBusy("another run is writing the bank in " + folder + "; wait for it to end");
         }
     }
     ~FolderLock() { ::close(m_fd); }

@@ -54,6 +54,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Another run is writing the bank in the folder: one writer at a time.
+class BankFolderBusy final : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Whether the dict.dat that a write replaces stays beside it as dict.dat.previous.
 enum class PreviousBank { Leave, Keep };
 
@@ -64,7 +71,8 @@ enum class PreviousBank { Leave, Keep };
 // key is refused (BankKeyConflict). Where no key the quiz would take is there,
 // dict.dat goes in first and dict2.dat after it, so that until the end the folder
 // loads no better than before. One writer at a time: a second one is refused while
-// the first runs. Throws FileWriteError, or std::runtime_error naming the folder.
+// the first runs (BankFolderBusy). Throws FileWriteError, or std::runtime_error
+// naming the folder.
 //
 // With PreviousBank::Keep the old dict.dat, when it belongs with the folder's key,
 // becomes the newest of the kept banks before the new one takes its name: the kept
@@ -90,8 +98,8 @@ public:
 // the oldest kept bank, so that the next call brings back the bank before, and
 // after the oldest the newest again: no bank is let go. With one kept bank a
 // second call undoes the first. A kill leaves each bank whole under one name.
-// Throws NoPreviousBank, std::runtime_error when the kept bank would not do
-// (nothing is changed then), FileWriteError.
+// Throws NoPreviousBank, BankFolderBusy, std::runtime_error when the kept bank
+// would not do (nothing is changed then), FileWriteError.
 void RestorePreviousBank(const std::string& folder);
 
 struct KeptBanks

@@ -95,11 +95,11 @@ std::string DescribeFileError(int errorNumber)
 }
 
 FileWriteError::FileWriteError(const std::string& path, int errorNumber)
-    : FileWriteError(path, DescribeFileError(errorNumber))
+    : FileWriteError(path, DescribeFileError(errorNumber), errorNumber)
 {}
 
-FileWriteError::FileWriteError(const std::string& path, const std::string& reason)
-    : std::runtime_error("cannot write " + path + ": " + reason), m_reason(reason)
+FileWriteError::FileWriteError(const std::string& path, const std::string& reason, int errorNumber)
+    : std::runtime_error("cannot write " + path + ": " + reason), m_reason(reason), m_errorNumber(errorNumber)
 {}
 
 bool IsPartFileOf(std::string_view fileName, std::string_view finalName)

@@ -24,12 +24,17 @@ class FileWriteError final : public std::runtime_error
 {
 public:
     FileWriteError(const std::string& path, int errorNumber);
-    FileWriteError(const std::string& path, const std::string& reason);
+    // errorNumber: the system's error behind the reason, 0 for none.
+    FileWriteError(const std::string& path, const std::string& reason, int errorNumber = 0);
 
     const std::string& reason() const { return m_reason; }
+    // The system's error number, 0 when the reason is not one (so that a caller
+    // tells a full disk by the number, not by the words).
+    int errorNumber() const { return m_errorNumber; }
 
 private:
     std::string m_reason;
+    int m_errorNumber = 0;
 };
 
 // Whether fileName is one of ours in progress beside finalName: "." finalName ".part-"
