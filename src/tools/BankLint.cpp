@@ -157,11 +157,16 @@ void LintBankLines(std::vector<import::ImportedLine>& lines, import::MessageLog&
 
         // A "■" inside the explanation ends it there: the rest is never shown.
         ByteList fields;
-        if (SplitAtCharacters(Trim(bankLine), kFieldSeparator, fields, 0) > 4)
-            report(Level::Warning, "more than four fields",
+        if (SplitAtCharacters(Trim(bankLine), kFieldSeparator, fields, 0) > 5)
+            report(Level::Warning, "more than five fields",
                    "has " + std::to_string(fields.size()) +
-                       " fields; the explanation is the fourth, and the text after its \xE2\x96\xA0 is never "
-                       "shown");
+                       " fields; the explanation is the fourth, the picture the fifth, and the text after its "
+                       "\xE2\x96\xA0 is never shown");
+        else if (record.badPicture)
+            report(Level::Warning, "no picture name",
+                   "the fifth field names a picture, but not as the bank names one (the 64 hex digits of its "
+                   "content's SHA-256 and .jpg or .png): no picture is shown; pack the questions with their "
+                   "pictures to name them");
 
         std::vector<std::string> texts; // the answers as the player reads them
         std::string key = record.question;
