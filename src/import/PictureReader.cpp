@@ -822,6 +822,50 @@ void dropAlpha(PicturePixels& pixels)
     pixels.channels = 3;
 }
 
+// Whether a JPEG or PNG holds its pixels and nothing else, as the encoders here
+// write them: JPEG segments JFIF, tables, a frame of 1 or 3 components and the
+// scan; PNG chunks IHDR (8 bits at most), PLTE, tRNS, IDAT and IEND.
+bool holdsOnlyPixels(std::string_view bytes, PictureKind kind)
+{
+    const auto byte = [&bytes](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    if (kind == PictureKind::Jpeg) {
+        std::size_t at = 2;
+        while (at + 4 <= bytes.size()) {
+            if (byte(at) != 0xFF)
+                return false;
+            const unsigned char marker = byte(at + 1);
+            const std::size_t length = (std::size_t{byte(at + 2)} << 8) | byte(at + 3);
+            if (marker == 0xDA) // the scan: the tables and frame before it decide
+                return true;
+            const bool frame = marker == 0xC0 || marker == 0xC1 || marker == 0xC2;
+            const bool allowed = frame || marker == 0xDB || marker == 0xC4 || marker == 0xDD ||
+                                 (marker == 0xE0 && bytes.substr(at + 4, 5) == std::string_view("JFIF\0", 5));
+            if (!allowed || length < 2)
+                return false;
+            if (frame && (at + 9 >= bytes.size() || (byte(at + 9) != 3 && byte(at + 9) != 1)))
+                return false;
+            at += 2 + length;
+        }
+        return false;
+    }
+    if (kind == PictureKind::Png) {
+        std::size_t at = 8;
+        while (at + 8 <= bytes.size()) {
+            const std::size_t length = (std::size_t{byte(at)} << 24) | (std::size_t{byte(at + 1)} << 16) |
+                                       (std::size_t{byte(at + 2)} << 8) | byte(at + 3);
+            const std::string_view type = bytes.substr(at + 4, 4);
+            if (type == "IHDR" && (at + 16 >= bytes.size() || byte(at + 16) > 8))
+                return false;
+            if (type == "IEND")
+                return true;
+            if (type != "IHDR" && type != "PLTE" && type != "tRNS" && type != "IDAT")
+                return false;
+            at += 12 + length;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 PictureKind SniffPicture(std::string_view bytes)
@@ -886,6 +930,7 @@ PicturePixels ReadPicturePixels(std::string_view bytes, const PictureLimits& lim
         pixels.data = scaler->take();
         pixels.sourceWidth = result.width;
         pixels.sourceHeight = result.height;
+        pixels.orientation = result.orientation;
         applyOrientation(pixels, result.orientation);
         break;
     }
@@ -930,7 +975,19 @@ PicturePixels ReadPicturePixels(std::string_view bytes, const PictureLimits& lim
 
 StoredPicture NormalisePicture(std::string_view bytes, const PictureLimits& limits)
 {
-    return WritePicture(ReadPicturePixels(bytes, limits));
+    PicturePixels pixels = ReadPicturePixels(bytes, limits);
+    const bool upright = pixels.orientation == 1 && pixels.width == pixels.sourceWidth &&
+                         pixels.height == pixels.sourceHeight;
+    if (upright && holdsOnlyPixels(bytes, pixels.kind)) {
+        StoredPicture kept;
+        kept.bytes = std::string(bytes);
+        kept.extension = pixels.kind == PictureKind::Jpeg ? "jpg" : "png";
+        kept.width = kept.sourceWidth = pixels.width;
+        kept.height = kept.sourceHeight = pixels.height;
+        kept.kind = pixels.kind;
+        return kept;
+    }
+    return WritePicture(std::move(pixels));
 }
 
 StoredPicture WritePicture(PicturePixels pixels)

@@ -76,6 +76,7 @@ struct PicturePixels
     int sourceHeight = 0;
     PictureKind kind = PictureKind::Unknown;
     bool palette = false; // the source had at most 256 colours by its format (GIF, palette PNG)
+    int orientation = 1;  // the EXIF orientation that was applied
 };
 
 // Reads the picture, turned upright, at most limits.fitWidth x fitHeight (scaled
@@ -84,7 +85,11 @@ PicturePixels ReadPicturePixels(std::string_view bytes, const PictureLimits& lim
 
 // Reads, turns upright, scales down (never up) to fit limits.fitWidth x fitHeight,
 // and writes the result: PNG when it has transparency or at most 256 colours (a
-// drawing, a road sign), else JPEG at quality 88. Throws PictureRefused.
+// drawing, a road sign), else JPEG at quality 88. A JPEG or PNG that needs neither
+// turning nor scaling and holds nothing but its pixels (as this function writes
+// them: no EXIF, no comment, no colour profile, RGB or grey) is kept byte for byte,
+// once it was decoded whole: a picture stored once comes back under the same name,
+// and a clean photo loses nothing to a second encoding. Throws PictureRefused.
 StoredPicture NormalisePicture(std::string_view bytes, const PictureLimits& limits = {});
 
 // Writes pixels as NormalisePicture does (JPEG or PNG by the same rule), without

@@ -8,11 +8,14 @@
 #include "FileContent.h"
 #include "FontFileWidths.h"
 #include "GiftReader.h"
+#include "PictureReader.h"
 #include "TextDecoding.h"
 #include "XlsxReader.h"
 #include "bank/BankFolder.h"
 #include "bank/BankLoader.h"
 #include "common/Files.h"
+#include "common/Text.h"
+#include "quiz/QuestionRecord.h"
 
 #include <algorithm>
 #include <cctype>
@@ -122,7 +125,11 @@ void ImportSession::Add(const std::string& path)
     const std::optional<std::string> bytes = ReadWholeFile(path, limit);
     if (!bytes)
         throw std::runtime_error("cannot read " + path + ": check that the file exists and is readable");
+    m_inputFolder = fs::path(path).parent_path().string();
+    if (m_inputFolder.empty())
+        m_inputFolder = ".";
     addBytes(path, *bytes);
+    m_inputFolder.clear();
 }
 
 void ImportSession::AddDescriptor(int descriptor, const std::string& name)
@@ -254,8 +261,65 @@ void ImportSession::addBankText(std::string_view bytes)
                                             : "a NUL byte would end the bank there");
             imported.hasError = true;
         }
+        addBankTextPicture(imported, field);
         m_lines.push_back(std::move(imported));
     }
+}
+
+void ImportSession::addBankTextPicture(import::ImportedLine& line, const import::Field& field)
+{
+    ByteList fields;
+    if (!line.written || SplitAtCharacters(line.bankLine, kFieldSeparator, fields, 0) != 5)
+        return;
+    const std::string named = Trim(fields[4]);
+    if (named.empty())
+        return;
+    const std::string shown = DisplayText(named);
+    // Its place: the start of the fifth field in the line as read.
+    const std::size_t at = field.text.rfind("\xE2\x96\xA0");
+    const import::SourcePlace place = at == std::string::npos ? field.start : field.PlaceOf(at + 3);
+    const auto refuse = [&](const std::string& text, const std::string& suggestion) {
+        m_log.Add(place, import::Level::Error, "picture missing", "the picture " + shown + " " + text, suggestion);
+        line.hasError = true;
+    };
+    // A name as the bank gives it stands for the file in pictures/, where unpack and
+    // convert write them.
+    const fs::path relative = IsPictureName(named) ? fs::path(kPictureFolder) / named : fs::path(shown);
+    bool outside = relative.is_absolute();
+    for (const fs::path& part : relative)
+        outside = outside || part == "..";
+    if (outside)
+        return refuse("is not beside the input", "name a file in the input's folder or below it, such as "
+                                                 "pictures/sign.png");
+    if (m_inputFolder.empty())
+        return refuse("cannot be read: the input was given as an open file, with no folder beside it",
+                      "give the input by its path");
+    const std::string path = (fs::path(m_inputFolder) / relative).string();
+    const import::PictureLimits limits;
+    const std::optional<std::uint64_t> size = RegularFileSize(path);
+    if (!size)
+        return refuse("is not there (" + path + ")", "put the picture beside the input, or correct its name");
+    import::SourcePicture picture;
+    picture.place = place;
+    picture.name = shown;
+    if (*size > limits.fileBytes) {
+        picture.bytes = std::string(); // refused by its stated size, never read
+        m_log.Add(place, import::Level::Error, "picture refused",
+                  "the picture " + shown + " is refused: the file holds " + import::SizeText(*size) +
+                      ", more than the " + import::SizeText(limits.fileBytes) + " a picture may hold",
+                  "save it as a JPEG of at most a few megapixels");
+        line.hasError = true;
+        return;
+    }
+    const std::optional<std::string> bytes = ReadWholeFile(path, limits.fileBytes);
+    if (!bytes)
+        return refuse("cannot be read (" + path + ")", "check that the file is readable");
+    picture.bytes = *bytes;
+    const std::string name = m_builder.StorePicture(picture, line);
+    if (name.empty())
+        return;
+    line.bankLine = fields[0] + std::string(kFieldSeparator) + fields[1] + std::string(kFieldSeparator) + fields[2] +
+                    std::string(kFieldSeparator) + fields[3] + std::string(kFieldSeparator) + name;
 }
 
 std::string ImportSession::NameOf(const import::ImportedLine& line) const
@@ -268,6 +332,7 @@ std::string ImportSession::NameOf(const import::ImportedLine& line) const
 
 void ImportSession::Check()
 {
+    checkPictures();
     // With one input a line or row number says it all.
     const LineNamer namer = [this](const import::ImportedLine& line) {
         return m_log.Files().size() == 1 ? import::RecordName(line.place) : NameOf(line);
@@ -282,9 +347,46 @@ void ImportSession::Check()
     }
 }
 
+// No picture box is laid out yet: the quiz will show a picture at most twice its
+// stored size (more blurs it), so a picture whose shorter side, doubled, stays below
+// kSmallestPictureSide logical pixels of the screen checked is too small to see
+// there, wherever the layout puts it.
+constexpr int kSmallestPictureSide = 64;
+constexpr int kMostEnlargement = 2;
+
+void ImportSession::checkPictures()
+{
+    const double zoom = m_options.screen.zoom > 0 ? m_options.screen.zoom : 1.0;
+    for (const import::ImportedLine& line : m_lines) {
+        if (!line.picture || !line.written)
+            continue;
+        const int shorter = std::min(line.picture->width, line.picture->height);
+        const double shown = static_cast<double>(shorter) * kMostEnlargement / zoom;
+        if (shown < kSmallestPictureSide)
+            m_log.Add(line.picture->place, import::Level::Warning, "picture too small",
+                      "the picture " +
+                          (line.picture->sourceName.empty() ? line.picture->name : line.picture->sourceName) + " is " +
+                          std::to_string(line.picture->width) + " x " + std::to_string(line.picture->height) +
+                          " pixels: on a " + m_options.screen.name() + " screen it shows at most " +
+                          std::to_string(static_cast<int>(shown)) + " pixels on its shorter side, below the " +
+                          std::to_string(kSmallestPictureSide) + " that can be seen",
+                      "use a picture of at least " +
+                          std::to_string(static_cast<int>(kSmallestPictureSide * zoom / kMostEnlargement + 0.999)) +
+                          " pixels on its shorter side");
+    }
+}
+
 ImportSummary ImportSession::Summarize(std::size_t maxReasons) const
 {
     ImportSummary summary;
+    std::unordered_set<std::string> counted;
+    for (const import::ImportedLine& line : m_lines) {
+        if (!line.written || line.hasError || !line.picture)
+            continue;
+        ++summary.pictures;
+        if (counted.insert(line.picture->name).second)
+            summary.pictureBytes += line.picture->bytes;
+    }
     const auto addReason = [&](const import::Message& message) {
         if (summary.reasons.size() < maxReasons)
             summary.reasons.push_back({import::ShortPlaceName(message.place), message.text});

@@ -111,6 +111,9 @@ TEST(PictureReader, EveryFormatIsReadAndStoredByTheRule)
             EXPECT_EQ(stored.extension, c.extension) << c.file;
         }
         expectQuarters(pixels, c.file);
+        // Stored once, it is stored again as it is: a bank that goes out to a
+        // spreadsheet comes back under the same names.
+        EXPECT_EQ(NormalisePicture(stored.bytes).bytes, stored.bytes) << c.file;
     }
 }
 
@@ -122,6 +125,7 @@ TEST(PictureReader, TransparencyIsKeptAsPng)
     ASSERT_EQ(pixels.channels, 4);
     EXPECT_EQ(pixels.data[3], 255);                                                  // left half opaque
     EXPECT_EQ(pixels.data[(static_cast<std::size_t>(pixels.width) - 1) * 4 + 3], 0); // right half clear
+    EXPECT_EQ(NormalisePicture(stored.bytes).bytes, stored.bytes);
 }
 
 TEST(PictureReader, AnAnimatedGifGivesItsFirstFrame)
@@ -185,6 +189,7 @@ TEST(PictureReader, APhotoIsScaledDownToFitTheLargestScreenAndNeverUp)
         const PicturePixels back = ReadPicturePixels(stored.bytes);
         EXPECT_EQ(back.width, c.storedWidth);
         EXPECT_EQ(back.height, c.storedHeight);
+        EXPECT_EQ(NormalisePicture(stored.bytes).bytes, stored.bytes);
         // The red ramp runs along the source's width: upright it runs down when turned.
         const Colour start = at(back, 0.02, 0.02);
         const Colour end = c.turned ? at(back, 0.02, 0.98) : at(back, 0.98, 0.02);

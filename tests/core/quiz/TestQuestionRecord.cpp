@@ -219,7 +219,8 @@ TEST(QuestionRecordPicture, OnlyAContentNameIsAPicture)
         {"photo.jpg", false},
     };
     for (const auto& c : cases) {
-        const muhe::QuestionRecord record = muhe::ParseQuestionRecord("Q" + kSq + "a||b" + kSq + "a" + kSq + kSq + c.field);
+        const muhe::QuestionRecord record =
+            muhe::ParseQuestionRecord("Q" + kSq + "a||b" + kSq + "a" + kSq + kSq + c.field);
         EXPECT_EQ(record.status, RecordStatus::Shown) << c.field;
         EXPECT_EQ(!record.picture.empty(), c.picture) << c.field;
         EXPECT_EQ(record.badPicture, !c.picture) << c.field;
