@@ -56,6 +56,15 @@ inline constexpr int kClosedAnswerHeight = 48;
 // Above the bottom panels when the answer lines moved down.
 inline constexpr int kAnswersToBottomPanels = 5;
 
+// A question's picture stands right of the question and the answers, from the
+// question's top down to the bottom panels, this far from the text beside it.
+inline constexpr int kPictureGap = 16;
+// The picture grows while the question and the answers keep at least this size
+// beside it; only a picture already this small leaves them less (down to the
+// floor), so that a long question is never crowded out by its picture.
+inline constexpr int kPictureTextPixels = 24;
+inline constexpr int kPictureMinHeight = 160;
+
 // The wrong-answer window: its label and the right answer beside it, which
 // begins with the answer's letter ("Ｃ．"), on one line at its design size.
 inline constexpr int kFeedbackWidth = 473;

@@ -192,6 +192,81 @@ QuestionScreen LayOutQuestionScreen(const std::u32string& question, const std::v
     return laidOut;
 }
 
+namespace {
+
+// The picture's size at a height, its aspect kept.
+int WidthAtHeight(const PictureSize& picture, int height)
+{
+    return static_cast<int>(std::lround(static_cast<double>(picture.width) * height / picture.height));
+}
+
+bool TextsKeep(const QuestionScreen& laidOut, int pixels)
+{
+    return laidOut.question.text.fits && laidOut.question.text.pixels >= pixels &&
+           std::all_of(laidOut.answers.begin(), laidOut.answers.end(),
+                       [](const PlacedText& answer) { return answer.text.fits; }) &&
+           (laidOut.answers.empty() || laidOut.answerPixels >= pixels);
+}
+
+} // namespace
+
+QuestionScreen LayOutQuestionScreen(const std::u32string& question, const std::vector<std::u32string>& answers,
+                                    const WidthSource& widths, const ScreenSize& screen, const PictureSize& picture)
+{
+    if (picture.empty())
+        return LayOutQuestionScreen(question, answers, widths, screen);
+
+    // The texts are laid out on a screen narrower by the picture and its gap: their
+    // boxes are anchored left, top and right, so they end where the picture begins.
+    const Rect questionBox = Stretched(design::kQuestionBox, screen);
+    const int top = questionBox.y;
+    const int bottom =
+        design::kBottomPanelsTop + (screen.height - design::kClientHeight) - design::kAnswersToBottomPanels;
+    const int right = questionBox.x + questionBox.width;
+    // The answers' boxes begin furthest right; they keep some room at any picture.
+    const int leftmostPicture = design::kAnswerBoxes[0].x + design::kPictureGap + 2 * design::kFloorPixels;
+    int tallest = std::min(picture.height, bottom - top);
+    tallest = std::min(
+        tallest, static_cast<int>((right - leftmostPicture) * static_cast<double>(picture.height) / picture.width));
+    tallest = std::max(tallest, 1);
+
+    const auto layOutAt = [&](int height) {
+        const int pictureWidth = std::max(1, WidthAtHeight(picture, height));
+        const ScreenSize narrowed{screen.width - pictureWidth - design::kPictureGap, screen.height};
+        QuestionScreen laidOut = LayOutQuestionScreen(question, answers, widths, narrowed);
+        laidOut.picture = Rect{right - pictureWidth, top, pictureWidth, height};
+        return laidOut;
+    };
+    // Without the picture the texts may be smaller than kPictureTextPixels already;
+    // then the picture only has to leave them their own size.
+    const QuestionScreen alone = LayOutQuestionScreen(question, answers, widths, screen);
+    const int keep = std::min({design::kPictureTextPixels, alone.question.text.pixels,
+                               alone.answers.empty() ? design::kPictureTextPixels : alone.answerPixels});
+
+    const int smallest = std::min(tallest, design::kPictureMinHeight);
+    QuestionScreen best = layOutAt(tallest);
+    if (TextsKeep(best, keep))
+        return best;
+    QuestionScreen atSmallest = layOutAt(smallest);
+    if (!TextsKeep(atSmallest, keep))
+        return atSmallest;
+    // A smaller picture never leaves the texts less room, so the largest that keeps
+    // them is found by halving.
+    int fitting = smallest;
+    int tooLarge = tallest;
+    while (tooLarge - fitting > 1) {
+        const int middle = fitting + (tooLarge - fitting) / 2;
+        QuestionScreen tried = layOutAt(middle);
+        if (TextsKeep(tried, keep)) {
+            fitting = middle;
+            atSmallest = std::move(tried);
+        } else {
+            tooLarge = middle;
+        }
+    }
+    return atSmallest;
+}
+
 std::u32string ExplanationText(const std::u32string& explanation)
 {
     if (explanation.empty())

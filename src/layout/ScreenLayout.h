@@ -39,8 +39,20 @@ struct PlacedText
     LaidOutText text;
 };
 
+// The largest a question's picture may be drawn, in logical pixels: twice its own
+// size (no picture is blurred by more) over the zoom. Empty: no picture.
+struct PictureSize
+{
+    int width = 0;
+    int height = 0;
+
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
 struct QuestionScreen
 {
+    // Where the picture goes, its aspect kept; empty without a picture.
+    design::Rect picture{0, 0, 0, 0};
     PlacedText question;
     bool questionGrown = false; // its area is taller than designed
     int answerPixels = 0;       // the one size of all answers
@@ -53,6 +65,15 @@ struct QuestionScreen
 // answers are those shown, up to four; an empty one keeps its line empty.
 QuestionScreen LayOutQuestionScreen(const std::u32string& question, const std::vector<std::u32string>& answers,
                                     const WidthSource& widths, const ScreenSize& screen);
+
+// The same screen for a question with a picture: the picture right of the texts,
+// as tall as the room from the question's top to the bottom panels allows, and as
+// large as it can be while the texts beside it keep kPictureTextPixels (or their
+// own smaller size). When even kPictureMinHeight leaves them less, the picture
+// keeps that height and the texts shrink and scroll as without one. An empty
+// picture lays out as the overload above, to the pixel.
+QuestionScreen LayOutQuestionScreen(const std::u32string& question, const std::vector<std::u32string>& answers,
+                                    const WidthSource& widths, const ScreenSize& screen, const PictureSize& picture);
 
 enum class FeedbackKind { Right, Wrong };
 

@@ -36,6 +36,8 @@ std::u32string MaterialQuestion(std::size_t length)
                    "材料二：“实业救国”的主张在清末民初盛行，张謇在南通创办大生纱厂（1899年投产），"
                    "并兴办学校、博物苑与图书馆。Some historians call it a \"golden age\" of national industry. ");
     const std::u32string question = CodePoints("根据材料，下列对这一时期民族工业发展的理解正确的是（　　）");
+    if (length <= question.size())
+        return question.substr(question.size() - length);
     std::u32string text;
     while (text.size() + question.size() < length)
         text += material;
@@ -247,6 +249,105 @@ TEST(QuestionScreenLayout, AnswerTooLongForTwoLinesTakesMoreAtTheFloor)
     EXPECT_FALSE(laidOut.answerFits[0]);
     EXPECT_TRUE(laidOut.answerFits[1]);
     EXPECT_EQ(laidOut.answers[0].text.lineCount(), 3u);
+}
+
+struct PictureCase
+{
+    const char* name;
+    std::size_t questionLength;
+    std::vector<std::size_t> answerLengths;
+    Screen screen;
+    muhe::layout::PictureSize picture; // the largest it may be drawn
+    int minimumHeight;                 // the picture is at least this tall
+    bool textsKeepTheirSize;           // at kPictureTextPixels or more, nothing scrolls
+};
+
+class PictureQuestionLayout : public testing::TestWithParam<PictureCase>
+{};
+
+TEST_P(PictureQuestionLayout, PictureTakesTheRoomTheTextsLeave)
+{
+    const PictureCase& c = GetParam();
+    const ScreenSize screen = LogicalScreen(c.screen.width, c.screen.height);
+    const std::u32string question = MaterialQuestion(c.questionLength);
+    std::vector<std::u32string> answers;
+    for (const std::size_t length : c.answerLengths)
+        answers.push_back(Answer(length));
+    const QuestionScreen laidOut =
+        muhe::layout::LayOutQuestionScreen(question, answers, FixedWidths(), screen, c.picture);
+    const design::Rect& picture = laidOut.picture;
+
+    // Right of the texts, from the question's top, above the bottom panels, within
+    // the screen, never larger than it may be drawn, its aspect kept.
+    EXPECT_EQ(picture.y, design::kQuestionBox.y);
+    const int roomBottom =
+        design::kBottomPanelsTop + screen.height - design::kClientHeight - design::kAnswersToBottomPanels;
+    EXPECT_LE(picture.bottom(), roomBottom);
+    EXPECT_EQ(picture.x + picture.width,
+              screen.width - (design::kClientWidth - design::kQuestionBox.x - design::kQuestionBox.width));
+    EXPECT_LE(picture.height, c.picture.height);
+    EXPECT_LE(picture.width, c.picture.width + 1);
+    EXPECT_NEAR(static_cast<double>(picture.width) / picture.height,
+                static_cast<double>(c.picture.width) / c.picture.height, 1.0 / picture.height + 0.01);
+    EXPECT_GE(picture.height, c.minimumHeight);
+    EXPECT_LE(laidOut.question.area.x + laidOut.question.area.width + design::kPictureGap, picture.x);
+    for (const PlacedText& answer : laidOut.answers)
+        EXPECT_LE(answer.area.x + answer.area.width + design::kPictureGap, picture.x);
+
+    const bool keep = laidOut.question.text.fits && laidOut.question.text.pixels >= design::kPictureTextPixels &&
+                      laidOut.answerPixels >= design::kPictureTextPixels;
+    EXPECT_EQ(keep, c.textsKeepTheirSize);
+    if (!keep) {
+        EXPECT_EQ(picture.height, design::kPictureMinHeight);
+    }
+
+    // As large as the texts allow: a picture 4 px taller would crowd them, unless
+    // this one is as tall as it may be or as the room is.
+    const bool atItsLimit = picture.height == c.picture.height || picture.bottom() + 4 > roomBottom;
+    if (keep && !atItsLimit) {
+        const muhe::layout::PictureSize taller{static_cast<int>(std::lround(static_cast<double>(c.picture.width) *
+                                                                            (picture.height + 4) / c.picture.height)),
+                                               picture.height + 4};
+        const ScreenSize narrowed{screen.width - taller.width - design::kPictureGap, screen.height};
+        const QuestionScreen crowded = muhe::layout::LayOutQuestionScreen(question, answers, FixedWidths(), narrowed);
+        EXPECT_FALSE(crowded.question.text.fits && crowded.question.text.pixels >= design::kPictureTextPixels &&
+                     crowded.answerPixels >= design::kPictureTextPixels);
+    }
+}
+
+// A 12-megapixel photo may be drawn at any size; a 120 x 90 icon at twice that.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureQuestionLayout,
+    testing::Values(
+        PictureCase{"photo_short_answers_1024x720", 20, {4, 6, 5, 8}, {1024, 720}, {4000, 3000}, 300, true},
+        PictureCase{"photo_short_answers_1280x800", 20, {4, 6, 5, 8}, {1280, 800}, {4000, 3000}, 300, true},
+        PictureCase{"photo_short_answers_3840x2160", 20, {4, 6, 5, 8}, {3840, 2160}, {4000, 3000}, 300, true},
+        PictureCase{"portrait_1024x720", 40, {10, 12, 10, 12}, {1024, 720}, {3000, 4000}, 300, true},
+        PictureCase{"panorama_1024x720", 20, {4, 6, 5, 8}, {1024, 720}, {6000, 2000}, 160, true},
+        PictureCase{"small_icon_is_not_blown_up", 20, {4, 6, 5, 8}, {1920, 1080}, {240, 180}, 180, true},
+        PictureCase{"long_answers_shrink_the_picture", 60, {30, 30, 30, 30}, {1024, 720}, {4000, 3000}, 160, true},
+        PictureCase{
+            "long_material_keeps_the_smallest_picture", 600, {30, 30, 30, 30}, {1024, 720}, {4000, 3000}, 160, false}),
+    [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+
+TEST(PictureQuestionLayout, WithoutAPictureTheScreenIsAsBefore)
+{
+    const std::u32string question = MaterialQuestion(250);
+    const std::vector<std::u32string> answers = {Answer(10), Answer(30), Answer(55), Answer(80)};
+    for (const Screen s : {Screen{1024, 720}, Screen{3840, 2160}}) {
+        const ScreenSize screen = LogicalScreen(s.width, s.height);
+        const QuestionScreen plain = muhe::layout::LayOutQuestionScreen(question, answers, FixedWidths(), screen);
+        const QuestionScreen none =
+            muhe::layout::LayOutQuestionScreen(question, answers, FixedWidths(), screen, muhe::layout::PictureSize{});
+        EXPECT_EQ(none.picture.width, 0);
+        EXPECT_EQ(none.question.area.height, plain.question.area.height);
+        EXPECT_EQ(none.question.text.lineStarts, plain.question.text.lineStarts);
+        ASSERT_EQ(none.answers.size(), plain.answers.size());
+        for (std::size_t i = 0; i < plain.answers.size(); ++i) {
+            EXPECT_EQ(none.answers[i].area.y, plain.answers[i].area.y) << i;
+            EXPECT_EQ(none.answers[i].area.width, plain.answers[i].area.width) << i;
+        }
+    }
 }
 
 TEST(RightAnswerWindow, GrowsOnlyForWhatDoesNotFitBesideItsLabel)
