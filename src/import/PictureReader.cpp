@@ -56,8 +56,7 @@ void checkDeclared(std::uint64_t width, std::uint64_t height, const PictureLimit
     if (!declaredFits(width, height, limits))
         refuse("too large", "the picture declares " + std::to_string(width) + " x " + std::to_string(height) +
                                 " pixels, more than the " + std::to_string(limits.pixels / 1000000) +
-                                " megapixels (at most " + std::to_string(limits.side) +
-                                " a side) a picture may have; save it smaller");
+                                " megapixels (at most " + std::to_string(limits.side) + " a side) a picture may have");
 }
 
 // EXIF orientations 5 to 8 swap the sides.
@@ -529,7 +528,7 @@ PicturePixels decodeWebP(std::string_view bytes, const PictureLimits& limits)
     checkDeclared(static_cast<std::uint64_t>(std::max(features.width, 0)),
                   static_cast<std::uint64_t>(std::max(features.height, 0)), limits);
     if (features.has_animation)
-        refuse("not a picture", "the WebP file is an animation; save its first frame as a picture");
+        refuse("not a picture", "the WebP file is an animation");
     const int channels = features.has_alpha ? 4 : 3;
     const std::size_t stride = static_cast<std::size_t>(features.width) * static_cast<std::size_t>(channels);
     std::vector<std::uint8_t> image(stride * static_cast<std::size_t>(features.height));
@@ -913,7 +912,7 @@ PicturePixels ReadPicturePixels(std::string_view bytes, const PictureLimits& lim
     if (bytes.size() > limits.fileBytes)
         refuse("too large", "the picture file holds " + std::to_string(bytes.size() / (1024 * 1024)) +
                                 " MiB, more than the " + std::to_string(limits.fileBytes / (1024 * 1024)) +
-                                " MiB a picture may hold; save it smaller");
+                                " MiB a picture may hold");
     const PictureKind kind = SniffPicture(bytes);
     PicturePixels pixels;
     switch (kind) {
@@ -962,8 +961,7 @@ PicturePixels ReadPicturePixels(std::string_view bytes, const PictureLimits& lim
     case PictureKind::Unknown: {
         const std::string_view start = bytes.substr(0, 256);
         if (start.find("<svg") != std::string_view::npos || start.find("<?xml") != std::string_view::npos)
-            refuse("not a picture", "the file is an SVG or other XML drawing, which the quiz does not show; save it "
-                                    "as PNG");
+            refuse("not a picture", "the file is an SVG or other XML drawing, which the quiz does not show");
         if (start.substr(0, 2) == "#!")
             refuse("not a picture", "the file is a script, not a picture");
         refuse("not a picture", "the file is no picture the quiz shows (JPEG, PNG, GIF, BMP or WebP)");
@@ -976,8 +974,8 @@ PicturePixels ReadPicturePixels(std::string_view bytes, const PictureLimits& lim
 StoredPicture NormalisePicture(std::string_view bytes, const PictureLimits& limits)
 {
     PicturePixels pixels = ReadPicturePixels(bytes, limits);
-    const bool upright = pixels.orientation == 1 && pixels.width == pixels.sourceWidth &&
-                         pixels.height == pixels.sourceHeight;
+    const bool upright =
+        pixels.orientation == 1 && pixels.width == pixels.sourceWidth && pixels.height == pixels.sourceHeight;
     if (upright && holdsOnlyPixels(bytes, pixels.kind)) {
         StoredPicture kept;
         kept.bytes = std::string(bytes);

@@ -395,8 +395,9 @@ std::string RecordBuilder::StorePicture(const SourcePicture& picture, ImportedLi
         const bool damaged = refused.kind() == "damaged";
         m_log.Add(picture.place, Level::Error, damaged ? "picture unreadable" : "picture refused",
                   "the picture " + shown + " " + (damaged ? "cannot be read" : "is refused") + ": " + refused.what(),
-                  damaged ? "open it in a picture viewer and save it again as JPEG or PNG"
-                          : "save it as a JPEG or PNG photo of at most a few megapixels");
+                  damaged                         ? "open it in a picture viewer and save it again as JPEG or PNG"
+                  : refused.kind() == "too large" ? "save it smaller: a JPEG or PNG of a few megapixels"
+                                                  : "save it as JPEG or PNG");
         line.hasError = true;
         return {};
     }

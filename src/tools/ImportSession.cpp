@@ -278,9 +278,13 @@ void ImportSession::addBankTextPicture(import::ImportedLine& line, const import:
     // Its place: the start of the fifth field in the line as read.
     const std::size_t at = field.text.rfind("\xE2\x96\xA0");
     const import::SourcePlace place = at == std::string::npos ? field.start : field.PlaceOf(at + 3);
+    // A line whose picture failed keeps its four fields, so that the error is said once.
+    const std::string fourFields = fields[0] + std::string(kFieldSeparator) + fields[1] + std::string(kFieldSeparator) +
+                                   fields[2] + std::string(kFieldSeparator) + fields[3];
     const auto refuse = [&](const std::string& text, const std::string& suggestion) {
         m_log.Add(place, import::Level::Error, "picture missing", "the picture " + shown + " " + text, suggestion);
         line.hasError = true;
+        line.bankLine = fourFields;
     };
     // A name as the bank gives it stands for the file in pictures/, where unpack and
     // convert write them.
@@ -307,8 +311,9 @@ void ImportSession::addBankTextPicture(import::ImportedLine& line, const import:
         m_log.Add(place, import::Level::Error, "picture refused",
                   "the picture " + shown + " is refused: the file holds " + import::SizeText(*size) +
                       ", more than the " + import::SizeText(limits.fileBytes) + " a picture may hold",
-                  "save it as a JPEG of at most a few megapixels");
+                  "save it smaller: a JPEG or PNG of a few megapixels");
         line.hasError = true;
+        line.bankLine = fourFields;
         return;
     }
     const std::optional<std::string> bytes = ReadWholeFile(path, limits.fileBytes);
@@ -316,10 +321,7 @@ void ImportSession::addBankTextPicture(import::ImportedLine& line, const import:
         return refuse("cannot be read (" + path + ")", "check that the file is readable");
     picture.bytes = *bytes;
     const std::string name = m_builder.StorePicture(picture, line);
-    if (name.empty())
-        return;
-    line.bankLine = fields[0] + std::string(kFieldSeparator) + fields[1] + std::string(kFieldSeparator) + fields[2] +
-                    std::string(kFieldSeparator) + fields[3] + std::string(kFieldSeparator) + name;
+    line.bankLine = name.empty() ? fourFields : fourFields + std::string(kFieldSeparator) + name;
 }
 
 std::string ImportSession::NameOf(const import::ImportedLine& line) const
@@ -332,7 +334,6 @@ std::string ImportSession::NameOf(const import::ImportedLine& line) const
 
 void ImportSession::Check()
 {
-    checkPictures();
     // With one input a line or row number says it all.
     const LineNamer namer = [this](const import::ImportedLine& line) {
         return m_log.Files().size() == 1 ? import::RecordName(line.place) : NameOf(line);
@@ -344,35 +345,6 @@ void ImportSession::Check()
     } catch (const std::runtime_error& error) {
         m_log.Add({}, import::Level::Note, "not laid out",
                   std::string("no question was laid out as the screen shows it: ") + error.what());
-    }
-}
-
-// No picture box is laid out yet: the quiz will show a picture at most twice its
-// stored size (more blurs it), so a picture whose shorter side, doubled, stays below
-// kSmallestPictureSide logical pixels of the screen checked is too small to see
-// there, wherever the layout puts it.
-constexpr int kSmallestPictureSide = 64;
-constexpr int kMostEnlargement = 2;
-
-void ImportSession::checkPictures()
-{
-    const double zoom = m_options.screen.zoom > 0 ? m_options.screen.zoom : 1.0;
-    for (const import::ImportedLine& line : m_lines) {
-        if (!line.picture || !line.written)
-            continue;
-        const int shorter = std::min(line.picture->width, line.picture->height);
-        const double shown = static_cast<double>(shorter) * kMostEnlargement / zoom;
-        if (shown < kSmallestPictureSide)
-            m_log.Add(line.picture->place, import::Level::Warning, "picture too small",
-                      "the picture " +
-                          (line.picture->sourceName.empty() ? line.picture->name : line.picture->sourceName) + " is " +
-                          std::to_string(line.picture->width) + " x " + std::to_string(line.picture->height) +
-                          " pixels: on a " + m_options.screen.name() + " screen it shows at most " +
-                          std::to_string(static_cast<int>(shown)) + " pixels on its shorter side, below the " +
-                          std::to_string(kSmallestPictureSide) + " that can be seen",
-                      "use a picture of at least " +
-                          std::to_string(static_cast<int>(kSmallestPictureSide * zoom / kMostEnlargement + 0.999)) +
-                          " pixels on its shorter side");
     }
 }
 

@@ -96,7 +96,6 @@ private:
     void addBankText(std::string_view bytes);
     // The fifth field of a bank text line: a picture file beside the input.
     void addBankTextPicture(import::ImportedLine& line, const import::Field& field);
-    void checkPictures();
 
     InputOptions m_options;
     import::MessageLog m_log;
