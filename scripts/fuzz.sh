@@ -15,7 +15,7 @@ cmake --build build-fuzz --parallel "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 for target in fuzz_container fuzz_bank_load fuzz_record fuzz_import_csv fuzz_import_xlsx fuzz_import_gift \
-  fuzz_import_aiken fuzz_file_content fuzz_number_format; do
+  fuzz_import_aiken fuzz_file_content fuzz_number_format fuzz_picture; do
   corpus="build-fuzz/corpus/$target"
   mkdir -p "$corpus"
   if [ -d "fuzz/corpus/$target" ]; then

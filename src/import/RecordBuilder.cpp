@@ -388,6 +388,12 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
 std::string RecordBuilder::StorePicture(const SourcePicture& picture, ImportedLine& line)
 {
     const std::string shown = picture.name.empty() ? std::string("of the question") : picture.name;
+    const std::string source = PictureContentName(picture.bytes, "");
+    if (const auto found = m_stored.find(source); found != m_stored.end()) {
+        const Stored& again = found->second;
+        line.picture = LinePicture{picture.place, picture.name, again.name, again.width, again.height, again.bytes};
+        return again.name;
+    }
     StoredPicture stored;
     try {
         stored = NormalisePicture(picture.bytes);
@@ -410,6 +416,7 @@ std::string RecordBuilder::StorePicture(const SourcePicture& picture, ImportedLi
                       std::to_string(stored.height) + ", scaled down from " + std::to_string(stored.sourceWidth) +
                       " x " + std::to_string(stored.sourceHeight) + ": no screen shows more");
     line.picture = LinePicture{picture.place, picture.name, name, stored.width, stored.height, stored.bytes.size()};
+    m_stored.emplace(source, Stored{name, stored.width, stored.height, stored.bytes.size()});
     return name;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace muhe::import {
@@ -81,6 +82,16 @@ private:
     MessageLog& m_log;
     TextFixer m_fixer;
     PictureSink* m_pictures = nullptr;
+    // Pictures stored already, by the SHA-256 of their source bytes: a picture that
+    // many questions show is decoded and written once.
+    struct Stored
+    {
+        std::string name;
+        int width = 0;
+        int height = 0;
+        std::uint64_t bytes = 0;
+    };
+    std::unordered_map<std::string, Stored> m_stored;
 };
 
 // The answers' own letter prefixes ("A.", "A、", "(A)", "Ａ.", ...), when every

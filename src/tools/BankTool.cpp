@@ -156,7 +156,8 @@ constexpr char kCheckHelp[] = "Usage: muhe-bank check INPUT...|DIR [OPTIONS]\n"
                               "  --summary        print on standard output, one key=value a line: usable=N\n"
                               "                   (what pack --skip-bad packs), left-out=M (records left out),\n"
                               "                   scrolls=K (usable questions that scroll on the --screen, else\n"
-                              "                   0), then up to 5 lines reason=PLACE<TAB>MESSAGE, the first\n"
+                              "                   0), pictures=P (usable questions with a picture), then up to 5\n"
+                              "                   lines reason=PLACE<TAB>MESSAGE, the first\n"
                               "                   error of each record left out; the messages go to standard error\n"
                               "  --encoding ENC   " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
 
@@ -715,7 +716,8 @@ int runCheck(const Arguments& args, ToolIo& io)
     if (summary) {
         const ImportSummary counts = session->Summarize(kSummaryReasons);
         io.out << "usable=" << counts.usable << "\nleft-out=" << counts.leftOut
-               << "\nscrolls=" << (args.option("--screen") ? counts.scrolls : 0) << "\n";
+               << "\nscrolls=" << (args.option("--screen") ? counts.scrolls : 0) << "\npictures=" << counts.pictures
+               << "\n";
         for (const ImportSummary::Reason& reason : counts.reasons)
             io.out << "reason=" << oneLine(reason.place) << "\t" << oneLine(reason.text) << "\n";
     }

@@ -299,6 +299,13 @@ void ImportSession::addBankTextPicture(import::ImportedLine& line, const import:
         return refuse("cannot be read: the input was given as an open file, with no folder beside it",
                       "give the input by its path");
     const std::string path = (fs::path(m_inputFolder) / relative).string();
+    // A picture many questions show is read once.
+    if (const auto found = m_pictureFiles.find(path); found != m_pictureFiles.end() && !found->second.first.empty()) {
+        line.picture = found->second.second;
+        line.picture->place = place;
+        line.bankLine = fourFields + std::string(kFieldSeparator) + found->second.first;
+        return;
+    }
     const import::PictureLimits limits;
     const std::optional<std::uint64_t> size = RegularFileSize(path);
     if (!size)
@@ -322,6 +329,8 @@ void ImportSession::addBankTextPicture(import::ImportedLine& line, const import:
     picture.bytes = *bytes;
     const std::string name = m_builder.StorePicture(picture, line);
     line.bankLine = name.empty() ? fourFields : fourFields + std::string(kFieldSeparator) + name;
+    if (!name.empty())
+        m_pictureFiles.emplace(path, std::make_pair(name, *line.picture));
 }
 
 std::string ImportSession::NameOf(const import::ImportedLine& line) const

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace muhe::tool {
@@ -103,6 +105,9 @@ private:
     std::vector<import::ImportedLine> m_lines;
     std::vector<bool> m_scrolls; // by index into m_lines, after Check
     std::string m_inputFolder;   // of the input being read; empty for a descriptor
+    // The bank text's picture files read already, by path: the bank name each got,
+    // empty for one that failed (and was reported).
+    std::unordered_map<std::string, std::pair<std::string, import::LinePicture>> m_pictureFiles;
 };
 
 } // namespace muhe::tool

@@ -1225,7 +1225,7 @@ TEST_F(BankTool, ReadsTheDescriptorItIsGiven)
     EXPECT_NE(check.err.find("U盘/新题库.csv:5:"), std::string::npos) << check.err;
     const ToolRun packed = run({"pack", "--input-fd", fd, "--input-name", "U盘/新题库.csv", "--out", path("out"),
                                 "--key", kKey, "--skip-bad", "--summary"});
-    EXPECT_EQ(packed.out, "packed=3\nleft-out=1\n") << packed.err;
+    EXPECT_EQ(packed.out, "packed=3\nleft-out=1\npictures=0\n") << packed.err;
     EXPECT_EQ(linesOf(run({"unpack", path("out")}).out).size(), 3U);
 
     // A pipe is no file to read whole; a name without a descriptor is a usage error.
@@ -1569,15 +1569,15 @@ TEST_F(BankTool, CheckSummaryForAPanel)
                                 "reason=8 (line 9)\tthe right answer Z names no answer: the question has 2 answers\n";
     const ToolRun onScreen = run({"check", csv, "--fix", "--simplify", "--screen", "1024x720", "--summary"});
     EXPECT_EQ(onScreen.status, kExitFailure);
-    EXPECT_EQ(onScreen.out, "usable=2\nleft-out=6\nscrolls=1\n" + reasons);
+    EXPECT_EQ(onScreen.out, "usable=2\nleft-out=6\nscrolls=1\npictures=0\n" + reasons);
     // The messages still reach the operator, on standard error.
     EXPECT_NE(onScreen.err.find(csv + ": row 9 (line 10, column 10): error: the right answer Z"), std::string::npos)
         << onScreen.err;
-    EXPECT_EQ(run({"check", csv, "--summary"}).out, "usable=2\nleft-out=6\nscrolls=0\n" + reasons);
+    EXPECT_EQ(run({"check", csv, "--summary"}).out, "usable=2\nleft-out=6\nscrolls=0\npictures=0\n" + reasons);
 
     const ToolRun clean = run({"check", write("clean.txt", record("one") + "\n"), "--summary"});
     EXPECT_EQ(clean.status, kExitOk);
-    EXPECT_EQ(clean.out, "usable=1\nleft-out=0\nscrolls=0\n");
+    EXPECT_EQ(clean.out, "usable=1\nleft-out=0\nscrolls=0\npictures=0\n");
 
     // A damaged workbook is refused whole, and says so as a reason without a place.
     const ToolRun damaged = run({"check", damagedWorkbook(path("book.xlsx")), "--summary"});
@@ -1596,7 +1596,7 @@ TEST_F(BankTool, KeepPreviousThenRestoreSwapsTheBanks)
     const ToolRun packed = run({"pack", write("new.txt", record("new") + "\nno separators\n"), "--out", data,
                                 "--skip-bad", "--keep-previous", "--summary"});
     EXPECT_EQ(packed.status, kExitFailure); // a line was left out
-    EXPECT_EQ(packed.out, "packed=1\nleft-out=1\n");
+    EXPECT_EQ(packed.out, "packed=1\nleft-out=1\npictures=0\n");
     EXPECT_NE(packed.err.find("packed 1 lines into"), std::string::npos) << packed.err;
     EXPECT_EQ(read(path("data/dict.dat.previous")), oldDict);
     EXPECT_EQ(read(path("data/dict2.dat")), dict2);

@@ -382,6 +382,8 @@ void BankWithPictures::AddPicture(const std::string& name, std::string_view byte
 {
     if (!IsPictureName(name))
         throw std::invalid_argument("a picture of the bank is named by its content's hash, not '" + name + "'");
+    if (m_held.count(name) > 0)
+        return;
     const int folder = m_lock->lock.fd();
     const std::string picturesPath = picturesFolderOf(m_folder);
     if (::mkdirat(folder, kPictureFolder, 0755) == 0) {
@@ -399,13 +401,14 @@ void BankWithPictures::AddPicture(const std::string& name, std::string_view byte
     const bool there = hasPicture(pictures, name);
     const bool same = there && holdsBytes(pictures, name, bytes);
     ::close(pictures);
-    if (same)
-        return;
-    FileReplacement file((fs::path(picturesPath) / name).string());
-    file.write(bytes);
-    file.commit();
-    if (!there)
-        m_added.push_back(name);
+    if (!same) {
+        FileReplacement file((fs::path(picturesPath) / name).string());
+        file.write(bytes);
+        file.commit();
+        if (!there)
+            m_added.push_back(name);
+    }
+    m_held.insert(name);
 }
 
 void BankWithPictures::Commit(const BankFiles& files, PreviousBank previous)

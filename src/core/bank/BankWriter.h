@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <set>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -116,6 +117,7 @@ private:
     std::string m_folder;
     std::unique_ptr<Lock> m_lock;
     std::vector<std::string> m_added; // pictures this run wrote, to remove when it fails
+    std::set<std::string> m_held;     // pictures this run put in place or found there
     bool m_committed = false;
 };
 
