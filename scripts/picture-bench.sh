@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 photos="${1:-20}"
 questions="${2:-2000}"
-tool="$PWD/build/bin/muhe-bank"
+tool="${MUHE_BANK:-$PWD/build/bin/muhe-bank}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -34,8 +34,10 @@ for i in range(count):
         r = rnd.randrange(50, 600)
         draw.ellipse((x - r, y - r, x + r, y + r), fill=(rnd.randrange(256), rnd.randrange(256), rnd.randrange(256)))
     image = image.filter(ImageFilter.GaussianBlur(3))
-    noise = Image.effect_noise(size, 12).convert("RGB")
-    image = Image.blend(image, noise, 0.12)
+    # Texture as a phone's sensor and a scene's detail give it: a 12-megapixel photo
+    # of a street is 3 to 5 MB as taken.
+    noise = Image.merge("RGB", [Image.effect_noise(size, 60) for _ in range(3)])
+    image = Image.blend(image, noise, 0.3)
     exif = Image.Exif()
     exif[0x0112] = 6 if i % 2 else 1
     image.save(f"{work}/photo-{i}.jpg", quality=92, exif=exif.tobytes())
@@ -45,18 +47,18 @@ stem="这张照片里的交通标志是什么意思？请仔细观察标志的�
 : >"$work/bank.txt"
 : >"$work/plain.txt"
 for n in $(seq 1 "$photos"); do
-  printf '第%d题：%s■Ａ.禁止通行||Ｂ.注意行人||Ｃ.减速让行||Ｄ.停车检查■Ａ■■photo-%d.jpg\n' "$n" "$stem" "$((n - 1))" \
+  printf '第%d题：%s■Ａ.禁止通行||Ｂ.注意行人||Ｃ.减速让行||Ｄ.停车检查■禁止通行■■photo-%d.jpg\n' "$n" "$stem" "$((n - 1))" \
     >>"$work/bank.txt"
 done
 for n in $(seq 1 "$questions"); do
-  printf '第%d题：%s■Ａ.禁止通行||Ｂ.注意行人||Ｃ.减速让行||Ｄ.停车检查■Ａ\n' "$n" "$stem" >>"$work/plain.txt"
+  printf '第%d题：%s■Ａ.禁止通行||Ｂ.注意行人||Ｃ.减速让行||Ｄ.停车检查■禁止通行\n' "$n" "$stem" >>"$work/plain.txt"
 done
 
 source_bytes=$(cat "$work"/photo-*.jpg | wc -c)
 start=$(date +%s.%N)
-"$tool" pack "$work/bank.txt" --out "$work/data" >/dev/null
+"$tool" pack "$work/bank.txt" --out "$work/data" >/dev/null 2>"$work/pack.log" || { cat "$work/pack.log"; exit 1; }
 end=$(date +%s.%N)
-"$tool" pack "$work/plain.txt" --out "$work/plain" >/dev/null
+"$tool" pack "$work/plain.txt" --out "$work/plain" >/dev/null 2>&1
 
 stored=$(cat "$work"/data/pictures/* | wc -c)
 count=$(ls "$work/data/pictures" | wc -l)

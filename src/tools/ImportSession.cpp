@@ -68,6 +68,19 @@ InputFormat formatOf(const std::string& path)
     return findFormat(std::string_view(extension).substr(1)).value_or(InputFormat::Bank);
 }
 
+// A name that ends as a picture file's does, in any case.
+bool namesPictureFile(std::string_view name)
+{
+    std::string extension = fs::path(std::string(name)).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* known : {".jpg", ".jpeg", ".png", ".gif", ".bmp", ".webp"}) {
+        if (extension == known)
+            return true;
+    }
+    return false;
+}
+
 struct FileLineHash
 {
     std::size_t operator()(const std::pair<std::size_t, std::size_t>& fileLine) const
@@ -272,7 +285,9 @@ void ImportSession::addBankTextPicture(import::ImportedLine& line, const import:
     if (!line.written || SplitAtCharacters(line.bankLine, kFieldSeparator, fields, 0) != 5)
         return;
     const std::string named = Trim(fields[4]);
-    if (named.empty())
+    // Only a file name of a picture is a picture: other text after the explanation
+    // stays what it was, text the quiz never shows (the checks say so).
+    if (named.empty() || !(IsPictureName(named) || namesPictureFile(named)))
         return;
     const std::string shown = DisplayText(named);
     // Its place: the start of the fifth field in the line as read.

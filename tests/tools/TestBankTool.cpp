@@ -1428,7 +1428,7 @@ TEST_F(BankTool, AFileAboveTheSizeLimitIsRefusedUnread)
     const std::string refusal = "the file holds 6144 MiB, more than the 256 MiB an input may hold";
     const ToolRun checked = run({"check", huge, "--summary"});
     EXPECT_EQ(checked.status, kExitFailure);
-    EXPECT_EQ(checked.out, "usable=0\nleft-out=0\nscrolls=0\nreason=\t" + refusal + "\n");
+    EXPECT_EQ(checked.out, "usable=0\nleft-out=0\nscrolls=0\npictures=0\nreason=\t" + refusal + "\n");
     EXPECT_NE(checked.err.find(huge + ": error: " + refusal +
                                "; split the questions into files of at most 256 MiB and give them together\n"),
               std::string::npos)
@@ -1582,7 +1582,7 @@ TEST_F(BankTool, CheckSummaryForAPanel)
     // A damaged workbook is refused whole, and says so as a reason without a place.
     const ToolRun damaged = run({"check", damagedWorkbook(path("book.xlsx")), "--summary"});
     EXPECT_EQ(damaged.status, kExitFailure);
-    EXPECT_EQ(damaged.out, "usable=0\nleft-out=0\nscrolls=0\nreason=\tcell B3 cites shared string \"99999\", but the "
+    EXPECT_EQ(damaged.out, "usable=0\nleft-out=0\nscrolls=0\npictures=0\nreason=\tcell B3 cites shared string \"99999\", but the "
                            "workbook has 0 shared strings: the file is damaged\n");
 }
 

@@ -119,14 +119,22 @@ leftovers() { # folder
 # The pictures that the banks of the folder name (the one in use when it loads, and
 # the kept ones), one a line, sorted.
 named_pictures() { # folder
-  local file
+  local file sum
+  mkdir -p "$work/named-cache"
   for file in dict.dat dict.dat.previous dict.dat.previous.2 dict.dat.previous.3; do
-    [ -e "$1/$file" ] || continue
-    rm -rf "$work/named"
-    mkdir "$work/named"
-    cp "$1/$file" "$work/named/dict.dat"
-    cp "$1/dict2.dat" "$work/named/" 2>/dev/null || continue
-    "$tool" unpack "$work/named" 2>/dev/null | awk -F'■' 'NF >= 5 && $5 != "" { print $5 }'
+    [ -e "$1/$file" ] && [ -e "$1/dict2.dat" ] || continue
+    # The same few banks come again and again: their names are kept by their bytes.
+    sum=$(cat "$1/$file" "$1/dict2.dat" | sha256sum | cut -d' ' -f1)
+    if [ ! -e "$work/named-cache/$sum" ]; then
+      rm -rf "$work/named"
+      mkdir "$work/named"
+      cp "$1/$file" "$work/named/dict.dat"
+      cp "$1/dict2.dat" "$work/named/"
+      "$tool" unpack "$work/named" 2>/dev/null | awk -F'■' 'NF >= 5 && $5 != "" { print $5 }' \
+        >"$work/named-cache/$sum.part" || true
+      mv "$work/named-cache/$sum.part" "$work/named-cache/$sum"
+    fi
+    cat "$work/named-cache/$sum"
   done | sort -u
 }
 
@@ -143,7 +151,7 @@ pictures_whole() { # folder, what happened
 # pictures/ holds exactly what the banks of the folder name.
 pictures_exact() { # folder, what happened
   local held named
-  held=$( [ -d "$1/pictures" ] && ls -A "$1/pictures" | sort)
+  held=$(if [ -d "$1/pictures" ]; then ls -A "$1/pictures" | sort; fi)
   named=$(named_pictures "$1")
   [ "$held" = "$named" ] || fail "$2: pictures/ holds '$(echo $held)', the banks name '$(echo $named)'"
 }
@@ -318,8 +326,13 @@ run_restore_case() { # name, seed folder
 }
 
 run_case with-bank "$work/seed"
-run_case empty ""
-run_case keep-previous "$work/previous-seed" --keep-previous
+# With pictures, the cases that put the pictures' steps among the bank's: replacing a
+# bank, keeping three, restoring. The empty folder and the single kept bank change
+# nothing of the pictures' order, and the run without pictures takes them.
+if [ -z "$pictures" ]; then
+  run_case empty ""
+  run_case keep-previous "$work/previous-seed" --keep-previous
+fi
 run_case keep-three "$work/three-seed" --keep-previous
 run_restore_case restore "$work/three-seed"
 rm -rf "$work"

@@ -351,6 +351,10 @@ bool holdsBytes(int pictures, const std::string& name, std::string_view bytes)
 
 } // namespace
 
+namespace {
+void removeUnnamedPictures(const std::string& folder, const std::vector<std::string>* only);
+} // namespace
+
 class BankWithPictures::Lock final
 {
 public:
@@ -366,16 +370,10 @@ BankWithPictures::BankWithPictures(const std::string& folder) : m_folder(folder)
 
 BankWithPictures::~BankWithPictures()
 {
-    if (m_committed || m_added.empty())
-        return;
-    // Named by no bank: the new one did not go in.
-    const int pictures = openPictures(m_lock->lock.fd());
-    if (pictures < 0)
-        return;
-    for (const std::string& name : m_added)
-        ::unlinkat(pictures, name.c_str(), 0);
-    ::fsync(pictures);
-    ::close(pictures);
+    // The new bank did not go in, or went in and failed after (a flush): what this run
+    // added goes again unless a bank of the folder names it.
+    if (!m_committed && !m_added.empty())
+        removeUnnamedPictures(m_folder, &m_added);
 }
 
 void BankWithPictures::AddPicture(const std::string& name, std::string_view bytes)
@@ -431,6 +429,13 @@ void BankWithPictures::Commit(const BankFiles& files, PreviousBank previous)
 
 void RemoveUnusedPictures(const std::string& folder)
 {
+    removeUnnamedPictures(folder, nullptr);
+}
+
+namespace {
+
+void removeUnnamedPictures(const std::string& folder, const std::vector<std::string>* only)
+{
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return;
@@ -465,6 +470,8 @@ void RemoveUnusedPictures(const std::string& folder)
         if (!entry)
             break;
         const std::string name = entry->d_name;
+        if (only && std::find(only->begin(), only->end(), name) == only->end())
+            continue;
         bool unused = IsPictureName(name) && used.names().count(name) == 0;
         // What a killed pack left: ".NAME.part-XXXXXX". The folder is this run's alone.
         const std::size_t part = name.rfind(".part-");
@@ -481,6 +488,8 @@ void RemoveUnusedPictures(const std::string& folder)
         ::fsync(pictures);
     ::close(pictures);
 }
+
+} // namespace
 
 namespace {
 
