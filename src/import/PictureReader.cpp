@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -77,8 +78,8 @@ void fitSize(int width, int height, int orientation, const PictureLimits& limits
         return;
     }
     const double scale = std::min(static_cast<double>(boxWidth) / width, static_cast<double>(boxHeight) / height);
-    outWidth = std::clamp(static_cast<int>(width * scale + 0.5), 1, boxWidth);
-    outHeight = std::clamp(static_cast<int>(height * scale + 0.5), 1, boxHeight);
+    outWidth = std::clamp(static_cast<int>(std::lround(width * scale)), 1, boxWidth);
+    outHeight = std::clamp(static_cast<int>(std::lround(height * scale)), 1, boxHeight);
 }
 
 // Scales rows down as they are decoded, each output pixel the mean of the source

@@ -407,7 +407,7 @@ std::string RecordBuilder::StorePicture(const SourcePicture& picture, ImportedLi
         line.hasError = true;
         return {};
     }
-    const std::string name = PictureContentName(stored.bytes, stored.extension);
+    std::string name = PictureContentName(stored.bytes, stored.extension);
     if (m_pictures)
         m_pictures->Put(name, stored.bytes);
     if (stored.scaled())

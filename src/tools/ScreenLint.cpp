@@ -117,13 +117,14 @@ std::vector<bool> LintScreenLines(std::vector<import::ImportedLine>& lines, cons
         const layout::QuestionScreen laidOut =
             layout::LayOutQuestionScreen(Shown(record.question), answers, widths, screen.logical, picture);
         if (!picture.empty() && std::min(laidOut.picture.width, laidOut.picture.height) < kSmallestPictureSide) {
-            const std::string name = line.picture->sourceName.empty() ? line.picture->name : line.picture->sourceName;
-            log.Add(line.picture->place, import::Level::Warning, "picture too small",
-                    "the picture " + name + " (" + std::to_string(line.picture->width) + " x " +
-                        std::to_string(line.picture->height) + ") is shown at " +
-                        std::to_string(laidOut.picture.width) + " x " + std::to_string(laidOut.picture.height) +
-                        " logical pixels" + on + ", below the " + std::to_string(kSmallestPictureSide) +
-                        " on its shorter side that can be made out",
+            std::string text = "the picture ";
+            text += line.picture->sourceName.empty() ? line.picture->name : line.picture->sourceName;
+            text += " (" + std::to_string(line.picture->width) + " x " + std::to_string(line.picture->height);
+            text += ") is shown at " + std::to_string(laidOut.picture.width) + " x ";
+            text += std::to_string(laidOut.picture.height) + " logical pixels";
+            text += on;
+            text += ", below the " + std::to_string(kSmallestPictureSide) + " on its shorter side that can be made out";
+            log.Add(line.picture->place, import::Level::Warning, "picture too small", std::move(text),
                     "use a larger picture, or shorten the question and its answers");
         }
 

@@ -1582,8 +1582,9 @@ TEST_F(BankTool, CheckSummaryForAPanel)
     // A damaged workbook is refused whole, and says so as a reason without a place.
     const ToolRun damaged = run({"check", damagedWorkbook(path("book.xlsx")), "--summary"});
     EXPECT_EQ(damaged.status, kExitFailure);
-    EXPECT_EQ(damaged.out, "usable=0\nleft-out=0\nscrolls=0\npictures=0\nreason=\tcell B3 cites shared string \"99999\", but the "
-                           "workbook has 0 shared strings: the file is damaged\n");
+    EXPECT_EQ(damaged.out,
+              "usable=0\nleft-out=0\nscrolls=0\npictures=0\nreason=\tcell B3 cites shared string \"99999\", but the "
+              "workbook has 0 shared strings: the file is damaged\n");
 }
 
 TEST_F(BankTool, KeepPreviousThenRestoreSwapsTheBanks)

@@ -7,8 +7,8 @@
 
 #include <cstddef>
 #include <memory>
-#include <set>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
