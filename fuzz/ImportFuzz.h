@@ -9,7 +9,9 @@
 #include "RecordBuilder.h"
 #include "quiz/QuestionRecord.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 
 namespace muhe::fuzz {
@@ -20,12 +22,15 @@ inline void Require(bool condition)
         std::abort();
 }
 
-template <typename Reader> void ImportBytes(const Reader& reader, std::string_view bytes)
+template <typename Reader>
+void ImportBytes(const Reader& reader, std::string_view bytes,
+                 std::uint64_t maxPictureBytes = std::numeric_limits<std::uint64_t>::max())
 {
     import::MessageLog log;
     log.StartFile("fuzz");
     import::RecordBuilder builder(import::FixOptions{true, true}, log);
     reader.Read(bytes, log, [&](import::SourceRecord&& record) {
+        Require(!record.picture || record.picture->bytes.size() <= maxPictureBytes);
         const std::size_t answers = record.answers.size();
         const import::ImportedLine line = builder.Build(std::move(record));
         Require(line.answerPlaces.size() <= answers);

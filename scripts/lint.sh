@@ -23,7 +23,7 @@ mapfile -t sources < <(list_sources '*.cpp' '*.h')
 clang-format --dry-run -Werror "${sources[@]}"
 
 cmake -S . -B build-lint -DMUHE_BUILD_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
-mapfile -t tidy < <(list_sources 'src/core/*.cpp' 'src/layout/*.cpp' 'src/import/*.cpp' 'src/tools/*.cpp' 'src/app/*.cpp')
+mapfile -t tidy < <(list_sources 'src/core/*.cpp' 'src/layout/*.cpp' 'src/import/*.cpp' 'src/stats/*.cpp' 'src/tools/*.cpp' 'src/app/*.cpp')
 findings="$(printf '%s\n' "${tidy[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p build-lint --quiet 2>/dev/null |
   grep -E '(warning|error):' || true)"
 if [ -n "$findings" ]; then

@@ -11,6 +11,8 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-multimedia-dev libgl-dev
   libsodium-dev
+  # the usage statistics' store
+  libsqlite3-dev
   # the kiosk unit's readiness and watchdog (sd_notify)
   libsystemd-dev
   # the bank tool's import: zip and XML of xlsx workbooks, Unicode normalisation,

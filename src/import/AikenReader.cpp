@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "AikenReader.h"
 
+#include "Pictures.h"
 #include "TextDecoding.h"
 #include "Utf8.h"
 
@@ -26,7 +27,9 @@ std::optional<std::size_t> optionText(std::string_view line, char letter)
 class Pending final
 {
 public:
-    Pending(MessageLog& log, const RecordSink& sink) : m_log(log), m_sink(sink) {}
+    Pending(MessageLog& log, const RecordSink& sink, const ReadOptions& options)
+        : m_log(log), m_sink(sink), m_options(options)
+    {}
 
     bool Empty() const { return !m_record; }
     bool HasOptions() const { return m_record && !m_record->answers.empty(); }
@@ -44,12 +47,26 @@ public:
         m_record->question.text += ' ' + line.text;
     }
     void Option(Field&& text) { m_record->answers.push_back(std::move(text)); }
+    void Picture(Field&& name)
+    {
+        if (m_picture) {
+            m_log.Add(m_record->place, Level::Error, "two pictures",
+                      "the question has PICTURE lines on lines " + std::to_string(m_picture->start.line) + " and " +
+                          std::to_string(name.start.line) + ", but shows one picture",
+                      "keep one PICTURE line");
+            m_twoPictures = true;
+            return;
+        }
+        m_picture = std::move(name);
+    }
     void Answer(Field&& letter)
     {
         m_record->rightAnswer = std::move(letter);
         m_record->form = RightAnswerForm::LetterOrText;
+        if (m_picture && !m_twoPictures)
+            TakeNamedPicture(*m_picture, *m_record, m_options, m_log);
         m_sink(std::move(*m_record));
-        m_record.reset();
+        reset();
     }
     // At a blank line or the end: a question without its ANSWER line.
     void Abandon()
@@ -58,20 +75,43 @@ public:
             return;
         m_log.Add(m_record->place, Level::Error, "no ANSWER line", "the question has no ANSWER: line after its options",
                   "add a line such as ANSWER: B");
-        m_record.reset();
+        reset();
     }
 
 private:
+    void reset()
+    {
+        m_record.reset();
+        m_picture.reset();
+        m_twoPictures = false;
+    }
+
     MessageLog& m_log;
     const RecordSink& m_sink;
+    const ReadOptions& m_options;
     std::optional<SourceRecord> m_record;
+    std::optional<Field> m_picture; // the file a PICTURE: line names
+    bool m_twoPictures = false;
 };
+
+// The length of a "PICTURE:" label that starts line (also "图片：" and a full-width
+// colon), else 0: an extension of Aiken, which has no pictures of its own.
+std::size_t pictureLabel(std::string_view line)
+{
+    for (const std::string_view label :
+         {std::string_view("PICTURE:"), std::string_view("PICTURE\xEF\xBC\x9A"),
+          std::string_view("\xE5\x9B\xBE\xE7\x89\x87:"), std::string_view("\xE5\x9B\xBE\xE7\x89\x87\xEF\xBC\x9A")}) {
+        if (line.substr(0, label.size()) == label)
+            return label.size();
+    }
+    return 0;
+}
 
 } // namespace
 
-void AikenReader::ReadText(std::string_view text, MessageLog& log, const RecordSink& sink)
+void AikenReader::ReadText(std::string_view text, MessageLog& log, const RecordSink& sink) const
 {
-    Pending pending(log, sink);
+    Pending pending(log, sink, m_options);
     std::size_t lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;
@@ -96,6 +136,19 @@ void AikenReader::ReadText(std::string_view text, MessageLog& log, const RecordS
         const std::size_t colon = line.substr(0, 7) == "ANSWER:"              ? 7
                                   : line.substr(0, 9) == "ANSWER\xEF\xBC\x9A" ? 9 // ANSWER：
                                                                               : 0;
+        if (const std::size_t label = pictureLabel(line); label > 0) {
+            if (pending.Empty()) {
+                log.Add({lineNumber, 1 + indent}, Level::Error, "PICTURE without a question",
+                        "a PICTURE line without a question before it",
+                        "put the PICTURE line after its question's text, before its ANSWER line");
+                continue;
+            }
+            std::size_t at = label;
+            while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+                ++at;
+            pending.Picture(fieldAt(at));
+            continue;
+        }
         if (colon > 0) {
             if (!pending.HasOptions()) {
                 log.Add({lineNumber, 1}, Level::Error, "ANSWER without options",

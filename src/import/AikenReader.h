@@ -17,7 +17,7 @@ public:
     explicit AikenReader(ReadOptions options) : m_options(std::move(options)) {}
 
     void Read(std::string_view bytes, MessageLog& log, const RecordSink& sink) const;
-    static void ReadText(std::string_view text, MessageLog& log, const RecordSink& sink);
+    void ReadText(std::string_view text, MessageLog& log, const RecordSink& sink) const;
 
 private:
     ReadOptions m_options;

@@ -150,7 +150,7 @@ bool CsvReader::ReadRows(std::string_view text, char delimiter, MessageLog& log,
 void CsvReader::Read(std::string_view bytes, MessageLog& log, const RecordSink& sink) const
 {
     const DecodedText decoded = DecodeText(bytes, m_options.encoding, log);
-    TableRecords table(log, sink);
+    TableRecords table(log, sink, m_options);
     if (ReadRows(
             decoded.utf8, m_options.delimiter, log,
             [&](std::vector<Field>&& cells, std::size_t line) { table.Row(std::move(cells), line); }, m_options.limits))

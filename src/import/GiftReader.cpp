@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "GiftReader.h"
 
+#include "Pictures.h"
 #include "TextDecoding.h"
 #include "Utf8.h"
 
@@ -77,11 +78,107 @@ std::size_t findUnescaped(std::string_view text, std::size_t from, std::size_t t
     return to;
 }
 
+// An HTML picture in a question's text, <img src="…">, as Moodle writes it.
+struct ImageTag
+{
+    std::size_t begin = 0; // of "<img"
+    std::size_t end = 0;   // past its ">"
+    std::string source;    // the src attribute, GIFT's escapes undone
+};
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+// The src of a tag's text (between "<img" and ">"), escapes undone; empty when it has none.
+std::string sourceOf(std::string_view tag)
+{
+    for (std::size_t at = 0; at + 3 <= tag.size(); ++at) {
+        if (!startsWithNoCase(tag.substr(at), "src") || (at > 0 && !isBlank(tag[at - 1])))
+            continue;
+        std::size_t i = at + 3;
+        while (i < tag.size() && (isBlank(tag[i]) || tag[i] == '\\'))
+            ++i;
+        if (i >= tag.size() || tag[i] != '=')
+            continue;
+        ++i;
+        while (i < tag.size() && isBlank(tag[i]))
+            ++i;
+        const char quote = i < tag.size() && (tag[i] == '"' || tag[i] == '\'') ? tag[i] : '\0';
+        if (quote != '\0')
+            ++i;
+        std::string value;
+        for (; i < tag.size(); ++i) {
+            const char c = tag[i];
+            if (quote != '\0' ? c == quote : (isBlank(c) || c == '/'))
+                break;
+            if (c == '\\' && i + 1 < tag.size())
+                value += tag[++i];
+            else
+                value += c;
+        }
+        return value;
+    }
+    return {};
+}
+
+// "%E6%A0%87.png" -> "标.png": Moodle writes a file's name in src as a URL does.
+std::string percentDecoded(std::string_view text)
+{
+    auto hex = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The <img> tags in [begin, end).
+std::vector<ImageTag> imageTags(std::string_view text, std::size_t begin, std::size_t end)
+{
+    std::vector<ImageTag> tags;
+    for (std::size_t at = begin; at + 5 <= end; ++at) {
+        if (text[at] != '<' || !startsWithNoCase(text.substr(at + 1), "img") ||
+            !(isBlank(text[at + 4]) || text[at + 4] == '/' || text[at + 4] == '>'))
+            continue;
+        const std::size_t close = text.find('>', at);
+        if (close == std::string_view::npos || close >= end)
+            break;
+        std::string source = sourceOf(text.substr(at + 4, close - at - 4));
+        constexpr std::string_view kPluginFile = "@@PLUGINFILE@@/";
+        if (source.compare(0, kPluginFile.size(), kPluginFile) == 0)
+            source.erase(0, kPluginFile.size());
+        tags.push_back({at, close + 1, percentDecoded(source)});
+        at = close;
+    }
+    return tags;
+}
+
 class BlockReader final
 {
 public:
-    BlockReader(const Placed& placed, MessageLog& log, const RecordSink& sink)
-        : m_placed(placed), m_text(placed.Text()), m_log(log), m_sink(sink)
+    BlockReader(const Placed& placed, MessageLog& log, const RecordSink& sink, const ReadOptions& options)
+        : m_placed(placed), m_text(placed.Text()), m_log(log), m_sink(sink), m_options(options)
     {}
 
     void Read(std::size_t begin, std::size_t end);
@@ -93,11 +190,14 @@ private:
         m_log.Add(m_placed.PlaceOf(at), Level::Note, std::move(kind), std::move(text));
     }
     bool readAnswers(std::size_t begin, std::size_t end, SourceRecord& record) const;
+    // The question's text without its pictures, which are returned.
+    std::vector<ImageTag> readQuestion(std::size_t begin, std::size_t end, SourceRecord& record) const;
 
     const Placed& m_placed;
     std::string_view m_text;
     MessageLog& m_log;
     const RecordSink& m_sink;
+    const ReadOptions& m_options;
 };
 
 // The unescaped text of [begin, end), placed at its first character.
@@ -118,6 +218,38 @@ Field BlockReader::field(std::size_t begin, std::size_t end) const
         result.text += c;
     }
     return result;
+}
+
+std::vector<ImageTag> BlockReader::readQuestion(std::size_t begin, std::size_t end, SourceRecord& record) const
+{
+    std::vector<ImageTag> tags = imageTags(m_text, begin, end);
+    if (tags.empty()) {
+        record.question = field(begin, end);
+        return tags;
+    }
+    // The text around the pictures; a part after the first is placed one blank after it.
+    bool first = true;
+    std::size_t from = begin;
+    for (std::size_t i = 0; i <= tags.size(); ++i) {
+        const std::size_t to = i < tags.size() ? tags[i].begin : end;
+        if (!TrimBlanks(m_text.substr(from, to - from)).empty()) {
+            Field part = field(from, to);
+            if (first) {
+                record.question = std::move(part);
+                first = false;
+            } else {
+                const std::size_t shift = record.question.text.size() + 1;
+                record.question.text += ' ' + part.text;
+                for (const std::size_t escape : part.escapes)
+                    record.question.escapes.push_back(escape + shift);
+            }
+        }
+        if (i < tags.size())
+            from = tags[i].end;
+    }
+    if (first)
+        record.question = field(begin, begin);
+    return tags;
 }
 
 bool BlockReader::readAnswers(std::size_t begin, std::size_t end, SourceRecord& record) const
@@ -237,15 +369,26 @@ void BlockReader::Read(std::size_t begin, std::size_t end)
                  " has text after its answers (a missing-word question); only multiple choice and true/false come in");
         return;
     }
-    record.question = field(begin, open);
+    const std::vector<ImageTag> pictures = readQuestion(begin, open, record);
     if (!readAnswers(open + 1, close, record))
         return;
+    if (pictures.size() > 1) {
+        m_log.Add(record.place, Level::Error, "two pictures",
+                  "the question's text holds " + std::to_string(pictures.size()) +
+                      " pictures (<img>), but a question shows one",
+                  "keep one <img> in the question's text");
+    } else if (pictures.size() == 1) {
+        Field name;
+        name.text = pictures.front().source;
+        name.start = m_placed.PlaceOf(pictures.front().begin);
+        TakeNamedPicture(name, record, m_options, m_log);
+    }
     m_sink(std::move(record));
 }
 
 } // namespace
 
-void GiftReader::ReadText(std::string_view text, MessageLog& log, const RecordSink& sink)
+void GiftReader::ReadText(std::string_view text, MessageLog& log, const RecordSink& sink) const
 {
     Placed placed{std::string(text)};
     // Comment and category lines are blanked out in place, so that every offset keeps
@@ -262,7 +405,7 @@ void GiftReader::ReadText(std::string_view text, MessageLog& log, const RecordSi
             std::fill(masked.begin() + static_cast<std::ptrdiff_t>(begin),
                       masked.begin() + static_cast<std::ptrdiff_t>(end), ' ');
     }
-    BlockReader reader(placed, log, sink);
+    BlockReader reader(placed, log, sink, m_options);
     std::size_t blockBegin = 0;
     for (std::size_t line = 0; line < starts.size(); ++line) {
         if (!separates[line])

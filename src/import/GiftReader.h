@@ -23,7 +23,7 @@ public:
     void Read(std::string_view bytes, MessageLog& log, const RecordSink& sink) const;
 
     // Reads UTF-8 text that is already decoded.
-    static void ReadText(std::string_view text, MessageLog& log, const RecordSink& sink);
+    void ReadText(std::string_view text, MessageLog& log, const RecordSink& sink) const;
 
 private:
     ReadOptions m_options;

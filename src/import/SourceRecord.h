@@ -94,6 +94,13 @@ struct ReadLimits
     std::uint64_t workbookText = std::uint64_t{128} * 1024 * 1024;
     // The cells of a workbook, empty cells before a written one in a row included.
     std::uint64_t workbookCells = std::uint64_t{1} << 22;
+    // One picture as stored: a file named beside the input, or a part of a workbook
+    // (a zip bomb among its media stops here).
+    std::uint64_t pictureBytes = std::uint64_t{32} * 1024 * 1024;
+    // The pictures a workbook places (drawn over cells or held in them), and their
+    // bytes together, a picture shown on several rows counted for each.
+    std::uint64_t workbookPictures = 65536;
+    std::uint64_t workbookPictureBytes = std::uint64_t{256} * 1024 * 1024;
 };
 
 // "64 KiB", "128 MiB" or "1000 bytes", for messages about the limits.
@@ -106,6 +113,9 @@ struct ReadOptions
     std::optional<std::string> sheet;    // an xlsx sheet by name, else the first
     char delimiter = ',';                // CSV: ',' or '\t'
     ReadLimits limits;
+    // The input's folder, where the pictures it names by file are looked for; none
+    // for an input read from a descriptor, whose folder is not known.
+    std::optional<std::string> folder;
 };
 
 } // namespace muhe::import

@@ -38,6 +38,8 @@ std::vector<KnownName> knownNames()
         add(name, ColumnRole::RightAnswer, 0, true);
     for (const char* name : {"解析", "答案解析", "解释", "说明", "explanation", "feedback"})
         add(name, ColumnRole::Explanation);
+    for (const char* name : {"图片", "图像", "配图", "插图", "picture", "image", "photo"})
+        add(name, ColumnRole::Picture);
     for (const char* name : {"题型", "难度", "分类"})
         add(name, ColumnRole::Ignored);
     return names;
@@ -111,13 +113,16 @@ HeaderMatch MatchHeader(std::string_view cell)
     return best;
 }
 
-TableRecords::TableRecords(MessageLog& log, RecordSink sink) : m_log(log), m_sink(std::move(sink)) {}
+TableRecords::TableRecords(MessageLog& log, RecordSink sink, ReadOptions options)
+    : m_log(log), m_sink(std::move(sink)), m_options(std::move(options))
+{}
 
 bool TableRecords::takeHeader(const std::vector<Field>& cells, std::size_t line)
 {
     std::optional<std::size_t> question;
     std::optional<std::size_t> right;
     std::optional<std::size_t> explanation;
+    std::optional<std::size_t> picture;
     std::map<std::size_t, std::size_t> answers; // answer index -> column
     bool positional = false;
     std::vector<std::pair<std::size_t, std::string>> unused;
@@ -144,6 +149,12 @@ bool TableRecords::takeHeader(const std::vector<Field>& cells, std::size_t line)
             else
                 unused.emplace_back(column, "is not used: the explanation is taken from an earlier column");
             break;
+        case ColumnRole::Picture:
+            if (!picture)
+                picture = column;
+            else
+                unused.emplace_back(column, "is not used: the picture is taken from an earlier column");
+            break;
         case ColumnRole::Ignored:
             unused.emplace_back(column, "is read and ignored");
             break;
@@ -162,6 +173,7 @@ bool TableRecords::takeHeader(const std::vector<Field>& cells, std::size_t line)
     m_questionColumn = *question;
     m_rightColumn = *right;
     m_explanationColumn = explanation;
+    m_pictureColumn = picture;
     m_positional = positional;
     for (const auto& [answer, column] : answers)
         m_answerColumns.push_back(column);
@@ -182,15 +194,21 @@ bool TableRecords::takeHeader(const std::vector<Field>& cells, std::size_t line)
     return true;
 }
 
-void TableRecords::Row(std::vector<Field>&& cells, std::size_t line)
+void TableRecords::Row(std::vector<Field>&& cells, std::size_t line, std::vector<RowPicture>&& pictures)
 {
     if (!m_haveHeader) {
-        if (!takeHeader(cells, line) && !isBlankRow(cells))
+        const bool header = takeHeader(cells, line);
+        if (!header && !isBlankRow(cells))
             ++m_rowsAbove;
+        for (const RowPicture& picture : pictures)
+            ReportUnusedPicture(m_log, picture, header ? "is on the header row" : "is above the header row");
         return;
     }
-    if (isBlankRow(cells))
+    if (isBlankRow(cells)) {
+        for (const RowPicture& picture : pictures)
+            ReportUnusedPicture(m_log, picture, "is on an empty row");
         return;
+    }
     auto cellAt = [&](std::size_t column) {
         if (column < cells.size())
             return std::move(cells[column]);
@@ -213,7 +231,41 @@ void TableRecords::Row(std::vector<Field>&& cells, std::size_t line)
     if (m_explanationColumn)
         record.explanation = cellAt(*m_explanationColumn);
     record.form = m_positional ? RightAnswerForm::PositionOrText : RightAnswerForm::LetterOrText;
+    std::optional<Field> named;
+    if (m_pictureColumn && *m_pictureColumn < cells.size() && !TrimBlanks(cells[*m_pictureColumn].text, true).empty())
+        named = cellAt(*m_pictureColumn);
+    takePicture(record, named ? &*named : nullptr, std::move(pictures));
     m_sink(std::move(record));
+}
+
+// The row's one picture: drawn over it, held in one of its cells, or named by file in
+// the picture column. Two are an error of the row, and it gets none.
+void TableRecords::takePicture(SourceRecord& record, const Field* named, std::vector<RowPicture>&& pictures)
+{
+    const std::size_t count = pictures.size() + (named != nullptr ? 1 : 0);
+    if (count == 0)
+        return;
+    if (count > 1) {
+        std::string list;
+        for (const RowPicture& picture : pictures)
+            list += (list.empty() ? "" : ", ") + picture.what;
+        if (named != nullptr)
+            list += ", and the picture column names \"" + std::string(TrimBlanks(named->text, true)) + "\"";
+        SourcePlace place = !pictures.empty() ? pictures.front().place : record.place;
+        if (place.line != record.place.line)
+            place = record.place;
+        m_log.Add(place, Level::Error, "two pictures",
+                  RecordName(record.place) + " has " + std::to_string(count) + " pictures (" + list +
+                      "), but a question shows one",
+                  "keep one picture on the question's row");
+        return;
+    }
+    if (named != nullptr) {
+        TakeNamedPicture(*named, record, m_options, m_log);
+        return;
+    }
+    RowPicture& picture = pictures.front();
+    TakePicture(picture.place, picture.name, picture.read(), record, m_log);
 }
 
 void TableRecords::Finish()

@@ -138,10 +138,9 @@ void ImportSession::Add(const std::string& path)
     const std::optional<std::string> bytes = ReadWholeFile(path, limit);
     if (!bytes)
         throw std::runtime_error("cannot read " + path + ": check that the file exists and is readable");
-    m_inputFolder = fs::path(path).parent_path().string();
-    if (m_inputFolder.empty())
-        m_inputFolder = ".";
-    addBytes(path, *bytes);
+    const std::string folder = fs::path(path).parent_path().string();
+    m_inputFolder = folder.empty() ? "." : folder;
+    addBytes(path, *bytes, m_inputFolder);
     m_inputFolder.clear();
 }
 
@@ -172,7 +171,7 @@ void ImportSession::AddDescriptor(int descriptor, const std::string& name)
             throw std::runtime_error("cannot read " + name + ": it became shorter while it was read");
         done += static_cast<std::size_t>(read);
     }
-    addBytes(name, bytes);
+    addBytes(name, bytes, std::nullopt);
 }
 
 void ImportSession::refuseTooLarge(const std::string& name, std::uint64_t size)
@@ -186,7 +185,7 @@ void ImportSession::refuseTooLarge(const std::string& name, std::uint64_t size)
                          " and give them together");
 }
 
-void ImportSession::addBytes(const std::string& name, const std::string& bytes)
+void ImportSession::addBytes(const std::string& name, const std::string& bytes, std::optional<std::string> folder)
 {
     m_log.StartFile(name);
 
@@ -202,7 +201,7 @@ void ImportSession::addBytes(const std::string& name, const std::string& bytes)
     }
     const std::size_t firstLine = m_lines.size();
     const std::size_t firstError = m_log.ErrorLines().size();
-    readAs(format, bytes);
+    readAs(format, bytes, std::move(folder));
     // Nothing of a damaged file goes into a bank, not even what came before the damage.
     if (m_log.IsRefused(m_log.Files().size() - 1)) {
         m_lines.resize(firstLine);
@@ -219,9 +218,10 @@ void ImportSession::addBytes(const std::string& name, const std::string& bytes)
     }
 }
 
-void ImportSession::readAs(InputFormat format, std::string_view bytes)
+void ImportSession::readAs(InputFormat format, std::string_view bytes, std::optional<std::string> folder)
 {
     import::ReadOptions read;
+    read.folder = std::move(folder);
     read.encoding = m_options.encoding;
     read.sheet = m_options.sheet;
     read.delimiter = format == InputFormat::Tsv ? '\t' : ',';

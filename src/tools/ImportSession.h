@@ -91,10 +91,11 @@ public:
     std::string NameOf(const import::ImportedLine& line) const;
 
 private:
-    void addBytes(const std::string& name, const std::string& bytes);
+    // folder: the input's, where the pictures it names are; none for a descriptor.
+    void addBytes(const std::string& name, const std::string& bytes, std::optional<std::string> folder);
     // A file past the read limits is refused by its size alone, before it is read.
     void refuseTooLarge(const std::string& name, std::uint64_t size);
-    void readAs(InputFormat format, std::string_view bytes);
+    void readAs(InputFormat format, std::string_view bytes, std::optional<std::string> folder);
     void addBankText(std::string_view bytes);
     // The fifth field of a bank text line: a picture file beside the input.
     void addBankTextPicture(import::ImportedLine& line, const import::Field& field);

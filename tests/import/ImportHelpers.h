@@ -19,6 +19,8 @@ struct Imported
     std::vector<std::string> lines;    // UTF-8; "" for a record that could not be written
     std::vector<std::string> messages; // "in:LINE:COLUMN: level: text; suggestion"
     std::vector<bool> hasError;
+    // Each record's picture: "name: bytes", or "" for none.
+    std::vector<std::string> pictures;
     bool refused = false; // the file as a whole: nothing of it may go into a bank
 };
 
@@ -30,6 +32,7 @@ Imported ImportWith(const Reader& reader, const std::string& bytes, import::FixO
     import::RecordBuilder builder(fixes, log);
     Imported result;
     reader.Read(bytes, log, [&](import::SourceRecord&& record) {
+        result.pictures.push_back(record.picture ? record.picture->name + ": " + record.picture->bytes : "");
         const import::ImportedLine line = builder.Build(std::move(record));
         result.lines.push_back(line.written ? Gb18030ToUtf8(line.bankLine) : std::string());
         result.hasError.push_back(line.hasError);

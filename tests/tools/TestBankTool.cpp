@@ -1242,6 +1242,35 @@ TEST_F(BankTool, ReadsTheDescriptorItIsGiven)
     ::close(descriptor);
 }
 
+// Pictures named by a CSV are looked for in the CSV's own folder, whatever the
+// working folder; one that is missing makes its row faulty. Read from a descriptor,
+// the CSV has no folder, and each picture it names is an error of its row.
+TEST_F(BankTool, PicturesAreFoundBesideTheInput)
+{
+    fs::create_directory(path("题库"));
+    write("题库/stop.png", "\x89PNG\r\n\x1a\n");
+    const std::string csv =
+        write("题库/标志.csv", "题目,A,B,答案,图片\r\n这个标志是什么意思？,停车让行,减速让行,A,stop.png\r\n"
+                               "这个呢？,注意行人,前方学校,B,school.png\r\n");
+    const ToolRun check = run({"check", csv, "--summary"});
+    EXPECT_EQ(check.out.substr(0, 20), "usable=1\nleft-out=1\n") << check.out << check.err;
+    EXPECT_NE(check.err.find(csv + ":3:18: error: the picture \"school.png\" is missing from the input's folder"),
+              std::string::npos)
+        << check.err;
+    EXPECT_EQ(check.err.find(":2:"), std::string::npos) << check.err;
+
+    const int descriptor = ::open(csv.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    const ToolRun opened =
+        run({"check", "--input-fd", std::to_string(descriptor), "--input-name", "U盘/标志.csv", "--summary"});
+    ::close(descriptor);
+    EXPECT_EQ(opened.out.substr(0, 20), "usable=0\nleft-out=2\n") << opened.out << opened.err;
+    EXPECT_NE(opened.err.find("U盘/标志.csv:2:24: error: the input was read from an open file whose folder is not "
+                              "known, so the picture \"stop.png\" beside it cannot be found"),
+              std::string::npos)
+        << opened.err;
+}
+
 TEST_F(BankTool, TheSameQuestionInTwoFilesIsNamedByFileAndLine)
 {
     const std::string first = write("a.csv", "题目,A,B,答案\nq,x,y,A\n");

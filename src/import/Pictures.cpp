@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "Pictures.h"
+
+#include "Utf8.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace muhe::import {
+
+namespace {
+
+class Descriptor final
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+
+    int Get() const { return m_fd; }
+    bool Valid() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+PictureBytes refused(std::string error, std::string suggestion = {})
+{
+    PictureBytes result;
+    result.error = std::move(error);
+    result.suggestion = std::move(suggestion);
+    return result;
+}
+
+std::string quoted(std::string_view name)
+{
+    return "\"" + std::string(name) + "\"";
+}
+
+// The path's folders and file, split at '/' and '\', "." and empty ones left out.
+std::vector<std::string> componentsOf(std::string_view name)
+{
+    std::vector<std::string> components;
+    std::string current;
+    for (const char c : name) {
+        if (c == '/' || c == '\\') {
+            if (!current.empty() && current != ".")
+                components.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty() && current != ".")
+        components.push_back(current);
+    return components;
+}
+
+bool isWebAddress(std::string_view name)
+{
+    const std::size_t colon = name.find(':');
+    if (colon == std::string_view::npos || colon < 2)
+        return false;
+    for (std::size_t i = 0; i < colon; ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' || c == '-' || c == '.'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::string_view name, std::uint64_t maxBytes)
+{
+    const std::string shown = quoted(name);
+    if (!folder)
+        return refused("the input was read from an open file whose folder is not known, so the picture " + shown +
+                           " beside it cannot be found",
+                       "give the input by its path, with its pictures in its folder");
+    const bool driveLetter = name.size() >= 2 && name[1] == ':' &&
+                             ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+    if (!name.empty() && (name.front() == '/' || name.front() == '\\' || driveLetter))
+        return refused("the picture " + shown +
+                           " is named by a full path; a picture is read only from the input's "
+                           "folder, so that the folder can be copied with its pictures",
+                       "name it from the input's folder, as pictures/sign.jpg");
+    if (isWebAddress(name))
+        return refused("the picture " + shown + " is an address on the web, which is not fetched",
+                       "save the picture beside the input and name its file");
+    const std::vector<std::string> components = componentsOf(name);
+    if (components.empty())
+        return refused("the picture " + shown + " names no file");
+    for (const std::string& component : components) {
+        if (component == "..")
+            return refused("the picture " + shown + " lies outside the input's folder (\"..\")",
+                           "put the picture in the input's folder or a folder below it");
+    }
+
+    Descriptor directory(::open(folder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat status
+    {};
+    if (!directory.Valid() || ::fstat(directory.Get(), &status) != 0)
+        return refused("the input's folder cannot be opened to read the picture " + shown + ": " +
+                       std::strerror(errno));
+    const dev_t device = status.st_dev;
+    for (std::size_t i = 0; i + 1 < components.size(); ++i) {
+        Descriptor next(
+            ::openat(directory.Get(), components[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.Valid()) {
+            const int error = errno;
+            if (error == ENOENT)
+                return refused("the picture " + shown + " is missing: the input's folder has no folder " +
+                                   quoted(components[i]),
+                               "put the picture there, or correct its name (capitals count)");
+            if (error == ELOOP || error == ENOTDIR)
+                return refused("the picture " + shown + " is reached through " + quoted(components[i]) +
+                                   ", which is a link or no folder; pictures are read only from folders below "
+                                   "the input's",
+                               "copy the picture itself into the input's folder");
+            return refused("the picture " + shown + " cannot be read: " + std::strerror(error));
+        }
+        if (::fstat(next.Get(), &status) != 0 || status.st_dev != device)
+            return refused("the picture " + shown + " lies on another drive than the input",
+                           "copy the picture into the input's folder");
+        directory = std::move(next);
+    }
+    // O_NONBLOCK: a FIFO put in the picture's place does not hang the read.
+    Descriptor file(
+        ::openat(directory.Get(), components.back().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.Valid()) {
+        const int error = errno;
+        if (error == ENOENT)
+            return refused("the picture " + shown + " is missing from the input's folder",
+                           "put the picture beside the input, or correct its name (capitals count)");
+        if (error == ELOOP)
+            return refused("the picture " + shown +
+                               " is a symbolic link; pictures are read only as files in the "
+                               "input's folder",
+                           "copy the picture itself into the input's folder");
+        return refused("the picture " + shown + " cannot be read: " + std::strerror(error));
+    }
+    if (::fstat(file.Get(), &status) != 0)
+        return refused("the picture " + shown + " cannot be read: " + std::strerror(errno));
+    if (!S_ISREG(status.st_mode))
+        return refused("the picture " + shown + " is not a file");
+    if (status.st_dev != device)
+        return refused("the picture " + shown + " lies on another drive than the input",
+                       "copy the picture into the input's folder");
+    if (static_cast<std::uint64_t>(status.st_size) > maxBytes)
+        return refused("the picture " + shown + " holds " + SizeText(static_cast<std::uint64_t>(status.st_size)) +
+                           ", more than the " + SizeText(maxBytes) + " a picture may hold",
+                       "save the picture smaller (a screen shows at most 3840 x 2160 pixels)");
+    PictureBytes result;
+    result.bytes.resize(static_cast<std::size_t>(status.st_size));
+    std::size_t done = 0;
+    // A file that grows while it is read stops at the limit all the same.
+    for (;;) {
+        if (done == result.bytes.size()) {
+            if (done >= maxBytes + 1)
+                break;
+            result.bytes.resize(std::min<std::uint64_t>(maxBytes + 1, done + 65536));
+        }
+        const ssize_t got = ::read(file.Get(), result.bytes.data() + done, result.bytes.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return refused("the picture " + shown + " cannot be read: " + std::strerror(errno));
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    result.bytes.resize(done);
+    if (done > maxBytes)
+        return refused("the picture " + shown + " holds more than the " + SizeText(maxBytes) + " a picture may hold",
+                       "save the picture smaller (a screen shows at most 3840 x 2160 pixels)");
+    return result;
+}
+
+void ReportUnusedPicture(MessageLog& log, const RowPicture& picture, const std::string& why)
+{
+    log.Add(picture.place, Level::Warning, "picture on no question",
+            picture.what + " (" + picture.name + ") " + why + " and belongs to no question; it is left out",
+            "move it onto its question's row, or delete it");
+}
+
+void TakePicture(SourcePlace place, const std::string& name, PictureBytes&& bytes, SourceRecord& record,
+                 MessageLog& log)
+{
+    if (bytes.error.empty()) {
+        record.picture = SourcePicture{place, name, std::move(bytes.bytes)};
+        return;
+    }
+    // At the record's line, so that the record counts as faulty; the text says where.
+    std::string where;
+    if (place.line != record.place.line) {
+        where = " (line " + std::to_string(place.line) + ")";
+        place = record.place;
+    }
+    log.Add(place, Level::Error, "picture not read", bytes.error + where, bytes.suggestion);
+}
+
+void TakeNamedPicture(const Field& name, SourceRecord& record, const ReadOptions& options, MessageLog& log)
+{
+    const std::string file(TrimBlanks(name.text, true));
+    TakePicture(name.start, file, ReadPictureBeside(options.folder, file, options.limits.pictureBytes), record, log);
+}
+
+} // namespace muhe::import
