@@ -352,7 +352,7 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
     record.rightAnswer = repertoire.Encode(right, outside);
     record.explanation = repertoire.Encode(explanation, outside);
     clean = clean && !outside;
-    if (source.picture)
+    if (source.picture && m_readPictures)
         record.picture = StorePicture(*source.picture, line);
     try {
         line.bankLine = WriteBankLine(record);

@@ -63,6 +63,9 @@ public:
 
     // Pictures go there once stored (none: only read and checked).
     void SetPictureSink(PictureSink* sink) { m_pictures = sink; }
+    // Whether the pictures the readers found are read and stored (the default), or
+    // left out of the lines, so that a reader's own findings can be looked at alone.
+    void SetReadPictures(bool read) { m_readPictures = read; }
 
     // Reads, turns, scales and stores a picture; its bank name, or empty after an
     // error reported at its place (then line.hasError).
@@ -82,6 +85,7 @@ private:
     MessageLog& m_log;
     TextFixer m_fixer;
     PictureSink* m_pictures = nullptr;
+    bool m_readPictures = true;
     // Pictures stored already, by the SHA-256 of their source bytes: a picture that
     // many questions show is decoded and written once.
     struct Stored

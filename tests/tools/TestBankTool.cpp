@@ -1248,7 +1248,7 @@ TEST_F(BankTool, ReadsTheDescriptorItIsGiven)
 TEST_F(BankTool, PicturesAreFoundBesideTheInput)
 {
     fs::create_directory(path("题库"));
-    write("题库/stop.png", "\x89PNG\r\n\x1a\n");
+    write("题库/stop.png", BankToolTestRead(std::string(MUHE_TEST_DATA_DIR) + "/pictures/alpha.png"));
     const std::string csv =
         write("题库/标志.csv", "题目,A,B,答案,图片\r\n这个标志是什么意思？,停车让行,减速让行,A,stop.png\r\n"
                                "这个呢？,注意行人,前方学校,B,school.png\r\n");
@@ -2023,6 +2023,10 @@ TEST_F(Pictures, UnpackAndConvertCarryThePicturesBeside)
     const std::string csv = read(path("sheet/bank.csv"));
     EXPECT_NE(csv.find(",图片\r\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find(",pictures/" + *picturesIn(path("data")).begin()), std::string::npos) << csv;
+    const ToolRun fromSheet = run({"pack", path("sheet/bank.csv"), "--out", path("from-sheet"), "--key", kKey});
+    ASSERT_EQ(fromSheet.status, kExitOk) << fromSheet.err;
+    EXPECT_EQ(run({"unpack", path("from-sheet")}).out, lines);
+    EXPECT_EQ(picturesIn(path("from-sheet")), picturesIn(path("data")));
 
     // convert writes its pictures beside its output too.
     fs::create_directories(path("converted"));
