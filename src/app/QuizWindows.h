@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "stick/RemovableMedia.h"
 #include "settings/OperatorSettings.h"
 #include "settings/Zoom.h"
+#include "stick/RemovableMedia.h"
 
 #include <QString>
 #include <memory>
@@ -14,6 +14,8 @@
 namespace muhe::app {
 
 class BankUpdate;
+class QuizFlow;
+class QuizRun;
 class TDataModule2;
 class TfrmErrorWindow;
 class TfrmMAIN;
@@ -26,12 +28,12 @@ class TfrmTotalMark;
 struct WindowOptions
 {
     // The settings the entry read before the application existed, and the zoom
-    // chosen from them; without them the main window reads the settings itself.
+    // chosen from them; without them the run reads the settings at start-up.
     std::optional<muhe::LoadedSettings> startupSettings;
     muhe::ZoomChoice zoom;
     bool kioskSession = false;
-    // The feedback windows close after their own time and the next tap waits after
-    // them; tests turn both off so that a test does not wait on wall-clock time.
+    // The pause before the verdict, the feedback windows' own time and the quiet
+    // after them; tests turn them off so that a test does not wait on wall-clock time.
     bool feedbackTimers = true;
     // The drives the panel looks on; without one, udisks2's and the mounts under /media.
     std::unique_ptr<RemovableMedia> removableMedia;
@@ -53,6 +55,9 @@ struct QuizWindows
     std::unique_ptr<TfrmTotalMark> totalMark;
     std::unique_ptr<TfrmPass> pass;
     std::unique_ptr<TfrmManage> manage;
+    // The test's flow over those windows, and the run around it.
+    std::unique_ptr<QuizFlow> flow;
+    std::unique_ptr<QuizRun> run;
 
     QuizWindows();
     QuizWindows(QuizWindows&&) noexcept;
@@ -64,7 +69,8 @@ struct QuizWindows
 };
 
 // Creates the main window and, when it takes the screen, the others as its children,
-// wired to it, to the platform's message boxes and to its error boundary.
+// the flow and the run over them, wired to the platform's message boxes and to its
+// error boundary.
 QuizWindows BuildQuizWindows(const Platform& platform, WindowOptions options);
 
 } // namespace muhe::app

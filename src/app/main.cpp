@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "KioskSession.h"
 #include "MaintenanceScreen.h"
+#include "QuizRun.h"
 #include "QuizWindows.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Fonts.h"
@@ -71,15 +72,14 @@ int main(int argc, char* argv[])
     options.kioskSession = IsKioskSession();
     const QuizWindows windows = BuildQuizWindows(platform, std::move(options));
     if (!windows.created())
-        return TfrmMAIN::kExitRefused;
-    TfrmMAIN& frmMAIN = *windows.main;
+        return QuizRun::kExitRefused;
 
     // The operator's quit or the refused bank (once its message is closed); the
     // kiosk session tells them apart from each other and from a crash.
     QObject::connect(
-        &frmMAIN, &TfrmMAIN::exitRequested, &application, [](int status) { QCoreApplication::exit(status); },
+        windows.run.get(), &QuizRun::exitRequested, &application, [](int status) { QCoreApplication::exit(status); },
         Qt::QueuedConnection);
 
-    frmMAIN.show();
+    windows.main->show();
     return QApplication::exec();
 }

@@ -3,52 +3,31 @@
 #include "untMain.h"
 
 #include "IdleWatcher.h"
-#include "KioskSession.h"
 #include "Look.h"
 #include "ScreenLayout.h"
-#include "bank/BankLoader.h"
-#include "bank/BankWriter.h"
-#include "common/Files.h"
-#include "common/LogText.h"
-#include "stick/BankUpdate.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/TextCodec.h"
-#include "platform/Utilities.h"
-#include "quiz/Judging.h"
 #include "quiz/QuestionRecord.h"
-#include "quiz/Scoring.h"
-#include "settings/IniFile.h"
-#include "settings/OperatorSettings.h"
-#include "settings/QuitLock.h"
-#include "untDatamodule.h"
 #include "widgets/ByteLabel.h"
 #include "widgets/CountdownBanner.h"
 #include "widgets/DrawingFontWidths.h"
 #include "widgets/PictureBox.h"
 #include "widgets/PngButton.h"
 #include "widgets/ShapeFrame.h"
-#include "windows/untErrorWindow.h"
-#include "windows/untManage.h"
-#include "windows/untRightWindow.h"
-#include "windows/untTotalMark.h"
-#include "windows/untpass.h"
 
 #include <QCloseEvent>
-#include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
-#include <exception>
-#include <initializer_list>
 #include <utility>
 
 namespace muhe::app {
 
 namespace {
+
+namespace design = layout::design;
 
 // The window's own texts, drawn from UTF-8 sources into GB2312 bytes.
 std::string Gb(const char* utf8)
@@ -61,8 +40,11 @@ void SetCounter(ByteLabel* label, int64_t value)
     label->setCaption(std::to_string(value));
 }
 
-// Where the pointer beside each answer line is drawn, as designed.
-constexpr int kPointerTops[] = {321, 397, 476, 556};
+QRect Box(const design::Rect& box)
+{
+    return QRect(box.x, box.y, box.width, box.height);
+}
+
 // Between the question's text and its frame, left and right; half of it above and below.
 constexpr int kQuestionFramePadding = 8;
 
@@ -76,27 +58,6 @@ int32_t AnswerForKey(int key)
     return 0;
 }
 
-// Sets a flag for the life of a scope, also when an exception leaves it.
-class FlagScope final
-{
-public:
-    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-};
-
-int64_t CountAnswerable(const muhe::QuestionList& bank)
-{
-    int64_t count = 0;
-    for (std::size_t i = 0; i < bank.size(); ++i)
-        count += CanBeAnswered(bank.at(i)) ? 1 : 0;
-    return count;
-}
-
 template <typename T, typename... Args> T* Make(QWidget* parent, const char* name, Args&&... args)
 {
     auto* widget = new T(std::forward<Args>(args)..., parent);
@@ -106,8 +67,7 @@ template <typename T, typename... Args> T* Make(QWidget* parent, const char* nam
 
 } // namespace
 
-TfrmMAIN::TfrmMAIN(const Platform& platform, QWidget* parent)
-    : QWidget(parent), m_platform(platform), m_random(platform.clock)
+TfrmMAIN::TfrmMAIN(const Platform& platform, QWidget* parent) : QWidget(parent), m_platform(platform)
 {
     setObjectName(QStringLiteral("frmMAIN"));
     // No caption bar shows it; the task bar shows the application title instead.
@@ -121,52 +81,22 @@ TfrmMAIN::TfrmMAIN(const Platform& platform, QWidget* parent)
     setPalette(palette);
     resize(kDesignClientSize);
     createControls();
+    for (ByteLabel* answer : {spbtnAnswer1, spbtnAnswer2, spbtnAnswer3, spbtnAnswer4})
+        connect(answer, &ByteLabel::clicked, this,
+                [this](ByteLabel* clicked) { guarded([&] { Q_EMIT answerChosen(clicked->tag()); }); });
 
     idleWatcher = new IdleWatcher(m_platform, this);
     connect(idleWatcher, &IdleWatcher::countdownChanged, this,
             [this](int seconds) { guarded([&] { lblCountdown->showSecondsLeft(seconds); }); });
     connect(idleWatcher, &IdleWatcher::countdownCancelled, this, [this] { guarded([&] { lblCountdown->hide(); }); });
-    connect(idleWatcher, &IdleWatcher::expired, this, [this] { guarded([&] { idleExpired(); }); });
+    connect(idleWatcher, &IdleWatcher::expired, this, [this] { guarded([&] { lblCountdown->hide(); }); });
 }
 
-struct TfrmMAIN::LoadedBank
-{
-    muhe::QuestionList lines;
-    int64_t dictBytes = 0;
-    uint32_t milliseconds = 0;
-};
-
-void TfrmMAIN::setStartupSettings(muhe::LoadedSettings settings, muhe::ZoomChoice zoom)
-{
-    m_startupSettings = std::move(settings);
-    m_zoom = zoom;
-}
-
-void TfrmMAIN::setPeers(const MainWindowPeers& peers)
-{
-    m_peers = peers;
-    if (m_peers.manage) {
-        connect(m_peers.manage, &TfrmManage::reloadRequested, this, &TfrmMAIN::reloadBank, Qt::UniqueConnection);
-        connect(m_peers.manage, &TfrmManage::testCountRequested, this, &TfrmMAIN::setSessionTestCount,
-                Qt::UniqueConnection);
-        connect(m_peers.manage, &TfrmManage::bankChangeFinished, this, &TfrmMAIN::bankChangeFinished,
-                Qt::UniqueConnection);
-    }
-}
+TfrmMAIN::~TfrmMAIN() = default;
 
 template <typename Action> void TfrmMAIN::guarded(Action&& action)
 {
     m_platform.errors.guard(std::forward<Action>(action));
-}
-
-void TfrmMAIN::log(const std::string& line) const
-{
-    m_platform.log.write(line);
-}
-
-TfrmMAIN::~TfrmMAIN()
-{
-    FormDestroy();
 }
 
 void TfrmMAIN::createControls()
@@ -177,7 +107,7 @@ void TfrmMAIN::createControls()
     imgBack = Make<PictureBox>(this, "imgBack");
     imgBack->setPicture(BuiltInPicture(QStringLiteral("background")));
     imgBack->setStretch(true);
-    m_anchors.add(imgBack, QRect(0, 0, 1024, 690), AnchorAll);
+    m_anchors.add(imgBack, QRect(QPoint(0, 0), kDesignClientSize), AnchorAll);
 
     lblRightAnswer = Make<ByteLabel>(this, "lblRightAnswer");
     lblRightAnswer->setFont(PixelFont(QString::fromUtf8("黑体"), 21, true));
@@ -200,14 +130,14 @@ void TfrmMAIN::createControls()
     btnStart->setPictures(BuiltInPicture(QStringLiteral("start")), BuiltInPicture(QStringLiteral("start-pressed")));
     btnStart->setLayout(PngButton::Layout::ImageAbove);
     m_anchors.add(btnStart, QRect(666, 497, 297, 153), AnchorRight | AnchorBottom);
-    connect(btnStart, &PngButton::clicked, this, [this] { guarded([this] { btnStartClick(); }); });
+    connect(btnStart, &PngButton::clicked, this, [this] { guarded([this] { Q_EMIT startClicked(); }); });
 
     btnRestart = Make<PngButton>(this, "btnRestart");
     btnRestart->setPictures(BuiltInPicture(QStringLiteral("restart")),
                             BuiltInPicture(QStringLiteral("restart-pressed")));
     btnRestart->setLayout(PngButton::Layout::ImageAbove);
     m_anchors.add(btnRestart, QRect(818, 617, 161, 57), AnchorRight | AnchorBottom);
-    connect(btnRestart, &PngButton::clicked, this, [this] { guarded([this] { btnRestartClick(); }); });
+    connect(btnRestart, &PngButton::clicked, this, [this] { guarded([this] { Q_EMIT restartClicked(); }); });
 
     imgQuestionLogo = Make<PictureBox>(this, "imgQuestionLogo");
     imgQuestionLogo->setPicture(BuiltInPicture(QStringLiteral("question-emblem")));
@@ -217,35 +147,36 @@ void TfrmMAIN::createControls()
     m_anchors.add(shpQuestionBorder, QRect(595, -44, 78, 93), AnchorLeft | AnchorTop);
 
     lblQuestion = Make<ByteLabel>(this, "lblQuestion");
-    lblQuestion->setFont(PixelFont(QString::fromUtf8("黑体"), 37, true));
+    lblQuestion->setFont(PixelFont(QString::fromUtf8(design::kQuestionFamily), design::kQuestionPixels, true));
     SetTextColour(*lblQuestion, questionBlue);
     lblQuestion->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblQuestion->setWordWrap(true);
-    m_anchors.add(lblQuestion, QRect(120, 177, 883, 128), AnchorLeft | AnchorTop | AnchorRight);
+    m_anchors.add(lblQuestion, Box(design::kQuestionBox), AnchorLeft | AnchorTop | AnchorRight);
 
     imgHand1 = Make<PictureBox>(this, "imgHand1");
-    m_anchors.add(imgHand1, QRect(136, kPointerTops[0], 64, 64), AnchorLeft | AnchorTop);
+    m_anchors.add(imgHand1, QRect(136, design::kPointerTops[0], 64, 64), AnchorLeft | AnchorTop);
     imgHand2 = Make<PictureBox>(this, "imgHand2");
-    m_anchors.add(imgHand2, QRect(136, kPointerTops[1], 64, 64), AnchorLeft | AnchorTop);
+    m_anchors.add(imgHand2, QRect(136, design::kPointerTops[1], 64, 64), AnchorLeft | AnchorTop);
     imgHand3 = Make<PictureBox>(this, "imgHand3");
-    m_anchors.add(imgHand3, QRect(136, kPointerTops[2], 64, 64), AnchorLeft | AnchorTop);
+    m_anchors.add(imgHand3, QRect(136, design::kPointerTops[2], 64, 64), AnchorLeft | AnchorTop);
 
     shpSelectAQuestion = Make<ShapeFrame>(this, "shpSelectAQuestion", QColor(255, 128, 0), 3);
     shpSelectAQuestion->hide();
     m_anchors.add(shpSelectAQuestion, QRect(535, -33, 50, 82), AnchorLeft | AnchorTop);
 
-    auto makeAnswer = [&](const char* name, int tag, QRect box) {
+    auto makeAnswer = [&](const char* name, int tag) {
         ByteLabel* label = Make<ByteLabel>(this, name);
         label->setTag(tag);
-        label->setFont(PixelFont(QString::fromUtf8("仿宋_GB2312"), 37, true));
+        label->setFont(PixelFont(QString::fromUtf8(design::kAnswerFamily), design::kAnswerPixels, true));
         label->setCursor(Qt::PointingHandCursor);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        m_anchors.add(label, box, AnchorLeft | AnchorTop | AnchorRight);
+        m_anchors.add(label, Box(design::kAnswerBoxes.at(static_cast<std::size_t>(tag - 1))),
+                      AnchorLeft | AnchorTop | AnchorRight);
         return label;
     };
-    spbtnAnswer2 = makeAnswer("spbtnAnswer2", 2, QRect(216, 395, 763, 70));
-    spbtnAnswer3 = makeAnswer("spbtnAnswer3", 3, QRect(214, 472, 765, 70));
-    spbtnAnswer1 = makeAnswer("spbtnAnswer1", 1, QRect(216, 314, 763, 70));
+    spbtnAnswer2 = makeAnswer("spbtnAnswer2", 2);
+    spbtnAnswer3 = makeAnswer("spbtnAnswer3", 3);
+    spbtnAnswer1 = makeAnswer("spbtnAnswer1", 1);
 
     imgPoint = Make<PictureBox>(this, "imgPoint");
     imgPoint->setAutoSize(true);
@@ -281,7 +212,8 @@ void TfrmMAIN::createControls()
     btnQuit->setFont(PixelFont(QString::fromUtf8("宋体"), 20, true));
     SetTextColour(*btnQuit, QColor(250, 236, 211));
     m_anchors.add(btnQuit, QRect(958, 5, 62, 33), AnchorRight | AnchorTop);
-    connect(btnQuit, &PngButton::clicked, this, [this] { guarded([this] { btnQuitClick(); }); });
+    // The close gate decides whether the program may end.
+    connect(btnQuit, &PngButton::clicked, this, [this] { guarded([this] { close(); }); });
 
     Label1 = Make<ByteLabel>(this, "Label1");
     Label1->setFont(PixelFont(QString::fromUtf8("宋体"), 13, false));
@@ -292,8 +224,8 @@ void TfrmMAIN::createControls()
     m_anchors.add(Label1, QRect(874, 8, 89, 17), AnchorRight | AnchorTop);
 
     imgHand4 = Make<PictureBox>(this, "imgHand4");
-    m_anchors.add(imgHand4, QRect(136, kPointerTops[3], 64, 64), AnchorLeft | AnchorTop);
-    spbtnAnswer4 = makeAnswer("spbtnAnswer4", 4, QRect(214, 552, 765, 70));
+    m_anchors.add(imgHand4, QRect(136, design::kPointerTops[3], 64, 64), AnchorLeft | AnchorTop);
+    spbtnAnswer4 = makeAnswer("spbtnAnswer4", 4);
 
     lblTotalQuestionCount = Make<ByteLabel>(this, "lblTotalQuestionCount");
     lblTotalQuestionCount->setFont(PixelFont(QString::fromUtf8("宋体"), 14, false));
@@ -319,81 +251,21 @@ void TfrmMAIN::placeCountdown()
     lblCountdown->setGeometry((width() - size.width()) / 2, 136, size.width(), size.height());
 }
 
-bool TfrmMAIN::FormCreate()
+bool TfrmMAIN::takesTheScreen()
 {
     const QSize screen = m_platform.screen.size();
     if (screen.width() < kMinimumScreen.width() || screen.height() < kMinimumScreen.height()) {
-        log("screen " + std::to_string(screen.width()) + "x" + std::to_string(screen.height()) +
-            " is below 1024x720: ending");
-        showNotice(QString::fromUtf8("为了屏幕最佳显示，要求系统分辨率至少在1024 x 720 以上。"));
+        m_platform.log.write("screen " + std::to_string(screen.width()) + "x" + std::to_string(screen.height()) +
+                             " is below 1024x720: ending");
         return false;
     }
-    QuestionList.clear();
     // Full screen rather than merely maximised: without a window manager (a kiosk
     // X session) maximising does nothing, and with one it would leave the panels.
     // The geometry is set as well for X servers where no one acts on the state.
     if (const QScreen* primary = QGuiApplication::primaryScreen())
         setGeometry(primary->geometry());
     setWindowState(Qt::WindowFullScreen);
-    m_session.forget();
-    for (ByteLabel* answer : {spbtnAnswer1, spbtnAnswer2, spbtnAnswer3, spbtnAnswer4})
-        connect(answer, &ByteLabel::clicked, this,
-                [this](ByteLabel* clicked) { guarded([&] { AnswerClick(clicked); }); });
     return true;
-}
-
-void TfrmMAIN::FormShow()
-{
-    ShowStartScreen();
-    std::string message;
-    if (!LoadQuestionBank(message)) {
-        log("bank failed to load: " + FromGb(message).toStdString());
-        refuseBank(FromGb(message));
-        return;
-    }
-    log(bankLogLine("bank loaded"));
-    // A bank that loads but cannot be played is refused as a missing one is: in the
-    // kiosk its message closes by itself and the session tries again, so that a bank
-    // put right is taken up without anyone at the kiosk.
-    if (!bankFilesBelongTogether()) {
-        log("bank refused: dict.dat and dict2.dat do not belong together (the key in dict2.dat decrypts dict.dat to "
-            "bytes that are not text, as when the two files come from different packs)");
-        refuseBank(QString::fromUtf8("题库文件dict.dat和dict2.dat不是同一次打包生成的，系统无法工作！"));
-        return;
-    }
-    if (answerableCount() == 0) {
-        log("bank refused: none of its " + std::to_string(QuestionList.size()) + " lines can be answered");
-        refuseBank(FromGb(muhe::bankmessages::kBankEmpty));
-        return;
-    }
-    ClearQuestion(true);
-    loadini();
-    lblTotalQuestionCount->setCaption(Gb("（题库数量：") + std::to_string(QuestionList.size()) + Gb("）"));
-    const OperatorSettings& values = m_settings.values;
-    const std::string idle = values.idleSeconds > 0 ? std::to_string(values.idleSeconds) + " s" : std::string("off");
-    log("settings" + (m_settings.fileFound ? " from " + m_settings.path : std::string(" by default")) + ": " +
-        std::to_string(values.testCount) + " questions a test, idle return " + idle + ", " +
-        DescribeQuitLock(m_kioskSession, values.quitPassOn, values.sysPass) + ", Ctrl+S lock " +
-        (values.enterPassOn ? "on" : "off"));
-}
-
-void TfrmMAIN::FormResize()
-{
-    layOutQuestion();
-    placeCountdown();
-}
-
-void TfrmMAIN::FormDestroy()
-{
-    QuestionList.clear();
-    m_session.forget();
-}
-
-void TfrmMAIN::btnQuitClick()
-{
-    if (m_judging)
-        return;
-    close();
 }
 
 void TfrmMAIN::showEvent(QShowEvent* event)
@@ -405,7 +277,7 @@ void TfrmMAIN::showEvent(QShowEvent* event)
     // Once the window is on the screen, so that a failure's message box stands
     // over the start screen rather than over an empty desktop.
     QMetaObject::invokeMethod(
-        this, [this] { guarded([this] { FormShow(); }); }, Qt::QueuedConnection);
+        this, [this] { guarded([this] { Q_EMIT firstShown(); }); }, Qt::QueuedConnection);
 }
 
 void TfrmMAIN::resizeEvent(QResizeEvent* event)
@@ -413,29 +285,25 @@ void TfrmMAIN::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     guarded([this] {
         m_anchors.apply(size());
-        FormResize();
+        layOutQuestion();
+        placeCountdown();
     });
 }
 
 void TfrmMAIN::closeEvent(QCloseEvent* event)
 {
-    // A close that arrives while an answer is judged would leave the feedback
-    // window to a closed program; it waits like every other click then.
-    bool closes = false;
-    guarded([&] { closes = m_operatorQuits || (!m_judging && FormCloseQuery()); });
-    if (!closes) {
+    if (m_closeGate && !m_closeGate()) {
         event->ignore();
         return;
     }
     event->accept();
-    log(m_operatorQuits ? "quit from the operator panel" : "quit");
-    Q_EMIT exitRequested(kExitOperatorQuit);
 }
 
 void TfrmMAIN::keyPressEvent(QKeyEvent* event)
 {
     guarded([&] {
-        FormKeyDown(event->key(), event->modifiers());
+        if (event->modifiers().testFlag(Qt::ControlModifier) && event->key() == Qt::Key_S)
+            Q_EMIT operatorKeyPressed();
         if (!event->isAutoRepeat())
             playerKey(event->key(), event->modifiers());
     });
@@ -448,11 +316,11 @@ void TfrmMAIN::playerKey(int key, Qt::KeyboardModifiers modifiers)
         return;
     if (!m_onQuizScreen) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
-            btnStartClick();
+            Q_EMIT startClicked();
         return;
     }
     if (const int32_t answer = AnswerForKey(key))
-        AnswerClick(answerLabel(answer));
+        Q_EMIT answerChosen(answer);
 }
 
 std::vector<QWidget*> TfrmMAIN::quizScreenControls() const
@@ -463,316 +331,88 @@ std::vector<QWidget*> TfrmMAIN::quizScreenControls() const
             imgPoint,     lblCurrentPos,   lblTestCount,  imgCount,          lblTotalQuestionCount};
 }
 
-void TfrmMAIN::ShowStartScreen()
+void TfrmMAIN::showStartScreen(bool withBankCount)
 {
     btnStart->show();
     for (QWidget* control : quizScreenControls())
         control->hide();
     shpSelectAQuestion->hide();
-    lblTotalQuestionCount->setVisible(m_bankCountOnStart);
+    lblTotalQuestionCount->setVisible(withBankCount);
     // Idleness does nothing on the start screen.
     m_onQuizScreen = false;
     idleWatcher->setArmed(false);
     lblCountdown->hide();
 }
 
-void TfrmMAIN::ShowQuizScreen()
+void TfrmMAIN::showQuizScreen(int32_t idleSeconds)
 {
     btnStart->hide();
     for (QWidget* control : quizScreenControls())
         control->show();
     shpSelectAQuestion->hide();
     m_onQuizScreen = true;
-    m_bankCountOnStart = false;
-    idleWatcher->setIdleSeconds(m_settings.values.idleSeconds);
+    idleWatcher->setIdleSeconds(idleSeconds);
     idleWatcher->setArmed(true);
 }
 
-// ---- Leaving a test without finishing it ----------------------------------------
-
-void TfrmMAIN::idleExpired()
+void TfrmMAIN::showBankCount(int64_t lines)
 {
-    lblCountdown->hide();
-    log("idle return after " + std::to_string(m_settings.values.idleSeconds) + " s, at question " +
-        lblCurrentPos->caption() + " of " + lblTestCount->caption());
-    returnToStartScreen(ReturnReason::Idle);
+    lblTotalQuestionCount->setCaption(Gb("（题库数量：") + std::to_string(lines) + Gb("）"));
 }
 
-void TfrmMAIN::recoverFromError()
+void TfrmMAIN::showCounts(const QuizCounts& counts)
 {
-    // Queued, so that whatever nested loop the error came from is left first.
-    QMetaObject::invokeMethod(
-        this, [this] { guarded([this] { returnToStartScreen(ReturnReason::Error); }); }, Qt::QueuedConnection);
+    SetCounter(lblRightCount, counts.right);
+    SetCounter(lblErrorCount, counts.wrong);
+    SetCounter(lblPoint, counts.points);
+    SetCounter(lblCurrentPos, counts.position);
+    SetCounter(lblTestCount, counts.length);
 }
 
-void TfrmMAIN::closeWindowsOverTheQuiz()
-{
-    if (m_peers.totalMark && m_peers.totalMark->isVisible())
-        m_peers.totalMark->btnQuitClick();
-    if (m_peers.passDialog && m_peers.passDialog->isVisible())
-        m_peers.passDialog->refuse();
-    if (m_peers.manage && m_peers.manage->isVisible())
-        m_peers.manage->reject();
-}
-
-void TfrmMAIN::returnToStartScreen(ReturnReason reason)
-{
-    if (m_judging) {
-        // The answer being judged is still on the stack, waiting for its feedback
-        // window: an idle feedback window finishes its two seconds; an error closes
-        // it, and so does any return when it waits for a tap that may never come.
-        m_returnWhenJudged = reason;
-        for (FeedbackWindow* window :
-             {static_cast<FeedbackWindow*>(m_peers.rightWindow), static_cast<FeedbackWindow*>(m_peers.errorWindow)}) {
-            if (window && window->isVisible() && (reason == ReturnReason::Error || window->staysUntilTapped()))
-                window->Image1Click();
-        }
-        return;
-    }
-    m_returnWhenJudged.reset();
-    closeWindowsOverTheQuiz();
-    ShowStartScreen();
-}
-
-// ---- The quiz ----------------------------------------------------------------
-
-int64_t TfrmMAIN::answerableCount()
-{
-    if (!m_answerable)
-        m_answerable = CountAnswerable(QuestionList);
-    return *m_answerable;
-}
-
-void TfrmMAIN::btnStartClick()
-{
-    if (m_judging)
-        return;
-    if (m_session.testCount() > 0 && answerableCount() == 0) {
-        showNotice(QString::fromUtf8("题库中没有可以作答的题目。"));
-        return;
-    }
-    ShowQuizScreen();
-    try {
-        PickQuestions();
-    } catch (const std::exception& error) {
-        // A failed draw leaves an empty test; the player can go back with restart.
-        log(std::string("question draw failed: ") + error.what());
-    }
-    ClearQuestion(true);
-    log("test started: " + std::to_string(m_session.length()) + " questions");
-    NextQuestion();
-}
-
-void TfrmMAIN::btnRestartClick()
-{
-    if (m_judging)
-        return;
-    ShowStartScreen();
-}
-
-void TfrmMAIN::PickQuestions()
-{
-    // The length is fixed here: a count the panel sets meanwhile waits for the next test.
-    m_session.start(m_random, QuestionList);
-}
-
-void TfrmMAIN::ClearQuestion(bool reset)
+void TfrmMAIN::clearQuestion()
 {
     for (ByteLabel* label : {lblQuestion, spbtnAnswer1, spbtnAnswer2, spbtnAnswer3, spbtnAnswer4})
         label->setCaption({});
     lblRightAnswer->setCaption("0");
     shpSelectAQuestion->hide();
-    if (reset) {
-        SetCounter(lblRightCount, m_session.rightCount());
-        SetCounter(lblErrorCount, m_session.wrongCount());
-        SetCounter(lblPoint, m_session.score());
-        SetCounter(lblCurrentPos, m_session.position());
-        SetCounter(lblTestCount, m_session.length());
-    }
     for (int32_t answer = 1; answer <= kShownAnswers; ++answer)
         pointerPlace(answer)->clearPicture();
     layOutQuestion();
 }
 
-bool TfrmMAIN::NextQuestion()
+void TfrmMAIN::showQuestion(const QuestionRecord& record, int32_t position)
 {
-    if (!m_session.advance(QuestionList))
-        return false;
-    SetCounter(lblCurrentPos, m_session.position());
-    ShowQuestion(m_session.position());
-    return true;
-}
-
-bool TfrmMAIN::ShowQuestion(int32_t position)
-{
-    ClearQuestion(false);
-    // Against the length of the test under way, never the count for the next one.
-    if (position < 1 || position > m_session.length())
-        return false;
+    clearQuestion();
     SetCounter(lblCurrentPos, position);
-    if (position != m_session.position())
-        return false;
-    const QuestionRecord& record = m_session.question();
     if (record.status == RecordStatus::TooFewFields)
-        return false;
+        return;
     lblQuestion->setCaption(record.question);
-    if (record.status == RecordStatus::TooFewAnswers) {
-        layOutQuestion();
-        return false;
+    if (record.status == RecordStatus::Shown) {
+        for (std::size_t i = 0; i < record.answers.size() && i < static_cast<std::size_t>(kShownAnswers); ++i)
+            answerLabel(static_cast<int32_t>(i) + 1)->setCaption(record.answers[i]);
+        lblRightAnswer->setCaption(record.rightAnswer);
     }
-    for (std::size_t i = 0; i < record.answers.size() && i < static_cast<std::size_t>(kShownAnswers); ++i)
-        answerLabel(static_cast<int32_t>(i) + 1)->setCaption(record.answers[i]);
-    lblRightAnswer->setCaption(record.rightAnswer);
     layOutQuestion();
-    return true;
 }
 
-void TfrmMAIN::layOutQuestion()
+void TfrmMAIN::markAnswer(int32_t line)
 {
-    if (!m_widths)
-        m_widths = std::make_unique<DrawingFontWidths>();
-    const auto codePoints = [](const ByteLabel* label) {
-        const QList<uint> ucs4 = label->text().toUcs4();
-        return std::u32string(ucs4.begin(), ucs4.end());
-    };
-    // Text in its designed box at its design size is drawn as QLabel drew it; in
-    // a grown area, at the layout's line height, which the area was made for.
-    const auto placeText = [](ByteLabel* label, const std::u32string& text, const layout::PlacedText& placed,
-                              const QFont& designFont, bool grown) {
-        const layout::design::Rect& area = placed.area;
-        label->setGeometry(area.x, area.y, area.width, area.height);
-        DrawnLines lines = DrawnLines::from(text, placed, designFont);
-        lines.asDesigned = lines.asDesigned && !grown;
-        label->setLines(std::move(lines));
-    };
-
-    const std::u32string question = codePoints(lblQuestion);
-    std::vector<std::u32string> answers;
-    for (int32_t answer = 1; answer <= kShownAnswers; ++answer)
-        answers.push_back(codePoints(answerLabel(answer)));
-    const layout::QuestionScreen screen =
-        layout::LayOutQuestionScreen(question, answers, *m_widths, layout::ScreenSize{width(), height()});
-
-    namespace design = layout::design;
-    placeText(lblQuestion, question, screen.question,
-              PixelFont(QString::fromUtf8(design::kQuestionFamily), design::kQuestionPixels, true),
-              screen.questionGrown);
-    // The frame keeps clear of the text, on every side and at every size.
-    shpQuestionBorder->setGeometry(lblQuestion->geometry().adjusted(-kQuestionFramePadding, -kQuestionFramePadding / 2,
-                                                                    kQuestionFramePadding, kQuestionFramePadding / 2));
-    for (int32_t answer = 1; answer <= kShownAnswers; ++answer) {
-        const std::size_t index = static_cast<std::size_t>(answer - 1);
-        ByteLabel* line = answerLabel(answer);
-        placeText(line, answers[index], screen.answers[index],
-                  PixelFont(QString::fromUtf8(design::kAnswerFamily), design::kAnswerPixels, true), false);
-        // The pointer keeps its place beside its line, wherever the line went.
-        PictureBox* pointer = pointerPlace(answer);
-        const int designOffset = kPointerTops[index] - design::kAnswerBoxes[index].y;
-        pointer->move(pointer->x(), line->y() + designOffset);
-    }
+    showHand(line);
+    shpSelectAQuestion->setGeometry(answerLabel(line)->geometry().adjusted(-2, -2, 2, 2));
+    shpSelectAQuestion->show();
 }
 
-void TfrmMAIN::AnswerClick(ByteLabel* clicked)
+void TfrmMAIN::unmarkAnswer()
 {
-    if (m_judging || !clicked || !spbtnAnswer1->isVisible() || clicked->caption().empty() ||
-        spbtnAnswer1->caption().empty() || inFeedbackQuiet())
-        return;
-    {
-        // Clicks that arrive while the answer is judged (the repaint, the pause and
-        // the feedback window all handle events) would count the question twice.
-        // The scope also ends the judging when an exception leaves it.
-        const FlagScope judging(m_judging);
-        const int32_t answer = clicked->tag();
-        ShowHand(answer);
-        repaint();
-        shpSelectAQuestion->setGeometry(clicked->geometry().adjusted(-2, -2, 2, 2));
-        shpSelectAQuestion->show();
-        Delay(m_platform.ticks, 200, 1);
-        const bool right = CheckAnswer(answer);
-        // A return asked for during the pause skips the feedback not yet shown.
-        const bool showFeedback = !m_returnWhenJudged;
-        FeedbackWindow* feedback = nullptr;
-        if (showFeedback && right && m_peers.rightWindow) {
-            feedback = m_peers.rightWindow;
-        } else if (showFeedback && !right && m_peers.errorWindow) {
-            // With the line's letter, so that the player sees which line was right.
-            m_peers.errorWindow->lblRightAnswer->setCaption(LetteredRightAnswer(m_session.question()));
-            feedback = m_peers.errorWindow;
-        }
-        if (feedback) {
-            feedback->lblExplanation->setCaption(m_session.question().explanation);
-            feedback->setStaysUntilTapped(m_session.feedbackStaysUntilTapped());
-            feedback->exec();
-            if (feedback->closedByTimer())
-                m_feedbackClosedAt = m_platform.ticks.tickCount();
-        }
-        AddScore(right);
-        shpSelectAQuestion->hide();
-    }
-    if (m_returnWhenJudged) {
-        returnToStartScreen(*m_returnWhenJudged);
-        return;
-    }
-    if (!NextQuestion())
-        ShowTotalMark();
+    shpSelectAQuestion->hide();
 }
 
-void TfrmMAIN::ShowHand(int32_t answer)
+void TfrmMAIN::showHand(int32_t line)
 {
     for (int32_t place = 1; place <= kShownAnswers; ++place)
         pointerPlace(place)->clearPicture();
-    if (answer >= 1 && answer <= kShownAnswers)
-        pointerPlace(answer)->setPicture(imgHand->picture());
-}
-
-bool TfrmMAIN::inFeedbackQuiet()
-{
-    if (!m_feedbackClosedAt)
-        return false;
-    // Unsigned: the difference stays right when the tick counter wraps.
-    if (m_platform.ticks.tickCount() - *m_feedbackClosedAt < m_feedbackQuietMilliseconds)
-        return true;
-    m_feedbackClosedAt.reset();
-    return false;
-}
-
-bool TfrmMAIN::CheckAnswer(int32_t answer)
-{
-    return m_session.isRight(answer);
-}
-
-void TfrmMAIN::AddScore(bool right)
-{
-    m_session.addScore(right);
-    SetCounter(lblRightCount, m_session.rightCount());
-    SetCounter(lblErrorCount, m_session.wrongCount());
-    SetCounter(lblPoint, m_session.score());
-}
-
-void TfrmMAIN::ShowTotalMark()
-{
-    if (m_peers.totalMark) {
-        TfrmTotalMark& totalMark = *m_peers.totalMark;
-        totalMark.lblRightItemCount->setCaption(lblRightCount->caption());
-        totalMark.lblErrorItemCount->setCaption(lblErrorCount->caption());
-        totalMark.lblTotalMark1->setCaption(lblPoint->caption());
-        totalMark.lblTotalMark2->setCaption(lblPoint->caption());
-        totalMark.lblDescription->setCaption(GetDescription(m_session.score()));
-        log("test finished: " + lblRightCount->caption() + " right, " + lblErrorCount->caption() + " wrong, " +
-            lblPoint->caption() + " points");
-        totalMark.exec();
-    }
-    ShowStartScreen();
-}
-
-std::string TfrmMAIN::GetDescription(int32_t score) const
-{
-    const std::string path = ResolveAppFile(GetAppPath(m_platform), "data/config.ini");
-    if (!FileExists(path))
-        return DescriptionFor(score, nullptr);
-    // A file that exists but cannot be read gives what a missing key gives.
-    const IniFile config = IniFile::Load(path).value_or(IniFile::FromBytes({}));
-    return DescriptionFor(score, &config);
+    if (line >= 1 && line <= kShownAnswers)
+        pointerPlace(line)->setPicture(imgHand->picture());
 }
 
 ByteLabel* TfrmMAIN::answerLabel(int32_t answer) const
@@ -803,288 +443,47 @@ PictureBox* TfrmMAIN::pointerPlace(int32_t answer) const
     }
 }
 
-// ---- The bank and the operator's settings -------------------------------------
-
-bool TfrmMAIN::readBank(LoadedBank& bank, std::string& message)
+void TfrmMAIN::layOutQuestion()
 {
-    BankPaths paths;
-    if (m_peers.dataModule) {
-        paths.dictFileName = m_peers.dataModule->DictFileName;
-        paths.dict2FileName = m_peers.dataModule->Dict2FileName;
-    }
-    const uint32_t start = m_platform.ticks.tickCount();
-    if (!muhe::LoadQuestionBank(paths, bank.lines, message))
-        return false;
-    bank.milliseconds = m_platform.ticks.tickCount() - start;
-    bank.dictBytes = QFileInfo(QString::fromStdString(paths.dictFileName)).size();
-    return true;
-}
+    if (!m_widths)
+        m_widths = std::make_unique<DrawingFontWidths>();
+    const auto codePoints = [](const ByteLabel* label) {
+        const QList<uint> ucs4 = label->text().toUcs4();
+        return std::u32string(ucs4.begin(), ucs4.end());
+    };
+    // Text in its designed box at its design size is drawn as QLabel drew it; in
+    // a grown area, at the layout's line height, which the area was made for.
+    const auto placeText = [](ByteLabel* label, const std::u32string& text, const layout::PlacedText& placed,
+                              const QFont& designFont, bool grown) {
+        const layout::design::Rect& area = placed.area;
+        label->setGeometry(area.x, area.y, area.width, area.height);
+        DrawnLines lines = DrawnLines::from(text, placed, designFont);
+        lines.asDesigned = lines.asDesigned && !grown;
+        label->setLines(std::move(lines));
+    };
 
-bool TfrmMAIN::bankFilesBelongTogether() const
-{
-    if (!m_peers.dataModule)
-        return true;
-    return BankFilesBelongTogether({m_peers.dataModule->DictFileName, m_peers.dataModule->Dict2FileName});
-}
+    const std::u32string question = codePoints(lblQuestion);
+    std::vector<std::u32string> answers;
+    for (int32_t answer = 1; answer <= kShownAnswers; ++answer)
+        answers.push_back(codePoints(answerLabel(answer)));
+    const layout::QuestionScreen screen =
+        layout::LayOutQuestionScreen(question, answers, *m_widths, layout::ScreenSize{width(), height()});
 
-void TfrmMAIN::refuseBank(const QString& message)
-{
-    if (m_kioskSession)
-        m_platform.messageBoxes.showClosingAfter(MessageKind::Error, KioskBankMessage(message),
-                                                 QString::fromUtf8("错误"), kBankMessageCloseAfter);
-    else
-        ShowError(m_platform, message, QString::fromUtf8("错误"));
-    Q_EMIT exitRequested(kExitRefused);
-}
-
-void TfrmMAIN::showNotice(const QString& text)
-{
-    const QString caption = QString::fromUtf8("系统提示");
-    // Nobody may come to close it at a kiosk.
-    if (m_kioskSession)
-        m_platform.messageBoxes.showClosingAfter(MessageKind::Info, text, caption, kNoticeCloseAfter);
-    else
-        ShowInfo(m_platform, text, caption);
-}
-
-void TfrmMAIN::adoptBank(LoadedBank&& bank)
-{
-    QuestionList = std::move(bank.lines);
-    m_answerable.reset();
-    m_dictBytes = bank.dictBytes;
-    m_loadMilliseconds = bank.milliseconds;
-    m_loadedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
-}
-
-std::string TfrmMAIN::bankLogLine(const char* event)
-{
-    return std::string(event) + ": " + std::to_string(QuestionList.size()) + " lines, " +
-           std::to_string(answerableCount()) + " to answer, dict.dat " + std::to_string(m_dictBytes) + " bytes, in " +
-           std::to_string(m_loadMilliseconds) + " ms";
-}
-
-bool TfrmMAIN::LoadQuestionBank(std::string& message)
-{
-    // A list of its own, so that a bank that fails leaves the one in use untouched.
-    LoadedBank bank;
-    if (!readBank(bank, message))
-        return false;
-    adoptBank(std::move(bank));
-    return true;
-}
-
-bool TfrmMAIN::replaceBank(QString& failure)
-{
-    if (m_peers.dataModule)
-        m_peers.dataModule->DataModuleCreate(); // a bank copied in under another case is found too
-    std::string message;
-    LoadedBank bank;
-    const QString keeps = QString::fromUtf8("题库没有载入，仍使用原来的题库：");
-    if (!readBank(bank, message)) {
-        const QString text = FromGb(message);
-        log("bank reload failed, the old bank stays: " + text.toStdString());
-        failure = keeps + text;
-        return false;
-    }
-    // A pair that decrypts to text but holds no question to answer (the two files of
-    // different packs, or lines not in the bank's form) must not replace one that does.
-    if (CountAnswerable(bank.lines) == 0) {
-        log("bank reload refused, the old bank stays: the new one has " + std::to_string(bank.lines.size()) +
-            " lines and none to answer (dict.dat and dict2.dat of two different packs, or lines not in the bank's "
-            "form)");
-        failure =
-            keeps +
-            QString::fromUtf8("新题库 %1 行，没有可以作答的题目。").arg(static_cast<qulonglong>(bank.lines.size()));
-        return false;
-    }
-    adoptBank(std::move(bank));
-    lblTotalQuestionCount->setCaption(Gb("（题库数量：") + std::to_string(QuestionList.size()) + Gb("）"));
-    // The numbers of a test under way and of the last one name lines of the old bank.
-    m_session.forget();
-    if (m_onQuizScreen)
-        ShowStartScreen();
-    log(bankLogLine("bank reloaded"));
-    return true;
-}
-
-bool TfrmMAIN::reloadBank()
-{
-    QString failure;
-    const bool loaded = replaceBank(failure);
-    if (m_peers.manage) {
-        if (loaded) {
-            m_peers.manage->showFacts(runFacts());
-            m_peers.manage->showMessage(
-                QString::fromUtf8("题库已重新载入：%1 行。").arg(static_cast<qulonglong>(QuestionList.size())), false);
-        } else {
-            m_peers.manage->showMessage(failure, true);
-        }
-    }
-    return loaded;
-}
-
-void TfrmMAIN::bankChangeFinished(const QString& file, const UpdateResult& result)
-{
-    const std::string who = " from the operator panel (运行管理)";
-    // A stick's file name, and answers that may repeat it, escaped for the log line.
-    const std::string source = "\"" + EscapeForLog(file.toStdString()) + "\"";
-    if (!result.ok) {
-        log((result.restored ? "previous bank not restored" + who : "bank import" + who + " failed: " + source) +
-            ", the bank stays: " + UpdateErrorCode(result.error) + ": " + EscapeForLog(result.detail.toStdString()));
-        return;
-    }
-    if (result.restored)
-        log("previous bank restored" + who);
-    else
-        log("bank import" + who + ": " + source + ", " + std::to_string(result.pack.packed) + " questions taken, " +
-            std::to_string(result.pack.leftOut) + " left out");
-    QString failure;
-    const bool loaded = replaceBank(failure);
-    if (loaded) {
-        // The start screen the operator comes back to tells that the new bank is in use.
-        m_bankCountOnStart = true;
-        lblTotalQuestionCount->show();
-    }
-    if (m_peers.manage) {
-        // The files changed either way: the restore may now be offered.
-        m_peers.manage->showFacts(runFacts());
-        if (!loaded)
-            failure += QString::fromUtf8("\n新题库已写入但没有载入；可以用“恢复上一个题库”换回原来的题库。");
-        m_peers.manage->bankChangeLoaded(loaded, failure);
-    }
-}
-
-void TfrmMAIN::setSessionTestCount(int32_t count)
-{
-    // For this run only: the settings file is never written. A test under way keeps
-    // its length; the count applies from the next one.
-    m_session.setTestCount(count);
-    log("test length for this run: " + std::to_string(count));
-    if (m_peers.manage) {
-        m_peers.manage->showFacts(runFacts());
-        QString message = QString::fromUtf8("本次运行每次测试 %1 题。").arg(count);
-        if (m_onQuizScreen)
-            message += QString::fromUtf8("正在进行的测试仍为 %1 题。").arg(m_session.length());
-        m_peers.manage->showMessage(message, false);
-    }
-}
-
-QString TfrmMAIN::bankFolder() const
-{
-    QString beside = QString::fromStdString(GetAppPath(m_platform) + "data");
-    if (!m_peers.dataModule)
-        return beside;
-    // Where the bank really lies: an installed quiz's data folder is a link to the
-    // operator's folder under /var/lib.
-    const QFileInfo dict(QString::fromStdString(m_peers.dataModule->DictFileName));
-    QString folder = QFileInfo(dict.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? beside : folder;
-}
-
-RunFacts TfrmMAIN::runFacts()
-{
-    RunFacts facts;
-    facts.dataFolder = QDir::toNativeSeparators(bankFolder());
-    facts.dictBytes = m_dictBytes;
-    facts.lines = static_cast<int64_t>(QuestionList.size());
-    facts.answerable = answerableCount();
-    facts.loadedAt = QString::fromStdString(m_loadedAt);
-    facts.loadMilliseconds = m_loadMilliseconds;
-    if (m_peers.dataModule) {
-        const QString dict = QString::fromStdString(m_peers.dataModule->DictFileName);
-        const muhe::KeptBanks kept = muhe::ReadKeptBanks(QFileInfo(dict).dir().path().toStdString());
-        facts.keptBanks = kept.count;
-        facts.earlierBanks = kept.earlier;
-    }
-    facts.settingsFile = QString::fromStdString(SettingsFilePath(GetWindowsDir(m_platform)));
-    facts.settingsFileFound = m_settings.fileFound;
-    facts.testCount = m_session.testCount();
-    facts.settingsTestCount = m_settings.values.testCount;
-    facts.enterPassOn = m_settings.values.enterPassOn;
-    facts.quitPassOn = m_settings.values.quitPassOn;
-    facts.passwordEmpty = m_settings.values.sysPass.empty();
-    facts.idleSeconds = m_settings.values.idleSeconds;
-    facts.zoom = m_settings.values.zoom;
-    facts.zoomInForce = devicePixelRatioF();
-    facts.zoomLowered = m_zoom.lowered;
-    return facts;
-}
-
-void TfrmMAIN::loadini()
-{
-    // The entry read the file already, for the zoom; a missing or unreadable file
-    // gives the defaults.
-    if (m_startupSettings)
-        m_settings = std::move(*m_startupSettings);
-    else
-        m_settings = LoadOperatorSettings(SettingsFilePath(GetWindowsDir(m_platform)));
-    m_startupSettings.reset();
-    for (const RejectedSetting& rejected : m_settings.rejected)
-        log(DescribeRejection(rejected));
-    m_session.setTestCount(m_settings.values.testCount);
-}
-
-bool TfrmMAIN::passwordConfirmed(const std::string& lock)
-{
-    return m_peers.passDialog && m_passwordGate.confirm(*m_peers.passDialog, m_settings.values.sysPass, lock);
-}
-
-bool TfrmMAIN::FormCloseQuery()
-{
-    switch (QuitLockFor(m_kioskSession, m_settings.values.quitPassOn, m_settings.values.sysPass)) {
-    case QuitLock::Open:
-        return true;
-    case QuitLock::Password:
-        return passwordConfirmed("quit lock");
-    case QuitLock::Barred:
-        break;
-    }
-    showQuitBarred();
-    return false;
-}
-
-void TfrmMAIN::showQuitBarred()
-{
-    log("quit refused: no quit password is set");
-    m_platform.messageBoxes.showClosingAfter(MessageKind::Info, QuitBarredNotice(), QString::fromUtf8("系统提示"),
-                                             kQuitNoticeCloseAfter);
-}
-
-void TfrmMAIN::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
-{
-    if (!modifiers.testFlag(Qt::ControlModifier) || key != Qt::Key_S || !m_settings.values.enterPassOn)
-        return;
-    // An answer being judged finishes first, as with every other click.
-    if (m_judging)
-        return;
-    if (passwordConfirmed("operator panel"))
-        openOperatorPanel();
-}
-
-void TfrmMAIN::openOperatorPanel()
-{
-    if (!m_peers.manage)
-        return;
-    TfrmManage& panel = *m_peers.manage;
-    log("operator panel opened");
-    panel.showFacts(runFacts());
-    switch (panel.exec()) {
-    case TfrmManage::BackToStart:
-        log("back to the start screen from the operator panel");
-        returnToStartScreen(ReturnReason::Operator);
-        break;
-    case TfrmManage::QuitProgram:
-        // A kiosk's panel opened with an empty password is open to any visitor.
-        if (!PanelMayQuit(m_kioskSession, m_settings.values.sysPass)) {
-            showQuitBarred();
-            break;
-        }
-        // At once, without the password again: the panel was opened with it.
-        m_operatorQuits = true;
-        close();
-        break;
-    default:
-        break;
+    placeText(lblQuestion, question, screen.question,
+              PixelFont(QString::fromUtf8(design::kQuestionFamily), design::kQuestionPixels, true),
+              screen.questionGrown);
+    // The frame keeps clear of the text, on every side and at every size.
+    shpQuestionBorder->setGeometry(lblQuestion->geometry().adjusted(-kQuestionFramePadding, -kQuestionFramePadding / 2,
+                                                                    kQuestionFramePadding, kQuestionFramePadding / 2));
+    for (int32_t answer = 1; answer <= kShownAnswers; ++answer) {
+        const std::size_t index = static_cast<std::size_t>(answer - 1);
+        ByteLabel* line = answerLabel(answer);
+        placeText(line, answers[index], screen.answers[index],
+                  PixelFont(QString::fromUtf8(design::kAnswerFamily), design::kAnswerPixels, true), false);
+        // The pointer keeps its place beside its line, wherever the line went.
+        PictureBox* pointer = pointerPlace(answer);
+        const int designOffset = design::kPointerTops[index] - design::kAnswerBoxes[index].y;
+        pointer->move(pointer->x(), line->y() + designOffset);
     }
 }
 

@@ -42,6 +42,9 @@ inline constexpr int kQuestionPixels = 37;
 inline constexpr std::array<Rect, 4> kAnswerBoxes{
     {{216, 314, 763, 70}, {216, 395, 763, 70}, {214, 472, 765, 70}, {214, 552, 765, 70}}};
 inline constexpr int kAnswerPixels = 37;
+// The top of the pointer beside each answer line, as designed; it keeps this
+// distance to its line wherever the line goes.
+inline constexpr std::array<int, 4> kPointerTops{321, 397, 476, 556};
 inline constexpr int kAnswerMaxLines = 2;
 
 // Where the panels anchored to the bottom begin (the restart button, the

@@ -81,20 +81,20 @@ public:
     QRect geometryOf(const QWidget*) const override { return QRect(origin, screenSize); }
 };
 
-// Time moves only when something sleeps, so a Delay never waits for real.
+// Time moves only when a test moves it.
 class SteppedTicks final : public TickCounter
 {
 public:
     uint32_t now = 0;
-    int sleeps = 0;
-    bool throwOnSleep = false;
-    uint32_t tickCount() const override { return now; }
-    void sleep(int milliseconds) override
+    // The next reading fails, once.
+    mutable bool failNextRead = false;
+    uint32_t tickCount() const override
     {
-        if (throwOnSleep)
+        if (failNextRead) {
+            failNextRead = false;
             throw std::runtime_error("tick counter failed");
-        ++sleeps;
-        now += static_cast<uint32_t>(milliseconds);
+        }
+        return now;
     }
 };
 

@@ -2,17 +2,20 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #pragma once
 
-// A main window wired to fakes and to real small windows over a temporary
-// program folder, with helpers that answer modal windows the way a player would.
+// The quiz's windows as the entry builds them (BuildQuizWindows), wired to fakes
+// over a temporary program folder, with helpers that answer the windows the way a
+// player would and wait for the test's flow to take the next answer.
 
 #include "FakePlatform.h"
 #include "IdleWatcher.h"
+#include "QuizFlow.h"
+#include "QuizRun.h"
 #include "QuizWindows.h"
 #include "bank/BankWriter.h"
-#include "stick/BankUpdate.h"
-#include "stick/RemovableMedia.h"
 #include "platform/TextCodec.h"
 #include "quiz/Judging.h"
+#include "stick/BankUpdate.h"
+#include "stick/RemovableMedia.h"
 #include "untDatamodule.h"
 #include "untMain.h"
 #include "widgets/ByteLabel.h"
@@ -153,21 +156,28 @@ public:
         // Feedback windows close at once instead of after two seconds, and the next
         // click is not held back after them; the test of that quiet turns it on.
         used.feedbackTimers = false;
-        QuizWindows windows = BuildQuizWindows(*platform, std::move(used));
-        removableMedia = std::move(windows.removableMedia);
-        bankUpdate = std::move(windows.bankUpdate);
-        main = std::move(windows.main);
+        windows = BuildQuizWindows(*platform, std::move(used));
         if (!windows.created())
             return false;
         main->setWindowState(Qt::WindowNoState);
         main->resize(TfrmMAIN::kDesignClientSize);
-        dataModule = std::move(windows.dataModule);
-        rightWindow = std::move(windows.rightWindow);
-        errorWindow = std::move(windows.errorWindow);
-        totalMark = std::move(windows.totalMark);
-        pass = std::move(windows.pass);
-        manage = std::move(windows.manage);
         return true;
+    }
+
+    // Lets the flow run on until it takes input again: the pause, the feedback
+    // window (closed by its timer or by what whileModal arranged), the result window.
+    // False when it does not come back within five seconds.
+    [[nodiscard]] bool settled()
+    {
+        return QTest::qWaitFor([this] { return flow->betweenAnswers(); }, 5000);
+    }
+
+    // Taps an answer line (or any widget) and waits as above.
+    void tap(QWidget* widget)
+    {
+        QVERIFY(widget);
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QVERIFY(settled());
     }
 
     // Lets time pass without input, then lets the idle watcher look.
@@ -216,15 +226,19 @@ public:
     QTemporaryDir appDir;
     FakePlatform fakes;
     std::unique_ptr<Platform> platform;
-    std::unique_ptr<RemovableMedia> removableMedia;
-    std::unique_ptr<BankUpdate> bankUpdate;
-    std::unique_ptr<TfrmMAIN> main;
-    std::unique_ptr<TDataModule2> dataModule;
-    std::unique_ptr<TfrmRightWindow> rightWindow;
-    std::unique_ptr<TfrmErrorWindow> errorWindow;
-    std::unique_ptr<TfrmTotalMark> totalMark;
-    std::unique_ptr<TfrmPass> pass;
-    std::unique_ptr<TfrmManage> manage;
+    // The windows as the entry holds them, and names for their parts.
+    QuizWindows windows;
+    std::unique_ptr<RemovableMedia>& removableMedia = windows.removableMedia;
+    std::unique_ptr<BankUpdate>& bankUpdate = windows.bankUpdate;
+    std::unique_ptr<TfrmMAIN>& main = windows.main;
+    std::unique_ptr<TDataModule2>& dataModule = windows.dataModule;
+    std::unique_ptr<TfrmRightWindow>& rightWindow = windows.rightWindow;
+    std::unique_ptr<TfrmErrorWindow>& errorWindow = windows.errorWindow;
+    std::unique_ptr<TfrmTotalMark>& totalMark = windows.totalMark;
+    std::unique_ptr<TfrmPass>& pass = windows.pass;
+    std::unique_ptr<TfrmManage>& manage = windows.manage;
+    std::unique_ptr<QuizFlow>& flow = windows.flow;
+    std::unique_ptr<QuizRun>& run = windows.run;
 };
 
 } // namespace muhe::app::test

@@ -58,20 +58,20 @@ void PlayOne(MainWindowFixture& fixture, int number)
 {
     TfrmMAIN& window = *fixture.main;
     QTest::mouseClick(window.btnStart, Qt::LeftButton);
-    const int length = static_cast<int>(window.TestList().size());
+    const int length = static_cast<int>(fixture.flow->session().numbers().size());
     for (int position = 1; position <= length; ++position) {
         if (number % 10 == 3 && position == 4) {
             QTest::mouseClick(window.btnRestart, Qt::LeftButton);
             return;
         }
         if (number % 10 == 7 && position == 6) {
-            fixture.passTime(static_cast<uint32_t>(window.settings().idleSeconds) * 1000u);
+            fixture.passTime(static_cast<uint32_t>(fixture.run->settings().idleSeconds) * 1000u);
             return;
         }
         if (position == length)
             fixture.whileModal(fixture.totalMark.get(), [&fixture] { fixture.totalMark->btnQuitClick(); });
         ByteLabel* choice = Choose(window, (number + position) % 3 != 0);
-        QTest::mouseClick(choice, Qt::LeftButton);
+        fixture.tap(choice);
     }
 }
 
@@ -89,7 +89,7 @@ int main(int argc, char* argv[])
     if (!fixture.create())
         return 1;
     fixture.show();
-    if (fixture.main->QuestionList.empty()) {
+    if (fixture.flow->bank().lines().empty()) {
         std::fprintf(stderr, "the soak bank did not load\n");
         return 1;
     }

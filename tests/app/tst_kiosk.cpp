@@ -117,7 +117,7 @@ private Q_SLOTS:
         fixture.writeSettings("[system]\n" + line + "\n");
         fixture.start();
         TfrmMAIN& window = *fixture.main;
-        QCOMPARE(window.settings().idleSeconds, seconds);
+        QCOMPARE(fixture.run->settings().idleSeconds, seconds);
         window.btnStart->click();
         if (seconds == 0) {
             fixture.passTime(24u * 3600u * 1000u);
@@ -142,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(!window.btnStart->isHidden());
         QVERIFY(window.lblCountdown->isHidden());
         QVERIFY(fixture.fakes.log.has("idle return after " + std::to_string(seconds) + " s, at question 1 of 10"));
-        QCOMPARE(window.QuestionList.size(), std::size_t{30}); // the bank stays
+        QCOMPARE(fixture.flow->bank().lines().size(), std::size_t{30}); // the bank stays
         window.hide();
     }
 
@@ -178,7 +178,7 @@ private Q_SLOTS:
             QVERIFY(fixture.totalMark->isVisible());
             fixture.passTime(10000);
         });
-        QTest::mouseClick(Choose(window, true), Qt::LeftButton);
+        fixture.tap(Choose(window, true));
         QVERIFY(resultWasUp);
         QVERIFY(!fixture.totalMark->isVisible());
         QVERIFY(!window.isOnQuizScreen());
@@ -201,10 +201,10 @@ private Q_SLOTS:
             stillUpAfterExpiry = fixture.errorWindow->isVisible() && window.isOnQuizScreen();
             fixture.errorWindow->Timer1Timer(); // its normal course ends
         });
-        QTest::mouseClick(Choose(window, false), Qt::LeftButton);
+        fixture.tap(Choose(window, false));
         QVERIFY(stillUpAfterExpiry);
         QVERIFY(!window.isOnQuizScreen());
-        QVERIFY(!window.isJudging());
+        QVERIFY(fixture.flow->betweenAnswers());
         QVERIFY(!fixture.totalMark->isVisible());
         QVERIFY(fixture.fakes.log.has("idle return after 120 s, at question 1 of 10"));
         window.hide();
@@ -226,11 +226,11 @@ private Q_SLOTS:
             if (!closedByIdle) // so that a failure does not hang the test
                 fixture.errorWindow->Image1Click();
         });
-        QTest::mouseClick(Choose(window, false), Qt::LeftButton);
+        fixture.tap(Choose(window, false));
         QVERIFY(waiting);
         QVERIFY(closedByIdle);
         QVERIFY(!window.isOnQuizScreen());
-        QVERIFY(!window.isJudging());
+        QVERIFY(fixture.flow->betweenAnswers());
         QVERIFY(fixture.fakes.log.has("idle return after 120 s, at question 1 of"));
         window.hide();
     }
@@ -244,7 +244,7 @@ private Q_SLOTS:
         fixture.start();
         TfrmMAIN& window = *fixture.main;
         window.btnStart->click();
-        QSignalSpy exit(&window, &TfrmMAIN::exitRequested);
+        QSignalSpy exit(fixture.run.get(), &QuizRun::exitRequested);
         fixture.whileModal(fixture.pass.get(), [&] { fixture.passTime(120000); });
         window.btnQuit->click();
         QVERIFY(!fixture.pass->isVisible());
@@ -270,8 +270,8 @@ private Q_SLOTS:
         fixture.start();
         TfrmMAIN& window = *fixture.main;
         window.btnStart->click();
-        QTest::mouseClick(Choose(window, true), Qt::LeftButton);
-        const muhe::ByteList numbers = window.TestList();
+        fixture.tap(Choose(window, true));
+        const muhe::ByteList numbers = fixture.flow->session().numbers();
         fixture.passTime(115000);
         QVERIFY(!window.lblCountdown->isHidden());
         // Somewhere on the background, away from every control.
@@ -290,7 +290,7 @@ private Q_SLOTS:
         // The test goes on where it was, with the whole idle time again.
         QCOMPARE(window.lblCurrentPos->caption(), std::string("2"));
         QCOMPARE(window.lblRightCount->caption(), std::string("1"));
-        QCOMPARE(window.TestList(), numbers);
+        QCOMPARE(fixture.flow->session().numbers(), numbers);
         fixture.passTime(119999);
         QVERIFY(window.isOnQuizScreen());
         fixture.passTime(1);
@@ -305,12 +305,12 @@ private Q_SLOTS:
         fixture.start();
         TfrmMAIN& window = *fixture.main;
         window.btnStart->click();
-        const std::set<std::string> abandoned = AsSet(window.TestList());
+        const std::set<std::string> abandoned = AsSet(fixture.flow->session().numbers());
         QCOMPARE(abandoned.size(), std::size_t{10});
         fixture.passTime(120000);
         QVERIFY(!window.isOnQuizScreen());
         window.btnStart->click();
-        const std::set<std::string> next = AsSet(window.TestList());
+        const std::set<std::string> next = AsSet(fixture.flow->session().numbers());
         QCOMPARE(next.size(), std::size_t{10});
         for (const std::string& number : next)
             QVERIFY(abandoned.count(number) == 0);
@@ -379,6 +379,7 @@ private Q_SLOTS:
                 });
             }
             QTest::keyClick(&window, answerRight ? digits[chosen - 1] : letters[chosen - 1]);
+            QVERIFY(fixture.settled());
             QVERIFY(!feedback->isVisible());
         }
         QVERIFY(resultClosedByKey);
@@ -409,6 +410,7 @@ private Q_SLOTS:
         QCOMPARE(window.lblRightCount->caption(), std::string("0"));
         fixture.whileModal(fixture.totalMark.get(), [&] { fixture.totalMark->btnQuitClick(); });
         QTest::keyClick(&window, Qt::Key_A);
+        QVERIFY(fixture.settled());
         QCOMPARE(window.lblRightCount->caption(), std::string("1"));
         window.hide();
     }
@@ -447,6 +449,7 @@ private Q_SLOTS:
                 });
             }
             tap(&window, CentreIn(choice, &window));
+            QVERIFY(fixture.settled());
             QCOMPARE(window.lblCurrentPos->caption(), std::to_string(position == 10 ? 10 : position + 1));
         }
         QVERIFY(resultClosedByTouch);
@@ -606,7 +609,7 @@ private Q_SLOTS:
         fixture.start();
         TfrmMAIN& window = *fixture.main;
         window.btnStart->click();
-        const std::string firstLine(window.QuestionList.at(0));
+        const std::string firstLine(fixture.flow->bank().lines().at(0));
         switch (change) {
         case BankChange::Good: {
             std::vector<std::string> bank = Bank(50);
@@ -658,16 +661,16 @@ private Q_SLOTS:
                 QVERIFY2(message.endsWith(QString::fromUtf8(" 行，没有可以作答的题目。")), qPrintable(message));
                 QVERIFY(fixture.fakes.log.has("bank reload refused, the old bank stays: the new one has "));
             }
-            QCOMPARE(window.QuestionList.size(), std::size_t{20});
-            QCOMPARE(std::string(window.QuestionList.at(0)), firstLine);
+            QCOMPARE(fixture.flow->bank().lines().size(), std::size_t{20});
+            QCOMPARE(std::string(fixture.flow->bank().lines().at(0)), firstLine);
             QVERIFY(window.isOnQuizScreen()); // the test goes on on the old bank
             QCOMPARE(window.lblTotalQuestionCount->caption(), Gb("（题库数量：20）"));
-            QTest::mouseClick(Choose(window, true), Qt::LeftButton);
+            fixture.tap(Choose(window, true));
             QCOMPARE(window.lblRightCount->caption(), std::string("1"));
         } else {
             QCOMPARE(message, QString::fromUtf8("题库已重新载入：50 行。"));
-            QCOMPARE(window.QuestionList.size(), std::size_t{50});
-            QCOMPARE(std::string(window.QuestionList.at(0)), LongRecord());
+            QCOMPARE(fixture.flow->bank().lines().size(), std::size_t{50});
+            QCOMPARE(std::string(fixture.flow->bank().lines().at(0)), LongRecord());
             QCOMPARE(window.lblTotalQuestionCount->caption(), Gb("（题库数量：50）"));
             // The test under way named lines of the old bank: it is left.
             QVERIFY(!window.isOnQuizScreen());
@@ -715,7 +718,7 @@ private Q_SLOTS:
         TfrmMAIN& window = *fixture.main;
         window.btnStart->click();
         for (int position = 1; position <= 4; ++position)
-            QTest::mouseClick(Choose(window, true), Qt::LeftButton);
+            fixture.tap(Choose(window, true));
         QCOMPARE(window.lblCurrentPos->caption(), std::string("5"));
         QString message;
         fixture.typePasswordNext(QStringLiteral("x"));
@@ -737,7 +740,7 @@ private Q_SLOTS:
             QCOMPARE(window.lblTestCount->caption(), std::string("10"));
             ByteLabel* choice = Choose(window, true);
             QVERIFY2(choice, "a question with its answers is up");
-            QTest::mouseClick(choice, Qt::LeftButton);
+            fixture.tap(choice);
         }
         QCOMPARE(points, std::string("100"));
         QVERIFY(!window.isOnQuizScreen());
@@ -753,10 +756,11 @@ private Q_SLOTS:
         MainWindowFixture fixture;
         fixture.writeBank(Bank(20));
         fixture.writeSettings("[system]\nEnterNeedPass=1\npass=x\nzoom=200\n");
-        QVERIFY(fixture.create());
         const std::string settingsFile = fixture.fakes.directories.windows + "/ThSysOption.dat";
         muhe::LoadedSettings settings = muhe::LoadOperatorSettings(settingsFile);
-        fixture.main->setStartupSettings(settings, muhe::ChooseZoom(settings.values.zoom, 1920, 1080));
+        fixture.options.zoom = muhe::ChooseZoom(settings.values.zoom, 1920, 1080);
+        fixture.options.startupSettings = std::move(settings);
+        QVERIFY(fixture.create());
         fixture.show();
         QString settingsText;
         fixture.typePasswordNext(QStringLiteral("x"));
@@ -796,7 +800,7 @@ private Q_SLOTS:
         fixture.start();
         TfrmMAIN& window = *fixture.main;
         window.btnStart->click();
-        QSignalSpy exit(&window, &TfrmMAIN::exitRequested);
+        QSignalSpy exit(fixture.run.get(), &QuizRun::exitRequested);
         fixture.typePasswordNext(QStringLiteral("x"));
         fixture.whileModal(fixture.manage.get(), [&] { fixture.manage->btnQuitProgram->click(); });
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
@@ -870,22 +874,22 @@ private Q_SLOTS:
         fixture.writeBank(Bank(20));
         if (!settings.isEmpty())
             fixture.writeSettings("[system]\n" + settings);
+        fixture.options.kioskSession = kiosk;
         QVERIFY(fixture.create());
-        fixture.main->setKioskSession(kiosk);
         fixture.show();
         TfrmMAIN& window = *fixture.main;
         const std::string settingsLine = ", " + logged.toStdString() + ", Ctrl+S lock off";
         QVERIFY(std::any_of(fixture.fakes.log.lines.begin(), fixture.fakes.log.lines.end(),
                             [&](const std::string& line) { return line.find(settingsLine) != std::string::npos; }));
         window.btnStart->click();
-        QTest::mouseClick(Choose(window, true), Qt::LeftButton);
+        fixture.tap(Choose(window, true));
         fixture.typePasswordNext(typed);
-        QSignalSpy exit(&window, &TfrmMAIN::exitRequested);
+        QSignalSpy exit(fixture.run.get(), &QuizRun::exitRequested);
         window.btnQuit->click();
         QCOMPARE(fixture.passwordPrompts, prompts);
         QCOMPARE(exit.count(), quits ? 1 : 0);
         if (quits) {
-            QCOMPARE(exit.at(0).at(0).toInt(), TfrmMAIN::kExitOperatorQuit);
+            QCOMPARE(exit.at(0).at(0).toInt(), QuizRun::kExitOperatorQuit);
             QVERIFY(!window.isVisible());
             return;
         }
@@ -922,11 +926,11 @@ private Q_SLOTS:
         MainWindowFixture fixture;
         fixture.writeBank(Bank(20));
         fixture.writeSettings("[system]\nEnterNeedPass=1\nQuitNeedPass=1\npass=" + pass + "\n");
+        fixture.options.kioskSession = true;
         QVERIFY(fixture.create());
-        fixture.main->setKioskSession(true);
         fixture.show();
         TfrmMAIN& window = *fixture.main;
-        QSignalSpy exit(&window, &TfrmMAIN::exitRequested);
+        QSignalSpy exit(fixture.run.get(), &QuizRun::exitRequested);
         fixture.typePasswordNext(QString::fromLatin1(pass));
         fixture.whileModal(fixture.manage.get(), [&] { fixture.manage->btnQuitProgram->click(); });
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
@@ -948,13 +952,13 @@ private Q_SLOTS:
         MainWindowFixture fixture;
         fixture.writeBank(Bank(20));
         fixture.writeSettings("[system]\nQuitNeedPass=1\npass=Secret\n");
+        fixture.options.kioskSession = true;
         QVERIFY(fixture.create());
-        fixture.main->setKioskSession(true);
         fixture.show();
         TfrmMAIN& window = *fixture.main;
         TfrmPass& dialog = *fixture.pass;
         window.btnStart->click();
-        QSignalSpy exit(&window, &TfrmMAIN::exitRequested);
+        QSignalSpy exit(fixture.run.get(), &QuizRun::exitRequested);
         auto tryPassword = [&](const QString& typed, std::function<void()> whileUp = {}) {
             fixture.whileModal(&dialog, [&, typed, whileUp] {
                 if (whileUp)
@@ -1012,7 +1016,7 @@ private Q_SLOTS:
         fixture.fakes.ticks.now += 4000;
         tryPassword(QStringLiteral("Secret"));
         QCOMPARE(exit.count(), 1);
-        QCOMPARE(exit.at(0).at(0).toInt(), TfrmMAIN::kExitOperatorQuit);
+        QCOMPARE(exit.at(0).at(0).toInt(), QuizRun::kExitOperatorQuit);
     }
 
     void bankMessageInAndOutOfTheKioskSession_data()
@@ -1060,12 +1064,12 @@ private Q_SLOTS:
             fixture.writeBank({Gb("只有题目"), Gb("题目■只有一个答案■答案"), Gb("题目■||Ｂ.乙■乙")});
             break;
         }
+        fixture.options.kioskSession = kiosk;
         QVERIFY(fixture.create());
-        fixture.main->setKioskSession(kiosk);
-        QSignalSpy exit(fixture.main.get(), &TfrmMAIN::exitRequested);
+        QSignalSpy exit(fixture.run.get(), &QuizRun::exitRequested);
         fixture.show();
         QCOMPARE(exit.count(), 1);
-        QCOMPARE(exit.at(0).at(0).toInt(), TfrmMAIN::kExitRefused);
+        QCOMPARE(exit.at(0).at(0).toInt(), QuizRun::kExitRefused);
         QVERIFY(fixture.fakes.log.has(logged.toStdString()));
         QCOMPARE(fixture.fakes.messageBoxes.shown.size(), std::size_t{1});
         const auto& box = fixture.fakes.messageBoxes.shown.front();
@@ -1175,8 +1179,8 @@ private Q_SLOTS:
     void returnsToTheStartScreenAfterAnError_data()
     {
         QTest::addColumn<QString>("failing");
-        // In the click handler itself (the pause), and inside the feedback window
-        // the click handler is waiting for.
+        // In the tap's own handling (the tick counter is read at every input), and
+        // inside the feedback window the tap brings up.
         QTest::newRow("tick counter") << QStringLiteral("tick counter");
         QTest::newRow("sound") << QStringLiteral("sound");
     }
@@ -1193,19 +1197,18 @@ private Q_SLOTS:
         fixture.rightWindow->Timer1->setInterval(60000);
         window.btnStart->click();
         const bool byTicks = failing == QStringLiteral("tick counter");
-        (byTicks ? fixture.fakes.ticks.throwOnSleep : fixture.fakes.sound.throwOnPlay) = true;
+        (byTicks ? fixture.fakes.ticks.failNextRead : fixture.fakes.sound.throwOnPlay) = true;
         QTest::mouseClick(Choose(window, true), Qt::LeftButton);
         QTRY_VERIFY(!window.isOnQuizScreen());
         QVERIFY(!fixture.rightWindow->isVisible());
-        QVERIFY(!window.isJudging());
+        QVERIFY(fixture.flow->betweenAnswers());
         QVERIFY(fixture.fakes.log.has(byTicks ? "error: tick counter failed" : "error: sound device failed"));
-        QCOMPARE(window.QuestionList.size(), std::size_t{20});
+        QCOMPARE(fixture.flow->bank().lines().size(), std::size_t{20});
         // The program goes on: the next test plays.
-        fixture.fakes.ticks.throwOnSleep = false;
         fixture.fakes.sound.throwOnPlay = false;
         fixture.rightWindow->Timer1->setInterval(0);
         window.btnStart->click();
-        QTest::mouseClick(Choose(window, true), Qt::LeftButton);
+        fixture.tap(Choose(window, true));
         QCOMPARE(window.lblRightCount->caption(), std::string("1"));
         QCOMPARE(window.lblCurrentPos->caption(), std::string("2"));
         window.hide();

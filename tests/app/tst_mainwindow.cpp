@@ -4,7 +4,6 @@
 #include "ScreenDesign.h"
 #include "bank/BankLoader.h"
 #include "platform/Fonts.h"
-#include "platform/Utilities.h"
 #include "quiz/Judging.h"
 #include "settings/Password.h"
 #include "widgets/ByteLabel.h"
@@ -12,6 +11,7 @@
 #include "widgets/PngButton.h"
 #include "widgets/ShapeFrame.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
@@ -250,7 +250,7 @@ private Q_SLOTS:
         MainWindowFixture fixture;
         fixture.writeBank(Bank(250));
         fixture.start();
-        QCOMPARE(fixture.main->QuestionList.size(), std::size_t{250});
+        QCOMPARE(fixture.flow->bank().lines().size(), std::size_t{250});
         QCOMPARE(fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：250）"));
         QVERIFY(fixture.main->lblTotalQuestionCount->isHidden());
         fixture.main->btnStart->click();
@@ -264,10 +264,10 @@ private Q_SLOTS:
         bool startScreenUp = false;
         fixture.fakes.messageBoxes.whileShown = [&] { startScreenUp = !fixture.main->btnStart->isHidden(); };
         QVERIFY(fixture.create());
-        QSignalSpy exit(fixture.main.get(), &TfrmMAIN::exitRequested);
+        QSignalSpy exit(fixture.run.get(), &QuizRun::exitRequested);
         fixture.show();
         QCOMPARE(exit.count(), 1);
-        QCOMPARE(exit.at(0).at(0).toInt(), TfrmMAIN::kExitRefused);
+        QCOMPARE(exit.at(0).at(0).toInt(), QuizRun::kExitRefused);
         QVERIFY(fixture.fakes.log.has("bank failed to load: "));
         QCOMPARE(fixture.fakes.messageBoxes.shown.size(), std::size_t{1});
         const auto& box = fixture.fakes.messageBoxes.shown.front();
@@ -276,7 +276,7 @@ private Q_SLOTS:
         QCOMPARE(box.caption, QString::fromUtf8("错误"));
         QCOMPARE(box.closeAfter.count(), 0); // on a desktop it waits for OK
         QVERIFY(startScreenUp);
-        QCOMPARE(fixture.main->TestCount(), 10); // the settings were never read
+        QCOMPARE(fixture.flow->testCount(), 10); // the settings were never read
         fixture.main->hide();
     }
 
@@ -289,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(QDir(fixture.appPath(QString())).rename(QStringLiteral("data"), QStringLiteral("Data")));
         fixture.start();
         QVERIFY(fixture.fakes.messageBoxes.shown.empty());
-        QCOMPARE(fixture.main->QuestionList.size(), std::size_t{7});
+        QCOMPARE(fixture.flow->bank().lines().size(), std::size_t{7});
     }
 
     void playsAWholeTest()
@@ -329,7 +329,7 @@ private Q_SLOTS:
                     fixture.totalMark->btnQuitClick();
                 });
             }
-            QTest::mouseClick(choice, Qt::LeftButton);
+            fixture.tap(choice);
             (answerRight ? right : wrong) += 1;
             if (!answerRight)
                 QCOMPARE(shownRightAnswer, rightAnswer);
@@ -375,7 +375,7 @@ private Q_SLOTS:
             fixture.totalMark->btnQuitClick();
         });
         for (int i = 0; i < length; ++i)
-            QTest::mouseClick(Choose(window, true), Qt::LeftButton);
+            fixture.tap(Choose(window, true));
         QCOMPARE(points, std::string("100"));
     }
 
@@ -403,7 +403,7 @@ private Q_SLOTS:
         if (!config.isEmpty())
             fixture.writeFile(QStringLiteral("data/Config.INI"), config); // found without regard to case
         fixture.start();
-        QCOMPARE(fixture.main->GetDescription(score), ToGb(comment));
+        QCOMPARE(QuizFlow::CommentFor(*fixture.platform, score), ToGb(comment));
     }
 
     void ignoresClicksWhileJudging()
@@ -416,12 +416,12 @@ private Q_SLOTS:
         ByteLabel* choice = Choose(window, true);
         ByteLabel* other = Choose(window, false);
         fixture.whileModal(fixture.rightWindow.get(), [&] {
-            window.AnswerClick(other);
+            fixture.flow->answer(other->tag());
             window.btnRestart->click();
             window.btnQuit->click();
             window.close();
         });
-        QTest::mouseClick(choice, Qt::LeftButton);
+        fixture.tap(choice);
         QCOMPARE(window.lblRightCount->caption(), std::string("1"));
         QCOMPARE(window.lblErrorCount->caption(), std::string("0"));
         QCOMPARE(window.lblCurrentPos->caption(), std::string("2"));
@@ -443,7 +443,7 @@ private Q_SLOTS:
                 QVERIFY(window.spbtnAnswer4->caption().empty());
                 const std::string position = window.lblCurrentPos->caption();
                 const std::string errors = window.lblErrorCount->caption();
-                QTest::mouseClick(window.spbtnAnswer4, Qt::LeftButton); // an empty line takes no click
+                fixture.tap(window.spbtnAnswer4); // an empty line takes no click
                 QCOMPARE(window.lblCurrentPos->caption(), position);
                 QCOMPARE(window.lblErrorCount->caption(), errors);
             } else {
@@ -452,7 +452,7 @@ private Q_SLOTS:
             }
             // Move on with a wrong answer; the result window closes when it comes.
             fixture.whileModal(fixture.totalMark.get(), [&] { fixture.totalMark->btnQuitClick(); });
-            QTest::mouseClick(window.spbtnAnswer1, Qt::LeftButton);
+            fixture.tap(window.spbtnAnswer1);
         }
         QCOMPARE(window.lblErrorCount->caption(), std::string("2"));
     }
@@ -475,18 +475,18 @@ private Q_SLOTS:
         fixture.start();
         TfrmMAIN& window = *fixture.main;
         window.btnStart->click();
-        const muhe::ByteList first = window.TestList();
+        const muhe::ByteList first = fixture.flow->session().numbers();
         QCOMPARE(first.size(), std::size_t{10});
         if (abandon) {
             window.btnRestart->click();
         } else {
             fixture.whileModal(fixture.totalMark.get(), [&] { fixture.totalMark->btnQuitClick(); });
             for (int i = 0; i < 10; ++i)
-                QTest::mouseClick(Choose(window, true), Qt::LeftButton);
+                fixture.tap(Choose(window, true));
             QCOMPARE(window.lblPoint->caption(), std::string("100"));
         }
         window.btnStart->click();
-        const muhe::ByteList second = window.TestList();
+        const muhe::ByteList second = fixture.flow->session().numbers();
         QCOMPARE(second.size(), std::size_t{10});
         const std::set<std::string> firstSet(first.begin(), first.end());
         const std::set<std::string> secondSet(second.begin(), second.end());
@@ -521,7 +521,7 @@ private Q_SLOTS:
         QCOMPARE(window.lblRightAnswer->caption(), Gb("水草"));
         QVERIFY(window.grab().save(ScreenshotPath(QStringLiteral("quiz-screen-separator-bytes.png"))));
         fixture.whileModal(fixture.totalMark.get(), [&] { fixture.totalMark->btnQuitClick(); });
-        QTest::mouseClick(window.spbtnAnswer1, Qt::LeftButton);
+        fixture.tap(window.spbtnAnswer1);
         QCOMPARE(window.lblRightCount->caption(), std::string("1"));
         QCOMPARE(window.lblPoint->caption(), std::string("100"));
     }
@@ -542,21 +542,23 @@ private Q_SLOTS:
         fixture.writeBank(Bank(30));
         fixture.start();
         TfrmMAIN& window = *fixture.main;
-        window.setFeedbackQuietMilliseconds(TfrmMAIN::kFeedbackQuietMilliseconds);
+        fixture.flow->setQuietMilliseconds(QuizFlow::kQuietMilliseconds);
         window.btnStart->click();
         const auto answer = [&](bool right) {
             ByteLabel* choice = Choose(window, right);
             QVERIFY(choice);
-            if (byKey)
+            if (byKey) {
                 QTest::keyClick(&window, static_cast<Qt::Key>(Qt::Key_0 + choice->tag()));
-            else
-                QTest::mouseClick(choice, Qt::LeftButton);
+                QVERIFY(fixture.settled());
+            } else {
+                fixture.tap(choice);
+            }
         };
         answer(true); // its window closes by its timer
         QCOMPARE(window.lblCurrentPos->caption(), std::string("2"));
 
         answer(false);
-        fixture.fakes.ticks.now += TfrmMAIN::kFeedbackQuietMilliseconds - 1;
+        fixture.fakes.ticks.now += QuizFlow::kQuietMilliseconds - 1;
         answer(false);
         QCOMPARE(window.lblCurrentPos->caption(), std::string("2"));
         QCOMPARE(window.lblErrorCount->caption(), std::string("0"));
@@ -567,7 +569,7 @@ private Q_SLOTS:
         QCOMPARE(window.lblErrorCount->caption(), std::string("1"));
 
         // Closed by a tap on it, the window took that tap: the next one answers at once.
-        fixture.fakes.ticks.now += TfrmMAIN::kFeedbackQuietMilliseconds;
+        fixture.fakes.ticks.now += QuizFlow::kQuietMilliseconds;
         fixture.errorWindow->Timer1->setInterval(60000);
         fixture.whileModal(fixture.errorWindow.get(), [&] { fixture.errorWindow->Image1Click(); });
         answer(false);
@@ -576,6 +578,42 @@ private Q_SLOTS:
         QCOMPARE(window.lblCurrentPos->caption(), std::string("5"));
         QCOMPARE(window.lblRightCount->caption(), std::string("2"));
         QCOMPARE(window.lblErrorCount->caption(), std::string("2"));
+        window.hide();
+    }
+
+    // The tap returns at once: the answer is marked, and the verdict and its window
+    // come after the pause, on the one event loop; meanwhile no input counts.
+    void judgesAfterThePauseWithoutANestedLoop()
+    {
+        MainWindowFixture fixture;
+        fixture.writeBank(Bank(12));
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        fixture.flow->setPauseMilliseconds(QuizFlow::kPauseMilliseconds);
+        fixture.rightWindow->Timer1->setInterval(60000);
+        window.btnStart->click();
+        ByteLabel* choice = Choose(window, true);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(choice, Qt::LeftButton);
+        QCOMPARE(fixture.flow->state(), QuizFlow::State::Pausing);
+        QVERIFY(!window.shpSelectAQuestion->isHidden());
+        QVERIFY(!fixture.rightWindow->isVisible());
+        QCOMPARE(window.lblRightCount->caption(), std::string("0"));
+        fixture.flow->answer(Choose(window, false)->tag());
+        window.btnRestart->click();
+        QCOMPARE(fixture.flow->state(), QuizFlow::State::Pausing);
+
+        QTRY_COMPARE(fixture.flow->state(), QuizFlow::State::Feedback);
+        QVERIFY(clock.elapsed() >= QuizFlow::kPauseMilliseconds);
+        QVERIFY(fixture.rightWindow->isVisible());
+        QCOMPARE(window.lblRightCount->caption(), std::string("0")); // counted once the window is gone
+        fixture.rightWindow->Image1Click();
+        QCOMPARE(fixture.flow->state(), QuizFlow::State::Answering);
+        QCOMPARE(window.lblRightCount->caption(), std::string("1"));
+        QCOMPARE(window.lblErrorCount->caption(), std::string("0"));
+        QCOMPARE(window.lblCurrentPos->caption(), std::string("2"));
+        QVERIFY(window.shpSelectAQuestion->isHidden());
         window.hide();
     }
 
@@ -620,7 +658,7 @@ private Q_SLOTS:
                 QTest::keyClick(feedback, Qt::Key_Space); // the tap that closes it
         });
         fixture.whileModal(fixture.totalMark.get(), [&] { fixture.totalMark->btnQuitClick(); });
-        QTest::mouseClick(Choose(window, answerRight), Qt::LeftButton);
+        fixture.tap(Choose(window, answerRight));
 
         QCOMPARE(stays, !explanation.isEmpty());
         QCOMPARE(timerRunning, explanation.isEmpty());
@@ -673,9 +711,9 @@ private Q_SLOTS:
         const auto firstRejection = std::find_if(
             lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("setting ", 0) == 0; });
         QCOMPARE(firstRejection == lines.end() ? QByteArray() : QByteArray::fromStdString(*firstRejection), logged);
-        QCOMPARE(fixture.main->TestCount(), testCount);
-        QCOMPARE(fixture.main->settings().enterPassOn, enterPass);
-        QCOMPARE(fixture.main->settings().quitPassOn, quitPass);
+        QCOMPARE(fixture.flow->testCount(), testCount);
+        QCOMPARE(fixture.run->settings().enterPassOn, enterPass);
+        QCOMPARE(fixture.run->settings().quitPassOn, quitPass);
         fixture.main->btnStart->click();
         QCOMPARE(fixture.main->lblTestCount->caption(), std::to_string(testCount));
         if (quitPass)
@@ -712,7 +750,7 @@ private Q_SLOTS:
         TfrmMAIN& window = *fixture.main;
         window.btnStart->click();
         fixture.typePasswordNext(typed);
-        QSignalSpy exit(&window, &TfrmMAIN::exitRequested);
+        QSignalSpy exit(fixture.run.get(), &QuizRun::exitRequested);
         window.btnQuit->click();
         QCOMPARE(fixture.passwordPrompts, 1);
         QCOMPARE(window.isVisible(), !closes);
@@ -758,19 +796,6 @@ private Q_SLOTS:
         fixture.main->hide();
     }
 
-    void delayHandlesEventsUntilTheTimeIsUp()
-    {
-        SteppedTicks ticks;
-        ticks.now = 0xFFFFFFF0u; // across the counter's wrap
-        bool handled = false;
-        QTimer::singleShot(0, [&] { handled = true; });
-        Delay(ticks, 0, 1);
-        QVERIFY(handled);
-        QCOMPARE(ticks.sleeps, 1);
-        Delay(ticks, 200, 1);
-        QCOMPARE(ticks.sleeps, 1 + 201);
-    }
-
     void writesScreenshots_data()
     {
         QTest::addColumn<QSize>("size");
@@ -788,14 +813,14 @@ private Q_SLOTS:
         window.resize(size);
         const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
         QVERIFY(window.grab().save(ScreenshotPath(QStringLiteral("start-screen") + suffix)));
-        window.setSessionTestCount(0);
+        fixture.run->setSessionTestCount(0);
         window.btnStart->click(); // a test of no questions: the empty quiz screen
         QVERIFY(window.grab().save(ScreenshotPath(QStringLiteral("quiz-screen-empty") + suffix)));
         window.btnRestart->click();
-        window.setSessionTestCount(1);
+        fixture.run->setSessionTestCount(1);
         window.btnStart->click();
         QCOMPARE(window.lblQuestion->caption(), Gb("中国的首都是哪里？"));
-        window.ShowHand(1);
+        window.showHand(1);
         QVERIFY(window.grab().save(ScreenshotPath(QStringLiteral("quiz-screen") + suffix)));
         window.hide();
     }

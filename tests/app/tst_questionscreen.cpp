@@ -197,6 +197,7 @@ private Q_SLOTS:
         QCOMPARE(window.childAt(tap), &right);
         fixture.whileModal(fixture.totalMark.get(), [&] { fixture.totalMark->btnQuitClick(); });
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, tap);
+        QVERIFY(fixture.settled());
         QCOMPARE(window.lblRightCount->caption(), std::string("1"));
         window.hide();
     }
@@ -230,6 +231,7 @@ private Q_SLOTS:
         QVERIFY(window.lblCountdown->isHidden());
 
         QTest::keyClick(&window, Qt::Key_D);
+        QVERIFY(fixture.settled());
         QCOMPARE(window.lblRightCount->caption(), std::string("1"));
         QCOMPARE(window.lblCurrentPos->caption(), std::string("2"));
         // The next question starts at its top.

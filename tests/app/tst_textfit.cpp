@@ -91,7 +91,7 @@ private Q_SLOTS:
         // its label on one line at its size, or under it in a grown window.
         TfrmErrorWindow errorWindow(platform);
         const QString answer = ChineseText(length);
-        errorWindow.lblRightAnswer->setCaption(ToGb(answer));
+        errorWindow.setText(ToGb(answer), {}, false);
         errorWindow.show();
         const ByteLabel& label = *errorWindow.lblRightAnswer;
         const DrawnLines& drawn = label.lines();

@@ -581,7 +581,7 @@ private Q_SLOTS:
                               QStringLiteral("--fix"), QStringLiteral("--simplify"), QStringLiteral("--keep-previous"),
                               QStringLiteral("--summary")}));
         QVERIFY(!window.isOnQuizScreen());
-        QCOMPARE(window.QuestionList.size(), std::size_t{12});
+        QCOMPARE(kiosk.fixture.flow->bank().lines().size(), std::size_t{12});
         QCOMPARE(window.lblTotalQuestionCount->caption(), Gb("（题库数量：12）"));
         QVERIFY(kiosk.fixture.fakes.log.has("bank import from the operator panel (运行管理): \"" + csv.toStdString() +
                                             "\", 12 questions taken, 1 left out"));
@@ -596,7 +596,7 @@ private Q_SLOTS:
         QVERIFY(window.grab().save(ScreenshotPath(QStringLiteral("usb-update-start-screen-1024x720.png"))));
         // A test plays from the new bank.
         window.btnStart->click();
-        QTest::mouseClick(Choose(window, true), Qt::LeftButton);
+        kiosk.fixture.tap(Choose(window, true));
         QCOMPARE(window.lblRightCount->caption(), std::string("1"));
         window.btnRestart->click();
         QVERIFY(!window.isOnQuizScreen());
@@ -704,7 +704,7 @@ private Q_SLOTS:
         QCOMPARE(result, QString::fromUtf8("题库没有更新，仍使用原来的题库。\n原因：") + reason);
         QVERIFY(mayGoBack);
         QCOMPARE(ReadAll(kiosk.bankPath(QStringLiteral("dict.dat"))), bankBefore);
-        QCOMPARE(kiosk.fixture.main->QuestionList.size(), std::size_t{20});
+        QCOMPARE(kiosk.fixture.flow->bank().lines().size(), std::size_t{20});
         QCOMPARE(kiosk.fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：20）"));
         QVERIFY(!kiosk.fixture.main->lblTotalQuestionCount->isVisible());
         QVERIFY(kiosk.fixture.fakes.log.has("bank import from the operator panel (运行管理) failed: \""));
@@ -731,7 +731,7 @@ private Q_SLOTS:
         QVERIFY2(
             result.startsWith(QString::fromUtf8("题库没有载入，仍使用原来的题库：新题库 1 行，没有可以作答的题目。")),
             qPrintable(result));
-        QCOMPARE(kiosk.fixture.main->QuestionList.size(), std::size_t{20});
+        QCOMPARE(kiosk.fixture.flow->bank().lines().size(), std::size_t{20});
     }
 
     void restoresThePreviousBank()
@@ -771,7 +771,7 @@ private Q_SLOTS:
             muhe::WriteBankFiles(data, muhe::BuildBankFiles(muhe::JoinBankLines(Bank(update)), "fixture-key-0123"),
                                  muhe::PreviousBank::Keep);
         kiosk.fixture.start();
-        QCOMPARE(kiosk.fixture.main->QuestionList.size(), std::size_t{40});
+        QCOMPARE(kiosk.fixture.flow->bank().lines().size(), std::size_t{40});
         const struct
         {
             const char* told;
@@ -787,7 +787,7 @@ private Q_SLOTS:
                 QTest::mouseClick(panel.btnRestore, Qt::LeftButton);
                 QVERIFY(!panel.isVisible());
             });
-            QCOMPARE(kiosk.fixture.main->QuestionList.size(), step.restored);
+            QCOMPARE(kiosk.fixture.flow->bank().lines().size(), step.restored);
         }
         QCOMPARE(kiosk.fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：20）"));
         // The operator's bank is the earliest; the next restore would come round to the newest.

@@ -128,6 +128,7 @@ private Q_SLOTS:
             }
             // Near the right end of the line, where a long line's text would end.
             ClickAt(window, QPoint(line.right() - 20, line.center().y()));
+            QVERIFY(fixture.settled());
             if (position < 3) {
                 QCOMPARE(window.lblCurrentPos->caption(), std::to_string(position + 1));
                 // The hand stays at the clicked line's place only while judging; the next question clears it.
@@ -152,7 +153,7 @@ private Q_SLOTS:
         TfrmMAIN& window = *fixture.main;
         window.resize(logical);
         window.btnStart->click();
-        window.ShowHand(1);
+        window.showHand(1);
         const QPixmap shot = window.grab();
         // Every device pixel of the screen, not a small picture blown up.
         QCOMPARE(shot.size(), m_screen);

@@ -68,7 +68,6 @@ public:
     virtual ~TickCounter() = default;
     // Milliseconds since some fixed point; wraps around after about 49.7 days.
     virtual uint32_t tickCount() const = 0;
-    virtual void sleep(int milliseconds) = 0;
 };
 
 class SoundPlayer

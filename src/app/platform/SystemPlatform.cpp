@@ -117,11 +117,6 @@ uint32_t SteadyTickCounter::tickCount() const
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void SteadyTickCounter::sleep(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
 struct MultimediaSoundPlayer::Effects
 {
     std::map<std::string, std::unique_ptr<QSoundEffect>> byPath;

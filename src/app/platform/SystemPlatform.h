@@ -53,7 +53,6 @@ class SteadyTickCounter final : public TickCounter
 {
 public:
     uint32_t tickCount() const override;
-    void sleep(int milliseconds) override;
 };
 
 // Plays through Qt Multimedia. One effect is kept per file, so the second

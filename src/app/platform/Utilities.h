@@ -16,9 +16,4 @@ void ShowError(const Platform& platform, const QString& text, const QString& cap
 std::string GetWindowsDir(const Platform& platform);
 std::string GetAppPath(const Platform& platform);
 
-// A pause of more than wait milliseconds that keeps handling the application's
-// pending events, sleeping sleepSlice milliseconds between passes (none when 0
-// or below). Events are handled at least once, so handlers may run inside it.
-void Delay(TickCounter& ticks, uint32_t wait, int32_t sleepSlice);
-
 } // namespace muhe::app

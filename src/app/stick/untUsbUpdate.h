@@ -2,10 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #pragma once
 
+#include "platform/Platform.h"
 #include "stick/BankTool.h"
 #include "stick/BankToolOutput.h"
 #include "stick/BankUpdate.h"
-#include "platform/Platform.h"
 #include "stick/RemovableMedia.h"
 #include "stick/StickFiles.h"
 

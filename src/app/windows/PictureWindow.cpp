@@ -134,6 +134,17 @@ FeedbackWindow::FeedbackWindow(const Platform& platform, layout::FeedbackKind ki
     Timer1->setSingleShot(true);
     Timer1->setInterval(2000);
     connect(Timer1, &QTimer::timeout, this, [this] { this->platform().errors.guard([this] { Timer1Timer(); }); });
+    connect(this, &QDialog::finished, this, [this] { Q_EMIT closed(m_closedByTimer); });
+}
+
+void FeedbackWindow::setText(const std::string& rightAnswer, const std::string& explanation, bool staysUntilTapped)
+{
+    m_rightAnswer = rightAnswer;
+    m_explanation = explanation;
+    m_staysUntilTapped = staysUntilTapped;
+    if (ByteLabel* answer = rightAnswerLabel())
+        answer->setCaption(m_rightAnswer);
+    lblExplanation->setCaption(m_explanation);
 }
 
 ByteLabel* FeedbackWindow::addTextLabel(const QString& objectName, const QFont& font, const QColor& colour)
@@ -163,8 +174,8 @@ void FeedbackWindow::arrange()
     const QWidget* parent = parentWidget();
     const QSize screen = platform().screen.geometryOf(parent ? parent->window() : this).size();
     ByteLabel* answer = rightAnswerLabel();
-    const std::u32string answerText = answer ? CodePointsOf(answer->caption()) : std::u32string();
-    const std::u32string explanation = CodePointsOf(lblExplanation->caption());
+    const std::u32string answerText = answer ? CodePointsOf(m_rightAnswer) : std::u32string();
+    const std::u32string explanation = CodePointsOf(m_explanation);
     m_arrangement =
         layout::LayOutFeedback(m_kind, answerText, explanation, m_widths, {screen.width(), screen.height()});
 

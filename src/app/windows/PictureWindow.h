@@ -3,12 +3,14 @@
 #pragma once
 
 // What the small windows over the main window share: the right, wrong and result
-// windows are borderless 473 x 290 pictures centred on the screen and shown modally,
-// and the right and wrong windows also close themselves after two seconds, unless
+// windows are borderless pictures of the design's feedback size, centred on the
+// screen and shown modally without a loop of their own: each reports when it closed.
+// The right and wrong windows also close themselves after two seconds, unless
 // they show an explanation, which stays until it is tapped. Those two grow, within
 // the screen, to hold a long right answer or an explanation (ScreenLayout.h).
 
 #include "Look.h"
+#include "ScreenDesign.h"
 #include "ScreenLayout.h"
 #include "platform/Platform.h"
 #include "widgets/DrawingFontWidths.h"
@@ -36,8 +38,8 @@ class PictureWindow : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr int kClientWidth = 473;
-    static constexpr int kClientHeight = 290;
+    static constexpr int kClientWidth = layout::design::kFeedbackWidth;
+    static constexpr int kClientHeight = layout::design::kFeedbackHeight;
 
 protected:
     PictureWindow(const Platform& platform, const QString& objectName, QWidget* parent);
@@ -64,14 +66,15 @@ class FeedbackWindow : public PictureWindow
 
 public:
     PictureBox* Image1 = nullptr;
-    // The question's explanation, which the caller sets before showing the window;
-    // empty: none, and the window keeps its designed look.
+    // The question's explanation; hidden when there is none, and the window keeps
+    // its designed look.
     ByteLabel* lblExplanation = nullptr;
     QTimer* Timer1 = nullptr;
 
-    // Whether the next showing waits for a tap instead of its timer; the caller
-    // asks the test's session (QuizSession::feedbackStaysUntilTapped).
-    void setStaysUntilTapped(bool stays) { m_staysUntilTapped = stays; }
+    // What the next showing shows: the lettered right answer (the wrong window's
+    // only), the explanation (empty: none), and whether it waits for a tap instead
+    // of its timer (Verdict).
+    void setText(const std::string& rightAnswer, const std::string& explanation, bool staysUntilTapped);
     bool staysUntilTapped() const { return m_staysUntilTapped; }
     // How the last showing laid the window out.
     const layout::FeedbackScreen& arrangement() const { return m_arrangement; }
@@ -85,6 +88,10 @@ public:
     bool closedByTimer() const { return m_closedByTimer; }
 
     void setVisible(bool visible) override;
+
+Q_SIGNALS:
+    // The window went away: by its timer (byItself), or by a tap or a key.
+    void closed(bool byItself);
 
 protected:
     void closeByKey() override { Image1Click(); }
@@ -111,6 +118,8 @@ private:
     std::string m_soundName;
     bool m_closedByTimer = false;
     bool m_staysUntilTapped = false;
+    std::string m_rightAnswer;
+    std::string m_explanation;
     layout::FeedbackScreen m_arrangement;
     DrawingFontWidths m_widths;
 };

@@ -28,4 +28,10 @@ TfrmErrorWindow::TfrmErrorWindow(const Platform& platform, QWidget* parent)
     Label1->setCaption(ToGb(QStringLiteral("  正确答案是：")));
 }
 
+void TfrmErrorWindow::showAnswer(const std::string& rightAnswer, const std::string& explanation, bool staysUntilTapped)
+{
+    setText(rightAnswer, explanation, staysUntilTapped);
+    show();
+}
+
 } // namespace muhe::app

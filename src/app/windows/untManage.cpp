@@ -179,7 +179,6 @@ void TfrmManage::setBankServices(const BankServices& services)
     m_services = services;
     delete frmUsbUpdate;
     frmUsbUpdate = new TfrmUsbUpdate(m_platform, services, this);
-    connect(frmUsbUpdate, &TfrmUsbUpdate::updateFinished, this, &TfrmManage::bankChangeFinished);
 }
 
 void TfrmManage::openUpdate(bool restore)

@@ -17,7 +17,7 @@ class QSpinBox;
 
 namespace muhe::app {
 
-// What the operator panel shows; the main window gathers it.
+// What the operator panel shows; the run gathers it (QuizRun::runFacts).
 struct RunFacts
 {
     QString dataFolder;
@@ -46,7 +46,8 @@ struct RunFacts
 
 // The operator panel "运行管理", opened by Ctrl+S after the right password: the
 // bank and the settings in force, and what the operator may do without a restart.
-// It only shows and asks; the main window acts on its requests.
+// It only shows and asks; the run acts on its requests, and on what its update
+// window wrote (TfrmUsbUpdate::updateFinished).
 class TfrmManage final : public QDialog
 {
     Q_OBJECT
@@ -86,8 +87,6 @@ public:
 Q_SIGNALS:
     void reloadRequested();
     void testCountRequested(int count);
-    // A pack from a stick (file) or a restore (file empty) ended, done or not.
-    void bankChangeFinished(const QString& file, const muhe::app::UpdateResult& result);
 
 protected:
     void showEvent(QShowEvent* event) override;

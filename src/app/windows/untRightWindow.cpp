@@ -9,4 +9,10 @@ TfrmRightWindow::TfrmRightWindow(const Platform& platform, QWidget* parent)
                      "music/SUCCESS.WAV", parent)
 {}
 
+void TfrmRightWindow::showAnswer(const std::string& explanation, bool staysUntilTapped)
+{
+    setText({}, explanation, staysUntilTapped);
+    show();
+}
+
 } // namespace muhe::app

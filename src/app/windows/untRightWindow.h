@@ -13,6 +13,9 @@ class TfrmRightWindow final : public FeedbackWindow
 
 public:
     explicit TfrmRightWindow(const Platform& platform, QWidget* parent = nullptr);
+
+    // Shows the window without a loop of its own; closed() says when it went.
+    void showAnswer(const std::string& explanation, bool staysUntilTapped);
 };
 
 } // namespace muhe::app

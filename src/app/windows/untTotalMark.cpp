@@ -44,6 +44,23 @@ TfrmTotalMark::TfrmTotalMark(const Platform& platform, QWidget* parent)
     btnQuit->setLayout(PngButton::Layout::ImageLeft);
     btnQuit->setPictures(BuiltInPicture(QStringLiteral("quit")));
     connect(btnQuit, &PngButton::clicked, this, &TfrmTotalMark::guardedQuitClick);
+    connect(this, &QDialog::finished, this, &TfrmTotalMark::closed);
+}
+
+void TfrmTotalMark::setResult(const muhe::TestResult& result)
+{
+    const std::string points = std::to_string(result.points);
+    lblRightItemCount->setCaption(std::to_string(result.right));
+    lblErrorItemCount->setCaption(std::to_string(result.wrong));
+    lblTotalMark1->setCaption(points);
+    lblTotalMark2->setCaption(points);
+    lblDescription->setCaption(result.comment);
+}
+
+void TfrmTotalMark::showResult(const muhe::TestResult& result)
+{
+    setResult(result);
+    show();
 }
 
 ByteLabel* TfrmTotalMark::addLabel(const char* name, QRect box, Qt::Alignment alignment, const QFont& font,

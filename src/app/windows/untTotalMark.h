@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #pragma once
 
+#include "quiz/QuizSession.h"
 #include "windows/PictureWindow.h"
 
 namespace muhe::app {
@@ -10,8 +11,9 @@ class ByteLabel;
 class PngButton;
 
 // The result of a test: right and wrong counts, the score and the comment for it.
-// The caller fills the captions and shows it modally; a click anywhere on it closes it
-// (imgBACK covers the whole window, and every label passes its clicks on).
+// Shown with a result, without a loop of its own; a click anywhere on it closes it
+// (imgBACK covers the whole window, and every label passes its clicks on), and
+// closed() says so.
 class TfrmTotalMark final : public PictureWindow
 {
     Q_OBJECT
@@ -28,7 +30,13 @@ public:
     ByteLabel* lblTotalMark2 = nullptr;
     PngButton* btnQuit = nullptr;
 
+    // What the next showing shows.
+    void setResult(const muhe::TestResult& result);
+    void showResult(const muhe::TestResult& result);
     void btnQuitClick();
+
+Q_SIGNALS:
+    void closed();
 
 protected:
     void closeByKey() override { btnQuitClick(); }

@@ -52,6 +52,28 @@ bool QuizSession::isRight(int32_t answer) const
     return IsRightAnswer(m_question.answers[static_cast<std::size_t>(answer) - 1], m_question.rightAnswer);
 }
 
+Verdict QuizSession::judge(int32_t answer) const
+{
+    Verdict verdict;
+    verdict.right = isRight(answer);
+    if (!verdict.right)
+        verdict.rightAnswer = LetteredRightAnswer(m_question);
+    verdict.explanation = m_question.explanation;
+    verdict.staysUntilTapped = feedbackStaysUntilTapped();
+    return verdict;
+}
+
+bool QuizSession::takesAnswer(int32_t answer) const
+{
+    if (m_question.status != RecordStatus::Shown || answer < 1 || answer > kShownAnswers)
+        return false;
+    const auto shown = [&](int32_t line) {
+        return static_cast<std::size_t>(line) <= m_question.answers.size() &&
+               !m_question.answers[static_cast<std::size_t>(line) - 1].empty();
+    };
+    return shown(1) && shown(answer);
+}
+
 void QuizSession::addScore(bool right)
 {
     if (m_counted || m_position == 0)

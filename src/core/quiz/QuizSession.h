@@ -12,6 +12,29 @@
 
 namespace muhe {
 
+// What follows an answer: which window, and what it shows.
+struct Verdict
+{
+    bool right = false;
+    // The right line with its letter ("Ｃ．北京", LetteredRightAnswer), for the wrong window.
+    std::string rightAnswer;
+    // The question's explanation; empty: none.
+    std::string explanation;
+    // The window waits for a tap rather than closing after its two seconds: an
+    // explanation takes longer to read.
+    bool staysUntilTapped = false;
+};
+
+// A finished test as the result window shows it.
+struct TestResult
+{
+    int32_t right = 0;
+    int32_t wrong = 0;
+    int32_t points = 0;
+    // The comment for the points (DescriptionFor), GB2312.
+    std::string comment;
+};
+
 // One test at a time: the numbers drawn, the question on screen, the counts and
 // the score. The window renders what the session holds and asks it what comes
 // next; it keeps no count of its own.
@@ -54,6 +77,12 @@ public:
     // until it is tapped rather than closing by itself: it does when the question
     // has an explanation, which takes longer to read than the window's two seconds.
     bool feedbackStaysUntilTapped() const { return !m_question.explanation.empty(); }
+    // Judges answer line `answer` of the question up (isRight) and says what the
+    // feedback window shows; counts nothing.
+    Verdict judge(int32_t answer) const;
+    // Whether answer line `answer` (1..4) is shown and can take a tap: the question
+    // up shows its answers, and the line and the first line are not empty.
+    bool takesAnswer(int32_t answer) const;
     // Counts the judged answer of the question up, once.
     void addScore(bool right);
 
@@ -61,6 +90,8 @@ public:
     int32_t wrongCount() const { return m_wrong; }
     // Points out of 100 (PointsFor), from the counts and this test's own length.
     int32_t score() const;
+    // The counts and the score; the comment is the caller's.
+    TestResult result() const { return {m_right, m_wrong, score(), {}}; }
 
 private:
     int32_t m_testCount = kDefaultTestCount;

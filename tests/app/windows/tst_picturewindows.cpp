@@ -302,7 +302,7 @@ private Q_SLOTS:
     {
         TfrmErrorWindow window(m_fakes.platform());
         for (const char* answer : {"北京", "长江"}) {
-            window.lblRightAnswer->setCaption(Gb(answer));
+            window.setText(Gb(answer), {}, false);
             QString shown;
             ExecAndDo(window, [&](QDialog&) {
                 shown = window.lblRightAnswer->text();
@@ -323,7 +323,7 @@ private Q_SLOTS:
     void shortAnswerWithoutExplanationLooksAsDesigned()
     {
         TfrmErrorWindow window(m_fakes.platform());
-        window.lblRightAnswer->setCaption(Gb("Ｃ．北京"));
+        window.setText(Gb("Ｃ．北京"), {}, false);
         // Before any showing the window is as built: the designed boxes and sizes.
         const QImage designed = window.grab().toImage();
         QImage shown;
@@ -362,8 +362,7 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         useScreenOf(device);
         TfrmErrorWindow window(m_fakes.platform());
-        window.lblRightAnswer->setCaption(ToGb(answer));
-        window.setStaysUntilTapped(true);
+        window.setText(ToGb(answer), {}, true);
         ExecAndDo(window, [&](QDialog&) {
             const ByteLabel& label = *window.lblRightAnswer;
             const DrawnLines& drawn = label.lines();
@@ -410,10 +409,8 @@ private Q_SLOTS:
                            "李旻在WTO研究报告中指出，开放是当代中国的鲜明标识，故Ｃ项正确，其余各项与史实不符。"),
             200);
         auto window = MakeFeedbackWindow(kind, m_fakes.platform());
-        if (auto* wrong = qobject_cast<TfrmErrorWindow*>(window.get()))
-            wrong->lblRightAnswer->setCaption(Gb("Ｃ．分税制改革"));
-        window->lblExplanation->setCaption(ToGb(explanation));
-        window->setStaysUntilTapped(true);
+        const bool wrong = qobject_cast<TfrmErrorWindow*>(window.get()) != nullptr;
+        window->setText(wrong ? Gb("Ｃ．分税制改革") : std::string(), ToGb(explanation), true);
         ExecAndDo(*window, [&](QDialog& dialog) {
             const DrawnLines& drawn = window->lblExplanation->lines();
             QCOMPARE(drawn.font.pixelSize(), muhe::layout::design::kExplanationPixels);
@@ -455,10 +452,8 @@ private Q_SLOTS:
             m_fakes.directories.app + (kind == QLatin1String("right") ? "music/SUCCESS.WAV" : "music/Fail.WAV");
         QVERIFY(CreateFile(QString::fromStdString(sound)));
         auto window = MakeFeedbackWindow(kind, m_fakes.platform());
-        if (auto* wrong = qobject_cast<TfrmErrorWindow*>(window.get()))
-            wrong->lblRightAnswer->setCaption(Gb("Ｂ．上海"));
-        window->lblExplanation->setCaption(ToGb(explanation));
-        window->setStaysUntilTapped(!explanation.isEmpty());
+        const bool wrong = qobject_cast<TfrmErrorWindow*>(window.get()) != nullptr;
+        window->setText(wrong ? Gb("Ｂ．上海") : std::string(), ToGb(explanation), !explanation.isEmpty());
         // The timer fires at the next turn of the event loop; nothing waits for real.
         window->Timer1->setInterval(0);
         window->show();
@@ -519,15 +514,14 @@ private Q_SLOTS:
         auto window = MakeFeedbackWindow(kind, m_fakes.platform());
         std::vector<ByteLabel*> texts;
         std::vector<QString> shownTexts;
-        if (auto* wrong = qobject_cast<TfrmErrorWindow*>(window.get())) {
-            wrong->lblRightAnswer->setCaption(ToGb(answer));
+        auto* wrong = qobject_cast<TfrmErrorWindow*>(window.get());
+        if (wrong) {
             texts.push_back(wrong->lblRightAnswer);
             shownTexts.push_back(answer);
         }
-        window->lblExplanation->setCaption(ToGb(explanation));
+        window->setText(wrong ? ToGb(answer) : std::string(), ToGb(explanation), true);
         texts.push_back(window->lblExplanation);
         shownTexts.push_back(QStringLiteral("解析：") + explanation);
-        window->setStaysUntilTapped(true);
 
         ExecAndDo(*window, [&](QDialog& dialog) {
             QVERIFY(QRect(QPoint(0, 0), screen).contains(dialog.frameGeometry()));
@@ -581,10 +575,7 @@ private Q_SLOTS:
             QStringLiteral("故本题选Ｂ。");
         auto window = MakeFeedbackWindow(kind, m_fakes.platform());
         auto* wrong = qobject_cast<TfrmErrorWindow*>(window.get());
-        if (wrong)
-            wrong->lblRightAnswer->setCaption(ToGb(answer));
-        window->lblExplanation->setCaption(ToGb(explanation));
-        window->setStaysUntilTapped(true);
+        window->setText(wrong ? ToGb(answer) : std::string(), ToGb(explanation), true);
 
         const QString name =
             QStringLiteral("feedback-%1-scrolls-%2x%3").arg(kind).arg(device.width()).arg(device.height());
@@ -657,9 +648,7 @@ private Q_SLOTS:
             Repeated(QStringLiteral("本题考查新中国成立的时间与地点，故选Ｃ。"), explanationLength);
         auto window = MakeFeedbackWindow(kind, m_fakes.platform());
         const bool wrong = kind == QLatin1String("wrong");
-        if (wrong)
-            static_cast<TfrmErrorWindow*>(window.get())->lblRightAnswer->setCaption(ToGb(answer));
-        window->lblExplanation->setCaption(ToGb(explanation));
+        window->setText(wrong ? ToGb(answer) : std::string(), ToGb(explanation), false);
         ExecAndDo(*window, [&](QDialog&) { window->Image1Click(); });
 
         const muhe::layout::FeedbackScreen& shown = window->arrangement();
@@ -693,11 +682,7 @@ private Q_SLOTS:
         QFETCH(QPoint, point);
         QFETCH(QString, receiver);
         TfrmTotalMark window(m_fakes.platform());
-        window.lblRightItemCount->setCaption("8");
-        window.lblErrorItemCount->setCaption("2");
-        window.lblTotalMark1->setCaption("80");
-        window.lblTotalMark2->setCaption("80");
-        window.lblDescription->setCaption(Gb("不错"));
+        window.setResult({8, 2, 80, Gb("不错")});
 
         QString hit;
         const ModalOutcome outcome = ExecAndDo(window, [&](QDialog& dialog) {
@@ -846,7 +831,7 @@ private Q_SLOTS:
         QVERIFY(save(right, "right-window.png"));
 
         TfrmErrorWindow wrong(m_fakes.platform());
-        wrong.lblRightAnswer->setCaption(Gb("北京"));
+        wrong.setText(Gb("北京"), {}, false);
         QVERIFY(save(wrong, "wrong-window.png"));
 
         // As shown: a two-line answer beside its label, and short explanations.
@@ -858,20 +843,15 @@ private Q_SLOTS:
             });
             return saved;
         };
-        wrong.lblRightAnswer->setCaption(Gb("Ｂ．中华人民共和国第一个五年计划"));
+        wrong.setText(Gb("Ｂ．中华人民共和国第一个五年计划"), {}, false);
         QVERIFY(saveShown(wrong, "wrong-window-two-lines.png"));
-        wrong.lblRightAnswer->setCaption(Gb("Ｃ．北京"));
-        wrong.lblExplanation->setCaption(Gb("北京自1949年起为中华人民共和国首都。"));
+        wrong.setText(Gb("Ｃ．北京"), Gb("北京自1949年起为中华人民共和国首都。"), false);
         QVERIFY(saveShown(wrong, "wrong-window-explained.png"));
-        right.lblExplanation->setCaption(Gb("北京自1949年起为中华人民共和国首都。"));
+        right.setText({}, Gb("北京自1949年起为中华人民共和国首都。"), false);
         QVERIFY(saveShown(right, "right-window-explained.png"));
 
         TfrmTotalMark result(m_fakes.platform());
-        result.lblRightItemCount->setCaption("8");
-        result.lblErrorItemCount->setCaption("2");
-        result.lblTotalMark1->setCaption("80");
-        result.lblTotalMark2->setCaption("80");
-        result.lblDescription->setCaption(Gb("成绩优秀，继续保持！"));
+        result.setResult({8, 2, 80, Gb("成绩优秀，继续保持！")});
         QVERIFY(save(result, "result-window.png"));
     }
 };

@@ -230,3 +230,59 @@ TEST(QuizSession, FeedbackStaysUntilTappedOnlyForAnExplanation)
 }
 
 } // namespace
+
+namespace {
+
+// Which lines take a tap, and what the verdict gives the feedback window.
+TEST(QuizSession, JudgesIntoAVerdictForTheFeedbackWindow)
+{
+    const std::string explanation = "\xBD\xE2\xCE\xF6"; // 解析
+    const struct
+    {
+        std::string line;
+        int answer;
+        bool takes;
+        bool right;
+        std::string rightAnswer; // lettered, for a wrong answer
+        bool stays;
+    } cases[] = {
+        // Ａ.答||Ｂ.问, right 答: line 1 is right, line 2 wrong and names Ａ．答.
+        {"q" + kSeparator + "\xA3\xC1.\xB4\xF0||\xA3\xC2.\xCE\xCA" + kSeparator + "\xB4\xF0", 1, true, true, "", false},
+        {"q" + kSeparator + "\xA3\xC1.\xB4\xF0||\xA3\xC2.\xCE\xCA" + kSeparator + "\xB4\xF0", 2, true, false,
+         "\xA3\xC1\xA3\xAE\xB4\xF0", false},
+        {"q" + kSeparator + "\xA3\xC1.\xB4\xF0||\xA3\xC2.\xCE\xCA" + kSeparator + "\xB4\xF0" + kSeparator + explanation,
+         2, true, false, "\xA3\xC1\xA3\xAE\xB4\xF0", true},
+        // A line not shown takes no tap (a line with an empty first answer is never drawn).
+        {"q" + kSeparator + "\xA3\xC1.\xB4\xF0||\xA3\xC2.\xCE\xCA" + kSeparator + "\xB4\xF0", 3, false, false,
+         "\xA3\xC1\xA3\xAE\xB4\xF0", false},
+    };
+    HeldClock clock;
+    muhe::RandomSource random(clock);
+    for (const auto& c : cases) {
+        muhe::QuestionList bank;
+        bank.append(c.line);
+        QuizSession session;
+        session.setTestCount(1);
+        session.start(random, bank);
+        EXPECT_FALSE(session.takesAnswer(1)) << "no question is up yet";
+        ASSERT_TRUE(session.advance(bank));
+        EXPECT_EQ(session.takesAnswer(c.answer), c.takes) << c.line;
+        EXPECT_FALSE(session.takesAnswer(0));
+        EXPECT_FALSE(session.takesAnswer(5));
+        if (!c.takes)
+            continue;
+        const muhe::Verdict verdict = session.judge(c.answer);
+        EXPECT_EQ(verdict.right, c.right) << c.line;
+        EXPECT_EQ(verdict.rightAnswer, c.rightAnswer) << c.line;
+        EXPECT_EQ(verdict.explanation, c.stays ? explanation : std::string()) << c.line;
+        EXPECT_EQ(verdict.staysUntilTapped, c.stays) << c.line;
+        EXPECT_EQ(session.rightCount() + session.wrongCount(), 0) << "judging counts nothing";
+        session.addScore(verdict.right);
+        const muhe::TestResult result = session.result();
+        EXPECT_EQ(result.right, c.right ? 1 : 0);
+        EXPECT_EQ(result.wrong, c.right ? 0 : 1);
+        EXPECT_EQ(result.points, c.right ? 100 : 0);
+    }
+}
+
+} // namespace

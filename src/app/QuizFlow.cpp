@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#include "QuizFlow.h"
+
+#include "common/Files.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/Utilities.h"
+#include "quiz/Scoring.h"
+#include "settings/IniFile.h"
+#include "untMain.h"
+#include "windows/untErrorWindow.h"
+#include "windows/untRightWindow.h"
+#include "windows/untTotalMark.h"
+
+#include <exception>
+#include <utility>
+
+namespace muhe::app {
+
+QuizFlow::QuizFlow(const Platform& platform, const QuizViews& views, QObject* parent)
+    : QObject(parent), m_platform(platform), m_views(views), m_random(platform.clock)
+{
+    m_pause.setSingleShot(true);
+    // Never shorter than asked: a coarse timer may fire up to 5 % early.
+    m_pause.setTimerType(Qt::PreciseTimer);
+    m_pause.setInterval(kPauseMilliseconds);
+    connect(&m_pause, &QTimer::timeout, this, [this] { m_platform.errors.guard([this] { judge(); }); });
+
+    // The window emits these inside its error boundary.
+    TfrmMAIN* screen = m_views.screen;
+    connect(screen, &TfrmMAIN::startClicked, this, &QuizFlow::start);
+    connect(screen, &TfrmMAIN::restartClicked, this, &QuizFlow::restart);
+    connect(screen, &TfrmMAIN::answerChosen, this, &QuizFlow::answer);
+    for (FeedbackWindow* window :
+         {static_cast<FeedbackWindow*>(m_views.rightWindow), static_cast<FeedbackWindow*>(m_views.errorWindow)}) {
+        if (window)
+            connect(window, &FeedbackWindow::closed, this,
+                    [this](bool byItself) { m_platform.errors.guard([&] { feedbackClosed(byItself); }); });
+    }
+    if (m_views.result)
+        connect(m_views.result, &TfrmTotalMark::closed, this, [this] {
+            m_platform.errors.guard([this] {
+                if (m_state == State::Result)
+                    showStartScreen();
+            });
+        });
+}
+
+void QuizFlow::log(const std::string& line) const
+{
+    m_platform.log.write(line);
+}
+
+bool QuizFlow::betweenAnswers() const
+{
+    return m_state == State::Start || m_state == State::Answering || m_state == State::Quiet;
+}
+
+void QuizFlow::setBank(muhe::QuizBank bank, bool announce)
+{
+    m_bank = std::move(bank);
+    m_session.forget();
+    m_views.screen->showBankCount(m_bank.lineCount());
+    m_bankCountOnStart = m_bankCountOnStart || announce;
+    if (onQuizScreen() || announce)
+        showStartScreen();
+}
+
+void QuizFlow::showStartScreen()
+{
+    m_pause.stop();
+    m_state = State::Start;
+    m_views.screen->showStartScreen(m_bankCountOnStart);
+}
+
+void QuizFlow::start()
+{
+    if (!betweenAnswers())
+        return;
+    if (m_session.testCount() > 0 && m_bank.answerable() == 0) {
+        Q_EMIT noticeDue(QString::fromUtf8("题库中没有可以作答的题目。"));
+        return;
+    }
+    m_bankCountOnStart = false;
+    m_views.screen->showQuizScreen(m_idleSeconds);
+    try {
+        // The length is fixed here: a count the panel sets meanwhile waits for the next test.
+        m_session.start(m_random, m_bank.lines());
+    } catch (const std::exception& error) {
+        // A failed draw leaves an empty test; the player can go back with restart.
+        log(std::string("question draw failed: ") + error.what());
+    }
+    m_views.screen->clearQuestion();
+    showCounts();
+    log("test started: " + std::to_string(m_session.length()) + " questions");
+    m_state = State::Answering;
+    // A test of no questions leaves the empty quiz screen, which takes no answer.
+    if (m_session.advance(m_bank.lines()))
+        m_views.screen->showQuestion(m_session.question(), m_session.position());
+}
+
+void QuizFlow::restart()
+{
+    if (m_state == State::Answering || m_state == State::Quiet)
+        showStartScreen();
+}
+
+bool QuizFlow::takesAnswers()
+{
+    if (m_state == State::Quiet) {
+        // Unsigned: the difference stays right when the tick counter wraps.
+        if (m_platform.ticks.tickCount() - m_quietFrom < m_quietMilliseconds)
+            return false;
+        m_state = State::Answering;
+    }
+    return m_state == State::Answering;
+}
+
+void QuizFlow::answer(int32_t line)
+{
+    if (!m_session.takesAnswer(line) || !takesAnswers())
+        return;
+    m_answer = line;
+    m_state = State::Pausing;
+    m_views.screen->markAnswer(line);
+    m_pause.start();
+}
+
+void QuizFlow::judge()
+{
+    if (m_state != State::Pausing)
+        return;
+    const muhe::Verdict verdict = m_session.judge(m_answer);
+    m_right = verdict.right;
+    FeedbackWindow* window = nullptr;
+    if (verdict.right && m_views.rightWindow) {
+        m_views.rightWindow->showAnswer(verdict.explanation, verdict.staysUntilTapped);
+        window = m_views.rightWindow;
+    } else if (!verdict.right && m_views.errorWindow) {
+        m_views.errorWindow->showAnswer(verdict.rightAnswer, verdict.explanation, verdict.staysUntilTapped);
+        window = m_views.errorWindow;
+    }
+    m_state = State::Feedback;
+    if (!window)
+        feedbackClosed(false);
+}
+
+void QuizFlow::feedbackClosed(bool byItself)
+{
+    if (m_state != State::Feedback && m_state != State::Leaving)
+        return;
+    const bool leaving = m_state == State::Leaving;
+    m_session.addScore(m_right.value_or(false));
+    m_right.reset();
+    showCounts();
+    m_views.screen->unmarkAnswer();
+    if (leaving) {
+        showStartScreen();
+        return;
+    }
+    if (byItself)
+        m_quietFrom = m_platform.ticks.tickCount();
+    next();
+    if (m_state == State::Answering && byItself)
+        m_state = State::Quiet;
+}
+
+void QuizFlow::next()
+{
+    if (m_session.advance(m_bank.lines())) {
+        m_state = State::Answering;
+        m_views.screen->showQuestion(m_session.question(), m_session.position());
+        return;
+    }
+    muhe::TestResult result = m_session.result();
+    log("test finished: " + std::to_string(result.right) + " right, " + std::to_string(result.wrong) + " wrong, " +
+        std::to_string(result.points) + " points");
+    if (!m_views.result) {
+        showStartScreen();
+        return;
+    }
+    result.comment = CommentFor(m_platform, result.points);
+    m_state = State::Result;
+    m_views.result->showResult(result);
+}
+
+void QuizFlow::showCounts()
+{
+    m_views.screen->showCounts(
+        {m_session.rightCount(), m_session.wrongCount(), m_session.score(), m_session.position(), m_session.length()});
+}
+
+void QuizFlow::leave(Leave reason)
+{
+    switch (m_state) {
+    case State::Pausing:
+        // Judged and counted, without the feedback not yet shown.
+        m_pause.stop();
+        m_session.addScore(m_session.judge(m_answer).right);
+        showCounts();
+        m_views.screen->unmarkAnswer();
+        showStartScreen();
+        return;
+    case State::Feedback:
+    case State::Leaving: {
+        // An idle feedback window finishes its two seconds; an error closes it, and
+        // so does any return when it waits for a tap that may never come.
+        m_state = State::Leaving;
+        for (FeedbackWindow* window :
+             {static_cast<FeedbackWindow*>(m_views.rightWindow), static_cast<FeedbackWindow*>(m_views.errorWindow)}) {
+            if (window && window->isVisible() && (reason == Leave::Error || window->staysUntilTapped()))
+                window->Image1Click();
+        }
+        return;
+    }
+    case State::Result:
+        m_views.result->btnQuitClick();
+        return;
+    case State::Start:
+    case State::Answering:
+    case State::Quiet:
+        showStartScreen();
+        return;
+    }
+}
+
+std::string QuizFlow::CommentFor(const Platform& platform, int32_t score)
+{
+    const std::string path = ResolveAppFile(GetAppPath(platform), "data/config.ini");
+    if (!FileExists(path))
+        return DescriptionFor(score, nullptr);
+    // A file that exists but cannot be read gives what a missing key gives.
+    const IniFile config = IniFile::Load(path).value_or(IniFile::FromBytes({}));
+    return DescriptionFor(score, &config);
+}
+
+} // namespace muhe::app

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
+#pragma once
+
+#include "platform/Platform.h"
+#include "quiz/QuizBank.h"
+#include "quiz/QuizSession.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <optional>
+
+namespace muhe::app {
+
+class FeedbackWindow;
+class TfrmErrorWindow;
+class TfrmMAIN;
+class TfrmRightWindow;
+class TfrmTotalMark;
+
+// The views the test is shown in; the flow writes them only through their typed
+// show methods and hears them only through their signals.
+struct QuizViews
+{
+    TfrmMAIN* screen = nullptr;
+    TfrmRightWindow* rightWindow = nullptr;
+    TfrmErrorWindow* errorWindow = nullptr;
+    TfrmTotalMark* result = nullptr;
+};
+
+// One test, from the start button to the result window, as a plain state machine
+// on the application's one event loop: the tap marks the answer, a single-shot
+// timer gives the pause, the session judges, the feedback window is shown and
+// says when it closed, the next question or the result follows. Which input counts
+// is the state alone: answers only while Answering (or once the quiet after a
+// feedback window that closed by itself has run out), start and restart only
+// between answers. A new screen (a picture over the question, a review after the
+// result) is a state of its own and a view that reports when it closes; the
+// answer path does not change for it.
+class QuizFlow final : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State {
+        Start,     // the start screen
+        Answering, // a question is up and takes an answer
+        Quiet,     // as Answering, but an answer within the quiet time is ignored
+        Pausing,   // the answer is marked; the pause runs before the verdict
+        Feedback,  // the right or wrong window is up
+        Leaving,   // the feedback window is up and the start screen comes after it
+        Result,    // the result window is up
+    };
+    // Why a test is left unfinished; an error closes even a window that would finish its time.
+    enum class Leave { Idle, Error, Operator };
+
+    // The spec's pause between the tap and the verdict.
+    static constexpr int kPauseMilliseconds = 200;
+    // After a feedback window closed by itself, answers are ignored this long: a tap
+    // meant to close it would otherwise answer the next question.
+    static constexpr uint32_t kQuietMilliseconds = 400;
+
+    QuizFlow(const Platform& platform, const QuizViews& views, QObject* parent = nullptr);
+
+    State state() const { return m_state; }
+    // Between answers: the operator's commands (quit, the panel) may act.
+    bool betweenAnswers() const;
+    bool onQuizScreen() const { return m_state != State::Start; }
+
+    const muhe::QuizSession& session() const { return m_session; }
+    const muhe::QuizBank& bank() const { return m_bank; }
+    int32_t testCount() const { return m_session.testCount(); }
+    // The questions the next test asks for; a test under way keeps its length.
+    void setTestCount(int32_t count) { m_session.setTestCount(count); }
+    void setIdleSeconds(int32_t seconds) { m_idleSeconds = seconds; }
+
+    // Puts a bank in use. The numbers of a test under way and of the last one name
+    // lines of the old bank: they are forgotten, and a test under way ends. With
+    // announce, the start screen shows the new bank's size until the next test.
+    void setBank(muhe::QuizBank bank, bool announce);
+
+    void setPauseMilliseconds(int milliseconds) { m_pause.setInterval(milliseconds); }
+    void setQuietMilliseconds(uint32_t milliseconds) { m_quietMilliseconds = milliseconds; }
+
+    // The start screen (also at start-up, before any bank).
+    void showStartScreen();
+    // The inputs.
+    void start();
+    void restart();
+    void answer(int32_t line);
+    // Leaves the test for the start screen: at once, or once the feedback window
+    // up has had its time. The result window closes. The bank and the last test's
+    // numbers stay.
+    void leave(Leave reason);
+
+    // The comment for a score from data/config.ini beside the program.
+    static std::string CommentFor(const Platform& platform, int32_t score);
+
+Q_SIGNALS:
+    // A notice the visitor must see (the run shows it, kiosk-aware).
+    void noticeDue(const QString& text);
+
+private:
+    void judge();
+    void feedbackClosed(bool byItself);
+    void next();
+    void showCounts();
+    bool takesAnswers();
+    void log(const std::string& line) const;
+
+    const Platform& m_platform;
+    QuizViews m_views;
+    State m_state = State::Start;
+    muhe::QuizSession m_session;
+    muhe::QuizBank m_bank;
+    RandomSource m_random;
+    QTimer m_pause;
+    int32_t m_answer = 0;
+    std::optional<bool> m_right;
+    uint32_t m_quietMilliseconds = kQuietMilliseconds;
+    uint32_t m_quietFrom = 0;
+    int32_t m_idleSeconds = 0;
+    bool m_bankCountOnStart = false;
+};
+
+} // namespace muhe::app
