@@ -11,7 +11,7 @@ seconds="${1:-20}"
 jobs="${MUHE_FUZZ_JOBS:-$(nproc)}"
 
 targets=(fuzz_container fuzz_bank_load fuzz_record fuzz_import_csv fuzz_import_xlsx fuzz_import_gift
-  fuzz_import_aiken fuzz_file_content fuzz_number_format)
+  fuzz_import_aiken fuzz_file_content fuzz_number_format fuzz_picture)
 
 # The fuzz targets and what they link, not the rest of the tree.
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

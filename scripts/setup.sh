@@ -20,6 +20,9 @@ packages=(
   libzip-dev libexpat1-dev libicu-dev libopencc-dev libopencc-data unicode-data
   # the bank tool's layout check: glyph advances from the quiz's font files
   libfreetype-dev libfontconfig-dev
+  # the bank tool's pictures: Debian's decoders and encoders of JPEG (BMP through
+  # libturbojpeg's loader), PNG, GIF and WebP, and the EXIF orientation
+  libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev libgif-dev libwebp-dev libexif-dev
   # Qt Multimedia's playback backend
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # Qt's own texts in Chinese (the message boxes' buttons)
@@ -35,6 +38,8 @@ packages=(
   # the benchmarks' peak memory of whole processes; scripts/import-bench.sh and
   # scripts/make-xlsx.py
   time python3
+  # the picture fixtures' generator, tests/data/pictures/make-pictures.py
+  python3-pil
   # the Debian package and its test (a fresh Debian root, screenshots from Xvfb's file;
   # systemd-nspawn boots the root for the kiosk unit)
   dpkg-dev file lintian appstream debootstrap netpbm systemd-container

@@ -3,6 +3,7 @@
 #include "RecordBuilder.h"
 
 #include "GbkRepertoire.h"
+#include "PictureReader.h"
 #include "Utf8.h"
 #include "common/Gb2312.h"
 #include "quiz/RecordWriter.h"
@@ -351,6 +352,8 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
     record.rightAnswer = repertoire.Encode(right, outside);
     record.explanation = repertoire.Encode(explanation, outside);
     clean = clean && !outside;
+    if (source.picture && m_readPictures)
+        record.picture = StorePicture(*source.picture, line);
     try {
         line.bankLine = WriteBankLine(record);
         line.written = true;
@@ -380,6 +383,41 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
     }
     line.hasError = !clean || m_log.Count(Level::Error) > errorsBefore;
     return line;
+}
+
+std::string RecordBuilder::StorePicture(const SourcePicture& picture, ImportedLine& line)
+{
+    const std::string shown = picture.name.empty() ? std::string("of the question") : picture.name;
+    const std::string source = PictureContentName(picture.bytes, "");
+    if (const auto found = m_stored.find(source); found != m_stored.end()) {
+        const Stored& again = found->second;
+        line.picture = LinePicture{picture.place, picture.name, again.name, again.width, again.height, again.bytes};
+        return again.name;
+    }
+    StoredPicture stored;
+    try {
+        stored = NormalisePicture(picture.bytes);
+    } catch (const PictureRefused& refused) {
+        const bool damaged = refused.kind() == "damaged";
+        m_log.Add(picture.place, Level::Error, damaged ? "picture unreadable" : "picture refused",
+                  "the picture " + shown + " " + (damaged ? "cannot be read" : "is refused") + ": " + refused.what(),
+                  damaged                         ? "open it in a picture viewer and save it again as JPEG or PNG"
+                  : refused.kind() == "too large" ? "save it smaller: a JPEG or PNG of a few megapixels"
+                                                  : "save it as JPEG or PNG");
+        line.hasError = true;
+        return {};
+    }
+    std::string name = PictureContentName(stored.bytes, stored.extension);
+    if (m_pictures)
+        m_pictures->Put(name, stored.bytes);
+    if (stored.scaled())
+        m_log.Add(picture.place, Level::Note, "picture scaled down",
+                  "the picture " + shown + " is stored at " + std::to_string(stored.width) + " x " +
+                      std::to_string(stored.height) + ", scaled down from " + std::to_string(stored.sourceWidth) +
+                      " x " + std::to_string(stored.sourceHeight) + ": no screen shows more");
+    line.picture = LinePicture{picture.place, picture.name, name, stored.width, stored.height, stored.bytes.size()};
+    m_stored.emplace(source, Stored{name, stored.width, stored.height, stored.bytes.size()});
+    return name;
 }
 
 void RecordBuilder::dropExplanationLabel(std::string& explanation, const Field& source, std::size_t sourceOffset)

@@ -10,10 +10,17 @@
 
 namespace muhe::tool {
 
-std::string BankCsvRows::Head()
+std::string PictureCell(const std::string& name)
 {
-    return import::CsvWriter::kByteOrderMark +
-           import::CsvWriter::FormatRow({"题目", "选项A", "选项B", "选项C", "选项D", "答案", "解析"});
+    return std::string(kPictureFolder) + "/" + name;
+}
+
+std::string BankCsvRows::Head() const
+{
+    std::vector<std::string> head = {"题目", "选项A", "选项B", "选项C", "选项D", "答案", "解析"};
+    if (m_withPictures)
+        head.emplace_back("图片");
+    return import::CsvWriter::kByteOrderMark + import::CsvWriter::FormatRow(head);
 }
 
 std::string BankCsvRows::Row(std::string_view line)
@@ -22,7 +29,10 @@ std::string BankCsvRows::Row(std::string_view line)
     const QuestionRecord record = ParseQuestionRecord(line);
     if (record.status != RecordStatus::Shown) {
         m_warnings << "line " << number << ": not a question record; written whole into the question column\n";
-        return import::CsvWriter::FormatRow({DisplayText(Trim(line)), "", "", "", "", "", ""});
+        std::vector<std::string> whole = {DisplayText(Trim(line)), "", "", "", "", "", ""};
+        if (m_withPictures)
+            whole.emplace_back();
+        return import::CsvWriter::FormatRow(whole);
     }
     if (record.answers.size() > std::size_t{kShownAnswers})
         m_warnings << "line " << number << ": answers past the fourth are never shown and are left out\n";
@@ -43,13 +53,18 @@ std::string BankCsvRows::Row(std::string_view line)
     }
     row.push_back(right);
     row.push_back(DisplayText(record.explanation));
+    if (m_withPictures)
+        row.push_back(record.picture.empty() ? std::string() : PictureCell(record.picture));
     return import::CsvWriter::FormatRow(row);
 }
 
 std::string BankLinesAsCsv(const std::vector<std::string>& lines, std::ostream& warnings)
 {
-    BankCsvRows rows(warnings);
-    std::string text = BankCsvRows::Head();
+    bool withPictures = false;
+    for (const std::string& line : lines)
+        withPictures = withPictures || !ParseQuestionRecord(line).picture.empty();
+    BankCsvRows rows(warnings, withPictures);
+    std::string text = rows.Head();
     for (const std::string& line : lines)
         text += rows.Row(line);
     return text;

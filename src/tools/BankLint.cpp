@@ -157,11 +157,13 @@ void LintBankLines(std::vector<import::ImportedLine>& lines, import::MessageLog&
 
         // A "■" inside the explanation ends it there: the rest is never shown.
         ByteList fields;
-        if (SplitAtCharacters(Trim(bankLine), kFieldSeparator, fields, 0) > 4)
+        const std::size_t fieldCount =
+            static_cast<std::size_t>(SplitAtCharacters(Trim(bankLine), kFieldSeparator, fields, 0));
+        if (fieldCount > 5 || record.badPicture)
             report(Level::Warning, "more than four fields",
-                   "has " + std::to_string(fields.size()) +
-                       " fields; the explanation is the fourth, and the text after its \xE2\x96\xA0 is never "
-                       "shown");
+                   "has " + std::to_string(fieldCount) +
+                       " fields; the explanation is the fourth, and the text after its \xE2\x96\xA0 is never shown "
+                       "(a fifth field names a picture only as a bank names it, by the SHA-256 of its content)");
 
         std::vector<std::string> texts; // the answers as the player reads them
         std::string key = record.question;

@@ -498,9 +498,12 @@ std::string BaseName(const std::string& name)
     if (!run.timedOut && packed && IsCount(*packed)) {
         const std::optional<std::string> leftOut = ValueOf(run.out, "left-out");
         const std::string left = leftOut && IsCount(*leftOut) ? *leftOut : "0";
+        const std::optional<std::string> pictures = ValueOf(run.out, "pictures");
+        const std::string withPictures =
+            pictures && IsCount(*pictures) && *pictures != "0" ? " (" + *pictures + " with a picture)" : "";
         Finish("ok packed=" + *packed + " left-out=" + left, "pack " + shown + " (from " + name + "): packed " +
-                                                                 *packed + ", left out " + left + "; asked by " +
-                                                                 Asker());
+                                                                 *packed + withPictures + ", left out " + left +
+                                                                 "; asked by " + Asker());
     }
     LogMessageHead(run);
     Refuse(FailureCode(run), run.started ? LastMessage(run) : "muhe-bank did not start", what);

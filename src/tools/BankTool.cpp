@@ -15,6 +15,7 @@
 #include "common/FileReplacement.h"
 #include "common/Files.h"
 #include "common/Gb2312.h"
+#include "quiz/QuestionRecord.h"
 #include "settings/Password.h"
 
 #include <algorithm>
@@ -163,8 +164,9 @@ constexpr char kCheckHelp[] = "Usage: muhe-bank check INPUT...|DIR [OPTIONS]\n"
                               "  --summary        print on standard output, one key=value a line: usable=N\n"
                               "                   (what pack --skip-bad packs), left-out=M (records left out),\n"
                               "                   scrolls=K (usable questions that scroll on the --screen, else\n"
-                              "                   0), then up to 5 lines reason=PLACE<TAB>MESSAGE, the first\n"
-                              "                   error of each record left out; the messages go to standard error.\n"
+                              "                   0), pictures=P (usable questions with a picture), then up to 5\n"
+                              "                   lines reason=PLACE<TAB>MESSAGE, the first error of each record\n"
+                              "                   left out; the messages go to standard error.\n"
                               "                   When the check cannot be made: error=KEY alone\n"
                               "  --encoding ENC   " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
 
@@ -334,15 +336,65 @@ std::optional<InputDescriptor> inputDescriptorOf(const Arguments& args)
     return descriptor;
 }
 
+// A pack's pictures go into the bank folder as they are stored, the folder held for
+// this run from the first one on.
+class BankPictures final : public import::PictureSink
+{
+public:
+    explicit BankPictures(std::string folder) : m_folder(std::move(folder)) {}
+    void Put(const std::string& name, const std::string& bytes) override { Bank().AddPicture(name, bytes); }
+    BankWithPictures& Bank()
+    {
+        if (!m_bank)
+            m_bank = std::make_unique<BankWithPictures>(m_folder);
+        return *m_bank;
+    }
+
+private:
+    std::string m_folder;
+    std::unique_ptr<BankWithPictures> m_bank;
+};
+
+// Pictures written beside a converted or unpacked file, in its folder pictures/,
+// where the 图片 column and the bank text's fifth field find them again.
+class PicturesBeside final : public import::PictureSink
+{
+public:
+    explicit PicturesBeside(const std::string& outFile) : m_folder(fs::path(outFile).parent_path() / kPictureFolder) {}
+    void Put(const std::string& name, const std::string& bytes) override
+    {
+        std::error_code error;
+        fs::create_directories(m_folder, error);
+        if (error)
+            throw FileWriteError(m_folder.string(), error.value());
+        const std::string path = (m_folder / name).string();
+        // The name is the content's: a file of that name and size is this picture.
+        if (const std::optional<std::uint64_t> size = RegularFileSize(path); size && *size == bytes.size())
+            return;
+        FileReplacement file(path);
+        file.write(bytes);
+        file.commit();
+        ++m_written;
+    }
+    std::size_t written() const { return m_written; }
+    const fs::path& folder() const { return m_folder; }
+
+private:
+    fs::path m_folder;
+    std::size_t m_written = 0;
+};
+
 // Reads and checks every input, prints every message and the summary to out, and
 // writes the --report file.
-std::unique_ptr<ImportSession> importAll(const Arguments& args, const char* encodingOption, std::ostream& out)
+std::unique_ptr<ImportSession> importAll(const Arguments& args, const char* encodingOption, std::ostream& out,
+                                         import::PictureSink* pictures = nullptr)
 {
     const std::optional<InputDescriptor> descriptor = inputDescriptorOf(args);
     if (args.positional.empty() && !descriptor)
         throw UsageError(args.command + " takes one or more input files");
     auto owned = std::make_unique<ImportSession>(inputOptionsOf(args, encodingOption));
     ImportSession& session = *owned;
+    session.SetPictureSink(pictures);
     std::vector<std::string> names = args.positional;
     try {
         for (const std::string& path : args.positional)
@@ -380,6 +432,9 @@ std::unique_ptr<ImportSession> importAll(const Arguments& args, const char* enco
     if (log.Count(import::Level::Fix) > 0)
         out << ", " << log.Count(import::Level::Fix) << " fixed";
     out << "\n";
+    if (const ImportSummary counts = session.Summarize(0); counts.pictures > 0)
+        out << "pictures: " << counts.pictures << " questions show one, " << import::SizeText(counts.pictureBytes)
+            << " stored\n";
 
     if (const std::string* report = args.option("--report")) {
         CommandOutput file(report, out);
@@ -466,19 +521,21 @@ int runPack(const Arguments& args, ToolIo& io)
 
     const bool skipBad = args.flag("--skip-bad");
     const bool summary = args.flag("--summary");
-    const std::unique_ptr<ImportSession> imported = importAll(args, "--encoding", io.err);
+    BankPictures pictures(*out);
+    const std::unique_ptr<ImportSession> imported = importAll(args, "--encoding", io.err, &pictures);
     const ImportSession& session = *imported;
     if (session.HasErrors() && !skipBad)
         throw Failure("nothing was written: mend the errors above, or pack the other lines with --skip-bad",
                       ToolOutcome::FaultyLines);
-    const std::size_t leftOut = session.Summarize(0).leftOut;
+    const ImportSummary counts = session.Summarize(0);
+    const std::size_t leftOut = counts.leftOut;
     const std::vector<std::string> lines = imported->TakeBankLines(skipBad);
     if (lines.empty())
         throw Failure("the inputs hold no question that can be packed; the quiz needs at least one",
                       nothingToWrite(session));
     const PreviousBank previous = args.flag("--keep-previous") ? PreviousBank::Keep : PreviousBank::Leave;
     try {
-        WriteBankFiles(*out, BuildBankFiles(JoinBankLines(lines), key), previous);
+        pictures.Bank().Commit(BuildBankFiles(JoinBankLines(lines), key), previous);
     } catch (const BankKeyConflict&) {
         throw Failure(keyConflict(*out), ToolOutcome::WrongKey);
     } catch (const std::exception& error) {
@@ -489,11 +546,14 @@ int runPack(const Arguments& args, ToolIo& io)
     std::ostream& told = summary ? io.err : io.out;
     told << "packed " << lines.size() << " lines into " << BankFolder(*out).questionsFile() << " and "
          << BankFolder(*out).keyFile() << "\n";
+    if (counts.pictures > 0)
+        told << "with " << counts.pictures << " pictures in " << (fs::path(*out) / kPictureFolder).string() << " ("
+             << import::SizeText(counts.pictureBytes) << ")\n";
     if (keyOrigin)
         told << keyOrigin << key << "\n";
     listLeftOut(session, io.err);
     if (summary)
-        io.out << "packed=" << lines.size() << "\nleft-out=" << leftOut << "\n";
+        io.out << "packed=" << lines.size() << "\nleft-out=" << leftOut << "\npictures=" << counts.pictures << "\n";
     return session.HasErrors() ? kExitFailure : kExitOk;
 }
 
@@ -512,7 +572,8 @@ int runConvert(const Arguments& args, ToolIo& io)
     if (toCsv && args.option("--encoding"))
         throw UsageError("--encoding names the bank text's encoding; the CSV is always UTF-8");
 
-    const std::unique_ptr<ImportSession> imported = importAll(args, "--input-encoding", io.err);
+    PicturesBeside pictures(*out);
+    const std::unique_ptr<ImportSession> imported = importAll(args, "--input-encoding", io.err, &pictures);
     const ImportSession& session = *imported;
     const std::vector<std::string> lines = imported->TakeBankLines(true);
     if (lines.empty())
@@ -526,6 +587,8 @@ int runConvert(const Arguments& args, ToolIo& io)
     }
     output.commit();
     io.out << "wrote " << lines.size() << " questions to " << *out << "\n";
+    if (pictures.written() > 0)
+        io.out << "wrote " << pictures.written() << " pictures to " << pictures.folder().string() << "\n";
     listLeftOut(session, io.err);
     return session.HasErrors() ? kExitFailure : kExitOk;
 }
@@ -561,16 +624,47 @@ private:
     std::size_t m_lineNumber = 0;
 };
 
+// The pictures a bank's lines name, each once, in order.
+struct PictureNamesOf final : public BankLineSink
+{
+    void addLine(std::string_view line) override
+    {
+        std::string picture = ParseQuestionRecord(line).picture;
+        if (!picture.empty() && seen.insert(picture).second)
+            names.push_back(std::move(picture));
+    }
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+};
+
+// Each line to two sinks.
+class LineSinks final : public BankLineSink
+{
+public:
+    LineSinks(BankLineSink& first, BankLineSink& second) : m_first(first), m_second(second) {}
+    void addLine(std::string_view line) override
+    {
+        m_first.addLine(line);
+        m_second.addLine(line);
+    }
+
+private:
+    BankLineSink& m_first;
+    BankLineSink& m_second;
+};
+
 // The operator's spreadsheet, row by row as the loader gives the lines.
 class UnpackedCsvRows final : public BankLineSink
 {
 public:
-    UnpackedCsvRows(CommandOutput& output, std::ostream& warnings) : m_output(output), m_rows(warnings) {}
+    UnpackedCsvRows(CommandOutput& output, std::ostream& warnings, bool withPictures)
+        : m_output(output), m_rows(warnings, withPictures)
+    {}
 
     void addLine(std::string_view line) override
     {
         if (!m_started) {
-            m_output.write(BankCsvRows::Head());
+            m_output.write(m_rows.Head());
             m_started = true;
         }
         m_output.write(m_rows.Row(line));
@@ -597,12 +691,35 @@ int runUnpack(const Arguments& args, ToolIo& io)
 
     // Each line goes out as the loader decrypts it, so the bank is never held whole.
     CommandOutput output(args.option("--out"), io.out);
+    const fs::path bankPictures = fs::path(folder) / kPictureFolder;
+    std::error_code error;
+    const bool withPictures = fs::is_directory(bankPictures, error) && !fs::is_empty(bankPictures, error);
     UnpackedLines lines(encoding, output);
-    UnpackedCsvRows rows(output, io.err);
-    BankLineSink& sink = to && *to == "csv" ? static_cast<BankLineSink&>(rows) : lines;
+    UnpackedCsvRows rows(output, io.err, withPictures);
+    PictureNamesOf names;
+    LineSinks both(to && *to == "csv" ? static_cast<BankLineSink&>(rows) : lines, names);
     std::string message;
-    if (!LoadQuestionBank(BankFolder(folder).files(), sink, message))
+    if (!LoadQuestionBank(BankFolder(folder).files(), both, message))
         throw Failure(folder + ": the quiz would refuse this bank: " + DisplayText(message));
+    // The pictures beside the output, where the 图片 column and the fifth field find them.
+    if (!names.names.empty()) {
+        const std::string* out = args.option("--out");
+        if (!out) {
+            io.err << "muhe-bank unpack: the bank shows " << names.names.size()
+                   << " pictures, which standard output cannot carry; with --out FILE they are written beside it in "
+                      "pictures/\n";
+            output.commit();
+            return kExitOk;
+        }
+        PicturesBeside beside(*out);
+        for (const std::string& name : names.names) {
+            const std::optional<std::string> bytes = ReadWholeFile((bankPictures / name).string());
+            if (!bytes)
+                throw Failure("the bank names the picture " + name + ", which is not in " + bankPictures.string());
+            beside.Put(name, *bytes);
+        }
+        io.err << "wrote " << names.names.size() << " pictures to " << beside.folder().string() << "\n";
+    }
     output.commit();
     return kExitOk;
 }
@@ -647,7 +764,8 @@ int runCheck(const Arguments& args, ToolIo& io)
     if (summary) {
         const ImportSummary counts = session->Summarize(kSummaryReasons);
         io.out << "usable=" << counts.usable << "\nleft-out=" << counts.leftOut
-               << "\nscrolls=" << (args.option("--screen") ? counts.scrolls : 0) << "\n";
+               << "\nscrolls=" << (args.option("--screen") ? counts.scrolls : 0) << "\npictures=" << counts.pictures
+               << "\n";
         for (const ImportSummary::Reason& reason : counts.reasons)
             io.out << "reason=" << oneLine(reason.place) << "\t" << oneLine(reason.text) << "\n";
     }

@@ -8,11 +8,14 @@
 #include "FileContent.h"
 #include "FontFileWidths.h"
 #include "GiftReader.h"
+#include "PictureReader.h"
 #include "TextDecoding.h"
 #include "XlsxReader.h"
 #include "bank/BankFolder.h"
 #include "bank/BankLoader.h"
 #include "common/Files.h"
+#include "common/Text.h"
+#include "quiz/QuestionRecord.h"
 
 #include <algorithm>
 #include <cctype>
@@ -63,6 +66,19 @@ InputFormat formatOf(const std::string& path)
     if (extension.empty())
         return InputFormat::Bank;
     return findFormat(std::string_view(extension).substr(1)).value_or(InputFormat::Bank);
+}
+
+// A name that ends as a picture file's does, in any case.
+bool namesPictureFile(std::string_view name)
+{
+    std::string extension = fs::path(std::string(name)).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* known : {".jpg", ".jpeg", ".png", ".gif", ".bmp", ".webp"}) {
+        if (extension == known)
+            return true;
+    }
+    return false;
 }
 
 struct FileLineHash
@@ -123,7 +139,9 @@ void ImportSession::Add(const std::string& path)
     if (!bytes)
         throw UnreadableInput("cannot read " + path + ": check that the file exists and is readable");
     const std::string folder = fs::path(path).parent_path().string();
-    addBytes(path, *bytes, folder.empty() ? "." : folder);
+    m_inputFolder = folder.empty() ? "." : folder;
+    addBytes(path, *bytes, m_inputFolder);
+    m_inputFolder.clear();
 }
 
 void ImportSession::AddDescriptor(int descriptor, const std::string& name)
@@ -257,8 +275,78 @@ void ImportSession::addBankText(std::string_view bytes)
                                             : "a NUL byte would end the bank there");
             imported.hasError = true;
         }
+        addBankTextPicture(imported, field);
         m_lines.push_back(std::move(imported));
     }
+}
+
+void ImportSession::addBankTextPicture(import::ImportedLine& line, const import::Field& field)
+{
+    ByteList fields;
+    if (!line.written || SplitAtCharacters(line.bankLine, kFieldSeparator, fields, 0) != 5)
+        return;
+    const std::string named = Trim(fields[4]);
+    // Only a file name of a picture is a picture: other text after the explanation
+    // stays what it was, text the quiz never shows (the checks say so).
+    if (named.empty() || !(IsPictureName(named) || namesPictureFile(named)))
+        return;
+    const std::string shown = DisplayText(named);
+    // Its place: the start of the fifth field in the line as read.
+    const std::size_t at = field.text.rfind("\xE2\x96\xA0");
+    const import::SourcePlace place = at == std::string::npos ? field.start : field.PlaceOf(at + 3);
+    // A line whose picture failed keeps its four fields, so that the error is said once.
+    const std::string fourFields = fields[0] + std::string(kFieldSeparator) + fields[1] + std::string(kFieldSeparator) +
+                                   fields[2] + std::string(kFieldSeparator) + fields[3];
+    const auto refuse = [&](const std::string& text, const std::string& suggestion) {
+        m_log.Add(place, import::Level::Error, "picture missing", "the picture " + shown + " " + text, suggestion);
+        line.hasError = true;
+        line.bankLine = fourFields;
+    };
+    // A name as the bank gives it stands for the file in pictures/, where unpack and
+    // convert write them.
+    const fs::path relative = IsPictureName(named) ? fs::path(kPictureFolder) / named : fs::path(shown);
+    bool outside = relative.is_absolute();
+    for (const fs::path& part : relative)
+        outside = outside || part == "..";
+    if (outside)
+        return refuse("is not beside the input", "name a file in the input's folder or below it, such as "
+                                                 "pictures/sign.png");
+    if (m_inputFolder.empty())
+        return refuse("cannot be read: the input was given as an open file, with no folder beside it",
+                      "give the input by its path");
+    const std::string path = (fs::path(m_inputFolder) / relative).string();
+    // A picture many questions show is read once.
+    if (const auto found = m_pictureFiles.find(path); found != m_pictureFiles.end() && !found->second.first.empty()) {
+        line.picture = found->second.second;
+        line.picture->place = place;
+        line.bankLine = fourFields + std::string(kFieldSeparator) + found->second.first;
+        return;
+    }
+    const import::PictureLimits limits;
+    const std::optional<std::uint64_t> size = RegularFileSize(path);
+    if (!size)
+        return refuse("is not there (" + path + ")", "put the picture beside the input, or correct its name");
+    import::SourcePicture picture;
+    picture.place = place;
+    picture.name = shown;
+    if (*size > limits.fileBytes) {
+        picture.bytes = std::string(); // refused by its stated size, never read
+        m_log.Add(place, import::Level::Error, "picture refused",
+                  "the picture " + shown + " is refused: the file holds " + import::SizeText(*size) +
+                      ", more than the " + import::SizeText(limits.fileBytes) + " a picture may hold",
+                  "save it smaller: a JPEG or PNG of a few megapixels");
+        line.hasError = true;
+        line.bankLine = fourFields;
+        return;
+    }
+    const std::optional<std::string> bytes = ReadWholeFile(path, limits.fileBytes);
+    if (!bytes)
+        return refuse("cannot be read (" + path + ")", "check that the file is readable");
+    picture.bytes = *bytes;
+    const std::string name = m_builder.StorePicture(picture, line);
+    line.bankLine = name.empty() ? fourFields : fourFields + std::string(kFieldSeparator) + name;
+    if (!name.empty())
+        m_pictureFiles.emplace(path, std::make_pair(name, *line.picture));
 }
 
 std::string ImportSession::NameOf(const import::ImportedLine& line) const
@@ -288,6 +376,14 @@ void ImportSession::Check()
 ImportSummary ImportSession::Summarize(std::size_t maxReasons) const
 {
     ImportSummary summary;
+    std::unordered_set<std::string> counted;
+    for (const import::ImportedLine& line : m_lines) {
+        if (!line.written || line.hasError || !line.picture)
+            continue;
+        ++summary.pictures;
+        if (counted.insert(line.picture->name).second)
+            summary.pictureBytes += line.picture->bytes;
+    }
     const auto addReason = [&](const import::Message& message) {
         if (summary.reasons.size() < maxReasons)
             summary.reasons.push_back({import::ShortPlaceName(message.place), message.text});

@@ -14,6 +14,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace muhe::tool {
@@ -48,9 +50,11 @@ public:
 // reasons.
 struct ImportSummary
 {
-    std::size_t usable = 0;  // the lines pack --skip-bad packs
-    std::size_t leftOut = 0; // the records it leaves out
-    std::size_t scrolls = 0; // usable lines whose question scrolls on the screen checked
+    std::size_t usable = 0;         // the lines pack --skip-bad packs
+    std::size_t leftOut = 0;        // the records it leaves out
+    std::size_t scrolls = 0;        // usable lines whose question scrolls on the screen checked
+    std::size_t pictures = 0;       // usable lines that show a picture
+    std::uint64_t pictureBytes = 0; // the stored size of their pictures, each counted once
     struct Reason
     {
         std::string place; // ShortPlaceName of the problem, empty for a whole file
@@ -72,6 +76,10 @@ public:
     // messages, whose extension tells its format as a path's does. The caller
     // opened it: no path is resolved here. Throws as Add does.
     void AddDescriptor(int descriptor, const std::string& name);
+
+    // Pictures go there once stored (before the first Add); without one they are
+    // only read and checked.
+    void SetPictureSink(import::PictureSink* sink) { m_builder.SetPictureSink(sink); }
 
     // Looks at every written line as the quiz will (after the last Add).
     void Check();
@@ -101,6 +109,8 @@ private:
     void refuseTooLarge(const std::string& name, std::uint64_t size);
     void readAs(InputFormat format, std::string_view bytes, std::optional<std::string> folder);
     void addBankText(std::string_view bytes);
+    // The fifth field of a bank text line: a picture file beside the input.
+    void addBankTextPicture(import::ImportedLine& line, const import::Field& field);
 
     InputOptions m_options;
     import::MessageLog m_log;
@@ -108,6 +118,10 @@ private:
     std::vector<import::ImportedLine> m_lines;
     std::vector<bool> m_scrolls; // by index into m_lines, after Check
     bool m_refusedTooLarge = false;
+    std::string m_inputFolder;   // of the input being read; empty for a descriptor
+    // The bank text's picture files read already, by path: the bank name each got,
+    // empty for one that failed (and was reported).
+    std::unordered_map<std::string, std::pair<std::string, import::LinePicture>> m_pictureFiles;
 };
 
 } // namespace muhe::tool

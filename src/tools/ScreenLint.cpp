@@ -80,6 +80,10 @@ int ParseZoomPercent(const std::string& text)
     return value;
 }
 
+// A picture drawn smaller than this on its shorter side shows too little to tell a
+// road sign or a bird by.
+constexpr int kSmallestPictureSide = 64;
+
 std::vector<bool> LintScreenLines(std::vector<import::ImportedLine>& lines, const layout::WidthSource& widths,
                                   const ScreenToCheck& screen, import::MessageLog& log)
 {
@@ -102,8 +106,27 @@ std::vector<bool> LintScreenLines(std::vector<import::ImportedLine>& lines, cons
         std::vector<std::u32string> answers;
         for (std::size_t i = 0; i < shown; ++i)
             answers.push_back(Shown(record.answers[i]));
+        // A picture is laid out as the quiz lays it out: at most twice its stored size
+        // (more blurs it), over the zoom.
+        layout::PictureSize picture;
+        if (line.picture && !record.picture.empty()) {
+            const double zoom = screen.zoom > 0 ? screen.zoom : 1.0;
+            picture.width = static_cast<int>(line.picture->width * 2 / zoom);
+            picture.height = static_cast<int>(line.picture->height * 2 / zoom);
+        }
         const layout::QuestionScreen laidOut =
-            layout::LayOutQuestionScreen(Shown(record.question), answers, widths, screen.logical);
+            layout::LayOutQuestionScreen(Shown(record.question), answers, widths, screen.logical, picture);
+        if (!picture.empty() && std::min(laidOut.picture.width, laidOut.picture.height) < kSmallestPictureSide) {
+            std::string text = "the picture ";
+            text += line.picture->sourceName.empty() ? line.picture->name : line.picture->sourceName;
+            text += " (" + std::to_string(line.picture->width) + " x " + std::to_string(line.picture->height);
+            text += ") is shown at " + std::to_string(laidOut.picture.width) + " x ";
+            text += std::to_string(laidOut.picture.height) + " logical pixels";
+            text += on;
+            text += ", below the " + std::to_string(kSmallestPictureSide) + " on its shorter side that can be made out";
+            log.Add(line.picture->place, import::Level::Warning, "picture too small", std::move(text),
+                    "use a larger picture, or shorten the question and its answers");
+        }
 
         const layout::PlacedText& question = laidOut.question;
         if (!question.text.fits) {

@@ -30,6 +30,8 @@ Imported ImportWith(const Reader& reader, const std::string& bytes, import::FixO
     import::MessageLog log;
     log.StartFile("in");
     import::RecordBuilder builder(fixes, log);
+    // The readers' findings alone: the picture reader has tests of its own.
+    builder.SetReadPictures(false);
     Imported result;
     reader.Read(bytes, log, [&](import::SourceRecord&& record) {
         result.pictures.push_back(record.picture ? record.picture->name + ": " + record.picture->bytes : "");

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "BankLint.h"
 #include "BankTool.h"
+#include "PictureReader.h"
 #include "SampleBank.h"
 #include "TestFolder.h"
 #include "bank/AesEncrypt.h"
@@ -21,11 +22,14 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 #include <zip.h>
@@ -43,6 +47,12 @@ constexpr int statusOf(ToolOutcome outcome)
 }
 
 namespace {
+
+std::string BankToolTestRead(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 struct ToolRun
 {
@@ -1223,7 +1233,7 @@ TEST_F(BankTool, ReadsTheDescriptorItIsGiven)
     EXPECT_NE(check.err.find("U盘/新题库.csv:5:"), std::string::npos) << check.err;
     const ToolRun packed = run({"pack", "--input-fd", fd, "--input-name", "U盘/新题库.csv", "--out", path("out"),
                                 "--key", kKey, "--skip-bad", "--summary"});
-    EXPECT_EQ(packed.out, "packed=3\nleft-out=1\n") << packed.err;
+    EXPECT_EQ(packed.out, "packed=3\nleft-out=1\npictures=0\n") << packed.err;
     EXPECT_EQ(linesOf(run({"unpack", path("out")}).out).size(), 3U);
 
     // A pipe is no file to read whole; a name without a descriptor is a usage error.
@@ -1246,7 +1256,7 @@ TEST_F(BankTool, ReadsTheDescriptorItIsGiven)
 TEST_F(BankTool, PicturesAreFoundBesideTheInput)
 {
     fs::create_directory(path("题库"));
-    write("题库/stop.png", "\x89PNG\r\n\x1a\n");
+    write("题库/stop.png", BankToolTestRead(std::string(MUHE_TEST_DATA_DIR) + "/pictures/alpha.png"));
     const std::string csv =
         write("题库/标志.csv", "题目,A,B,答案,图片\r\n这个标志是什么意思？,停车让行,减速让行,A,stop.png\r\n"
                                "这个呢？,注意行人,前方学校,B,school.png\r\n");
@@ -1455,7 +1465,7 @@ TEST_F(BankTool, AFileAboveTheSizeLimitIsRefusedUnread)
     const std::string refusal = "the file holds 6144 MiB, more than the 256 MiB an input may hold";
     const ToolRun checked = run({"check", huge, "--summary"});
     EXPECT_EQ(checked.status, kExitFailure);
-    EXPECT_EQ(checked.out, "usable=0\nleft-out=0\nscrolls=0\nreason=\t" + refusal + "\n");
+    EXPECT_EQ(checked.out, "usable=0\nleft-out=0\nscrolls=0\npictures=0\nreason=\t" + refusal + "\n");
     EXPECT_NE(checked.err.find(huge + ": error: " + refusal +
                                "; split the questions into files of at most 256 MiB and give them together\n"),
               std::string::npos)
@@ -1596,21 +1606,22 @@ TEST_F(BankTool, CheckSummaryForAPanel)
                                 "reason=8 (line 9)\tthe right answer Z names no answer: the question has 2 answers\n";
     const ToolRun onScreen = run({"check", csv, "--fix", "--simplify", "--screen", "1024x720", "--summary"});
     EXPECT_EQ(onScreen.status, kExitFailure);
-    EXPECT_EQ(onScreen.out, "usable=2\nleft-out=6\nscrolls=1\n" + reasons);
+    EXPECT_EQ(onScreen.out, "usable=2\nleft-out=6\nscrolls=1\npictures=0\n" + reasons);
     // The messages still reach the operator, on standard error.
     EXPECT_NE(onScreen.err.find(csv + ": row 9 (line 10, column 10): error: the right answer Z"), std::string::npos)
         << onScreen.err;
-    EXPECT_EQ(run({"check", csv, "--summary"}).out, "usable=2\nleft-out=6\nscrolls=0\n" + reasons);
+    EXPECT_EQ(run({"check", csv, "--summary"}).out, "usable=2\nleft-out=6\nscrolls=0\npictures=0\n" + reasons);
 
     const ToolRun clean = run({"check", write("clean.txt", record("one") + "\n"), "--summary"});
     EXPECT_EQ(clean.status, kExitOk);
-    EXPECT_EQ(clean.out, "usable=1\nleft-out=0\nscrolls=0\n");
+    EXPECT_EQ(clean.out, "usable=1\nleft-out=0\nscrolls=0\npictures=0\n");
 
     // A damaged workbook is refused whole, and says so as a reason without a place.
     const ToolRun damaged = run({"check", damagedWorkbook(path("book.xlsx")), "--summary"});
     EXPECT_EQ(damaged.status, kExitFailure);
-    EXPECT_EQ(damaged.out, "usable=0\nleft-out=0\nscrolls=0\nreason=\tcell B3 cites shared string \"99999\", but the "
-                           "workbook has 0 shared strings: the file is damaged\n");
+    EXPECT_EQ(damaged.out,
+              "usable=0\nleft-out=0\nscrolls=0\npictures=0\nreason=\tcell B3 cites shared string \"99999\", but the "
+              "workbook has 0 shared strings: the file is damaged\n");
 }
 
 TEST_F(BankTool, KeepPreviousThenRestoreSwapsTheBanks)
@@ -1623,7 +1634,7 @@ TEST_F(BankTool, KeepPreviousThenRestoreSwapsTheBanks)
     const ToolRun packed = run({"pack", write("new.txt", record("new") + "\nno separators\n"), "--out", data,
                                 "--skip-bad", "--keep-previous", "--summary"});
     EXPECT_EQ(packed.status, kExitFailure); // a line was left out
-    EXPECT_EQ(packed.out, "packed=1\nleft-out=1\n");
+    EXPECT_EQ(packed.out, "packed=1\nleft-out=1\npictures=0\n");
     EXPECT_NE(packed.err.find("packed 1 lines into"), std::string::npos) << packed.err;
     EXPECT_EQ(read(path("data/dict.dat.previous")), oldDict);
     EXPECT_EQ(read(path("data/dict2.dat")), dict2);
@@ -1981,6 +1992,208 @@ TEST_F(FullDisk, FailedRunsChangeNothing)
         EXPECT_NE(failed.err.find("no space left on the device"), std::string::npos) << args[0] << ": " << failed.err;
         EXPECT_EQ(contents(), before) << args[0];
     }
+}
+
+// ---- Pictures ----
+
+std::string pictureFixture(const std::string& name)
+{
+    return BankToolTestRead(std::string(MUHE_TEST_DATA_DIR) + "/pictures/" + name);
+}
+
+// The pictures/ folder of a bank folder: its file names, sorted.
+std::set<std::string> picturesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder / "pictures", error))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The fifth fields of the bank in folder, as unpack gives them.
+std::set<std::string> picturesNamed(const std::string& unpacked)
+{
+    std::set<std::string> names;
+    std::istringstream lines(unpacked);
+    for (std::string line; std::getline(lines, line);) {
+        const muhe::QuestionRecord record = muhe::ParseQuestionRecord(muhe::Utf8ToGb2312(line));
+        if (!record.picture.empty())
+            names.insert(record.picture);
+    }
+    return names;
+}
+
+class Pictures : public BankTool
+{
+protected:
+    // A bank text of one question per picture file, the files beside it.
+    std::string bankWith(const std::string& name, const std::vector<std::string>& pictures)
+    {
+        std::string text;
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            write(pictures[i], pictureFixture(pictures[i]));
+            text += "这幅图里第" + std::to_string(i + 1) + "个是什么？■Ａ.红||Ｂ.绿■红■■" + pictures[i] + "\n";
+        }
+        return write(name, text + "没有图的题■Ａ.是||Ｂ.否■是\n");
+    }
+};
+
+// Pack puts each picture in pictures/ under its content's name; a pack without a
+// picture the bank in use or a kept bank names removes it; restore brings the kept
+// bank back with its pictures, and refuses one whose picture went missing.
+TEST_F(Pictures, PackKeepsThePicturesOfEveryBankInTheFolderAndNoOthers)
+{
+    const std::string out = path("data");
+    const std::string first = bankWith("first.txt", {"orientation-1.jpg", "alpha.png", "animated.gif"});
+    const ToolRun packed = run({"pack", first, "--out", out, "--key", kKey});
+    ASSERT_EQ(packed.status, kExitOk) << packed.err;
+    EXPECT_NE(packed.out.find("with 3 pictures"), std::string::npos) << packed.out;
+    const std::string firstBank = run({"unpack", out}).out;
+    const std::set<std::string> firstPictures = picturesNamed(firstBank);
+    ASSERT_EQ(firstPictures.size(), 3u);
+    EXPECT_EQ(picturesIn(out), firstPictures);
+    for (const std::string& name : firstPictures)
+        EXPECT_EQ(muhe::import::PictureContentName(read((fs::path(out) / "pictures" / name).string()),
+                                                   fs::path(name).extension().string().substr(1)),
+                  name);
+
+    // Kept: the first bank's pictures stay beside the second's.
+    const std::string second = bankWith("second.txt", {"alpha.png", "picture.webp"});
+    ASSERT_EQ(run({"pack", second, "--out", out, "--keep-previous"}).status, kExitOk);
+    const std::set<std::string> secondPictures = picturesNamed(run({"unpack", out}).out);
+    std::set<std::string> both = firstPictures;
+    both.insert(secondPictures.begin(), secondPictures.end());
+    EXPECT_EQ(picturesIn(out), both);
+    EXPECT_EQ(both.size(), 4u); // alpha.png is stored once
+
+    // Restore brings back the first bank, whose pictures are all there.
+    ASSERT_EQ(run({"restore", out}).status, kExitOk);
+    EXPECT_EQ(run({"unpack", out}).out, firstBank);
+    EXPECT_EQ(picturesIn(out), both);
+
+    // Not kept: only the new bank's pictures stay. The bank without pictures has none.
+    ASSERT_EQ(run({"pack", write("plain.txt", "问■Ａ.是||Ｂ.否■是\n"), "--out", path("plain")}).status, kExitOk);
+    EXPECT_FALSE(fs::exists(fs::path(path("plain")) / "pictures"));
+    const fs::path fresh = path("fresh");
+    ASSERT_EQ(run({"pack", first, "--out", fresh.string()}).status, kExitOk);
+    ASSERT_EQ(run({"pack", second, "--out", fresh.string()}).status, kExitOk);
+    EXPECT_EQ(picturesIn(fresh), secondPictures);
+
+    // A kept bank whose picture went missing is not brought back.
+    const fs::path kept = path("kept");
+    ASSERT_EQ(run({"pack", first, "--out", kept.string()}).status, kExitOk);
+    ASSERT_EQ(run({"pack", second, "--out", kept.string(), "--keep-previous"}).status, kExitOk);
+    fs::remove(kept / "pictures" / *firstPictures.begin());
+    const ToolRun refused = run({"restore", kept.string()});
+    EXPECT_EQ(refused.status, kExitFailure);
+    EXPECT_NE(refused.err.find("names the picture"), std::string::npos) << refused.err;
+    EXPECT_EQ(picturesNamed(run({"unpack", kept.string()}).out), secondPictures);
+}
+
+// check names every picture's fault at its place, the pictures scaled down and
+// those too small to see, and the bank's total; pack with an error writes nothing,
+// not even the pictures it had stored.
+TEST_F(Pictures, CheckReportsEachPictureAndPackWithAnErrorLeavesNoPicture)
+{
+    write("script.jpg", "#!/bin/sh\necho hello\n");
+    write("vector.png", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    write("bomb.png", pictureFixture("bomb.png"));
+    write("cut.gif", pictureFixture("animated.gif").substr(0, 40));
+    const std::string bank = bankWith("bank.txt", {"orientation-6.jpg"});
+    std::string text = read(bank);
+    for (const char* name : {"script.jpg", "vector.png", "bomb.png", "cut.gif", "missing.jpg"})
+        text += std::string("坏图■Ａ.是||Ｂ.否■是■■") + name + "\n";
+    write("bank.txt", text);
+    const ToolRun checked = run({"check", bank, "--screen", "3840x2160"});
+    EXPECT_EQ(checked.status, kExitFailure);
+    for (const char* expected : {
+             "3:16: error: the picture script.jpg is refused: the file is a script",
+             "4:16: error: the picture vector.png is refused: the file is an SVG",
+             "5:16: error: the picture bomb.png is refused: the picture declares 100000 x 100000",
+             "6:16: error: the picture cut.gif cannot be read",
+             "7:16: error: the picture missing.jpg is not there",
+             "1:25: warning: the picture orientation-6.jpg (64 x 48) is shown at",
+             "pictures: 1 questions show one,",
+         })
+        EXPECT_NE(checked.out.find(expected), std::string::npos) << expected << "\n" << checked.out;
+
+    EXPECT_EQ(checked.out.find("no picture name"), std::string::npos) << checked.out;
+    const ToolRun packed = run({"pack", bank, "--out", path("data")});
+    EXPECT_EQ(packed.status, kExitFailure);
+    EXPECT_TRUE(picturesIn(path("data")).empty());
+    EXPECT_FALSE(fs::exists(path("data") + "/dict.dat"));
+}
+
+// A bank goes out to a spreadsheet or bank text with its pictures beside it, and
+// comes back the same, picture for picture.
+TEST_F(Pictures, UnpackAndConvertCarryThePicturesBeside)
+{
+    const std::string bank = bankWith("bank.txt", {"cmyk.jpg", "picture.bmp"});
+    ASSERT_EQ(run({"pack", bank, "--out", path("data"), "--key", kKey}).status, kExitOk);
+    const std::string lines = run({"unpack", path("data")}).out;
+
+    fs::create_directories(path("text"));
+    ASSERT_EQ(run({"unpack", path("data"), "--out", path("text/bank.txt")}).status, kExitOk);
+    EXPECT_EQ(picturesIn(path("text")), picturesIn(path("data")));
+    ASSERT_EQ(run({"pack", path("text/bank.txt"), "--out", path("again"), "--key", kKey}).status, kExitOk);
+    EXPECT_EQ(run({"unpack", path("again")}).out, lines);
+
+    fs::create_directories(path("sheet"));
+    ASSERT_EQ(run({"unpack", path("data"), "--to", "csv", "--out", path("sheet/bank.csv")}).status, kExitOk);
+    EXPECT_EQ(picturesIn(path("sheet")), picturesIn(path("data")));
+    const std::string csv = read(path("sheet/bank.csv"));
+    EXPECT_NE(csv.find(",图片\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",pictures/" + *picturesIn(path("data")).begin()), std::string::npos) << csv;
+    const ToolRun fromSheet = run({"pack", path("sheet/bank.csv"), "--out", path("from-sheet"), "--key", kKey});
+    ASSERT_EQ(fromSheet.status, kExitOk) << fromSheet.err;
+    EXPECT_EQ(run({"unpack", path("from-sheet")}).out, lines);
+    EXPECT_EQ(picturesIn(path("from-sheet")), picturesIn(path("data")));
+
+    // convert writes its pictures beside its output too.
+    fs::create_directories(path("converted"));
+    ASSERT_EQ(run({"convert", bank, "--out", path("converted/bank.txt")}).status, kExitOk);
+    EXPECT_EQ(picturesIn(path("converted")), picturesIn(path("data")));
+}
+
+// Pictures that find the disk full go again, and the bank stays as it was.
+TEST_F(FullDisk, APackWhosePicturesFillTheDiskChangesNothing)
+{
+    const std::string data = (m_disk / "data").string();
+    // The old bank with a picture of its own.
+    write("sign.png", pictureFixture("alpha.png"));
+    write("old.txt", "旧题■Ａ.是||Ｂ.否■是■■sign.png\n");
+    ASSERT_EQ(run({"pack", path("old.txt"), "--out", data, "--key", kKey}).status, kExitOk);
+    // Photos of noise, which no encoder makes small: the disk takes some, not all.
+    std::string text;
+    std::mt19937 random(7);
+    for (int i = 0; i < 12; ++i) {
+        muhe::import::PicturePixels noise;
+        noise.width = 160;
+        noise.height = 120;
+        noise.data.resize(160 * 120 * 3);
+        for (std::uint8_t& byte : noise.data)
+            byte = static_cast<std::uint8_t>(random());
+        const std::string name = "noise-" + std::to_string(i) + ".jpg";
+        write(name, muhe::import::WritePicture(noise).bytes);
+        text += "第" + std::to_string(i) + "题■Ａ.是||Ｂ.否■是■■" + name + "\n";
+    }
+    write("new.txt", text);
+    {
+        // Room for a few of them.
+        std::ofstream filler(m_disk / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        struct statvfs space = {};
+        ::statvfs(m_disk.c_str(), &space);
+        const std::uint64_t keep = 60 * 1024;
+        for (std::uint64_t free = space.f_bavail * space.f_frsize; free > keep + block.size(); free -= block.size())
+            filler.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    const std::map<std::string, std::string> before = contents();
+    const ToolRun failed = run({"pack", path("new.txt"), "--out", data, "--keep-previous"});
+    EXPECT_EQ(failed.status, kExitFailure);
+    EXPECT_NE(failed.err.find("no space left on the device"), std::string::npos) << failed.err;
+    EXPECT_EQ(contents(), before);
 }
 
 } // namespace

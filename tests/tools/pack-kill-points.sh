@@ -20,14 +20,22 @@
 # first such point is checked in full; the others are checked to leave the folder
 # byte for byte as it was, the state already checked.
 #
-# Usage: pack-kill-points.sh MUHE-BANK WORK-FOLDER [CASE]
-# CASE is one of with-bank, empty, keep-previous, keep-three and restore; without it,
-# every case runs. Exits 77 (skipped) without strace.
+# With a folder of pictures, every bank of the test shows pictures (a fifth field
+# naming a file beside the bank text), the old and the new bank sharing some: after
+# every kill each bank in the folder, the one in use and the kept ones, finds every
+# picture it names in pictures/, whole (its SHA-256 is its name), and the pack run
+# again leaves there exactly the pictures those banks name.
+#
+# Usage: pack-kill-points.sh MUHE-BANK WORK-FOLDER [CASE [PICTURES]]
+# CASE is one of with-bank, empty, keep-previous, keep-three and restore, or "all";
+# without it, every case runs. Exits 77 (skipped) without strace.
 set -euo pipefail
 
 tool=$1
 work=$2
 only=${3:-}
+[ "$only" != all ] || only=
+pictures=${4:-}
 case "$only" in
 "" | with-bank | empty | keep-previous | keep-three | restore) ;;
 *)
@@ -51,11 +59,20 @@ fail() {
 # to go out in several writes.
 stem="下列关于我国古代科学技术成就的说法中，哪一项是正确的？请结合课本内容仔细阅读每个选项"
 stem="$stem$stem$stem$stem"
-printf '%s一■Ａ.甲||Ｂ.乙||Ｃ.丙||Ｄ.丁■甲\n' "$stem" "$stem" "$stem" >"$work/old.txt"
-printf '更早的题库：%s■Ａ.是||Ｂ.否■是\n' "$stem" >"$work/older.txt"
+# The fifth field of a line: a picture beside the bank text, or nothing.
+picture() { # name of a file in the pictures folder
+  if [ -n "$pictures" ]; then
+    cp "$pictures/$1" "$work/$1"
+    printf '■■%s' "$1"
+  fi
+}
+printf '%s一■Ａ.甲||Ｂ.乙||Ｃ.丙||Ｄ.丁■甲%s\n' "$stem" "$(picture orientation-1.jpg)" \
+  "$stem" "$(picture picture.bmp)" "$stem" "" >"$work/old.txt"
+printf '更早的题库：%s■Ａ.是||Ｂ.否■是%s\n' "$stem" "$(picture cmyk.jpg)" >"$work/older.txt"
 : >"$work/new.txt"
+new_pictures=(picture.bmp progressive.jpg alpha.png animated.gif)
 for n in $(seq 1 150); do
-  printf '第%d题：%s■Ａ.对||Ｂ.错■错\n' "$n" "$stem" >>"$work/new.txt"
+  printf '第%d题：%s■Ａ.对||Ｂ.错■错%s\n' "$n" "$stem" "$(picture "${new_pictures[$((n % 4))]}")" >>"$work/new.txt"
 done
 
 # The folder's bank as text, or the loader's message; "status" is the exit status.
@@ -108,10 +125,50 @@ first_three() {
   echo "$@" | cut -d' ' -f1-3
 }
 
-# What no run may leave beside the bank files.
+# What no run may leave beside the bank files (the pictures are looked at below).
 leftovers() { # folder
   find "$1" -mindepth 1 ! -name dict.dat ! -name dict2.dat ! -name dict.dat.previous ! -name dict.dat.previous.2 \
-    ! -name dict.dat.previous.3
+    ! -name dict.dat.previous.3 ! -path "$1/pictures" ! -path "$1/pictures/*"
+}
+
+# The pictures that the banks of the folder name (the one in use when it loads, and
+# the kept ones), one a line, sorted.
+named_pictures() { # folder
+  local file sum
+  mkdir -p "$work/named-cache"
+  for file in dict.dat dict.dat.previous dict.dat.previous.2 dict.dat.previous.3; do
+    [ -e "$1/$file" ] && [ -e "$1/dict2.dat" ] || continue
+    # The same few banks come again and again: their names are kept by their bytes.
+    sum=$(cat "$1/$file" "$1/dict2.dat" | sha256sum | cut -d' ' -f1)
+    if [ ! -e "$work/named-cache/$sum" ]; then
+      rm -rf "$work/named"
+      mkdir "$work/named"
+      cp "$1/$file" "$work/named/dict.dat"
+      cp "$1/dict2.dat" "$work/named/"
+      "$tool" unpack "$work/named" 2>/dev/null | awk -F'■' 'NF >= 5 && $5 != "" { print $5 }' \
+        >"$work/named-cache/$sum.part" || true
+      mv "$work/named-cache/$sum.part" "$work/named-cache/$sum"
+    fi
+    cat "$work/named-cache/$sum"
+  done | sort -u
+}
+
+# Every picture a bank of the folder names is in pictures/, whole.
+pictures_whole() { # folder, what happened
+  local name
+  for name in $(named_pictures "$1"); do
+    [ -f "$1/pictures/$name" ] || fail "$2: a bank names the picture $name, which is not in pictures/"
+    [ "$(sha256sum <"$1/pictures/$name" | cut -d' ' -f1)" = "${name%.*}" ] ||
+      fail "$2: the picture $name is not whole"
+  done
+}
+
+# pictures/ holds exactly what the banks of the folder name.
+pictures_exact() { # folder, what happened
+  local held named
+  held=$(if [ -d "$1/pictures" ]; then ls -A "$1/pictures" | sort; fi)
+  named=$(named_pictures "$1")
+  [ "$held" = "$named" ] || fail "$2: pictures/ holds '$(echo $held)', the banks name '$(echo $named)'"
 }
 
 # Whether the folder holds exactly the files of the seed folder, byte for byte ("" for
@@ -125,7 +182,7 @@ as_it_was() { # seed folder, folder
 }
 
 # syscall sets: each kill point is the N-th call of one of them
-syscalls=(openat write fsync fdatasync rename renameat renameat2 unlinkat link linkat)
+syscalls=(openat write fsync fdatasync rename renameat renameat2 unlinkat link linkat mkdir mkdirat)
 
 run_case() { # name, seed folder ("" for an empty folder), pack options...
   local name=$1 seed=$2
@@ -148,6 +205,7 @@ run_case() { # name, seed folder ("" for an empty folder), pack options...
       rm -rf "$work/$name"
       mkdir -p "$folder"
       [ -n "$seed" ] && cp -p "$seed"/dict.dat* "$seed"/dict2.dat "$folder"/
+      [ -n "$seed" ] && [ -d "$seed/pictures" ] && cp -rp "$seed/pictures" "$folder"/
       local status=0
       # The shell's own report of the kill goes nowhere either.
       exec 3>&2 2>/dev/null
@@ -183,6 +241,7 @@ run_case() { # name, seed folder ("" for an empty folder), pack options...
       fi
       local was_new=""
       [ "$loaded" -eq 0 ] && cmp -s "$work/loaded.txt" "$work/new-bank.txt" && was_new=yes
+      pictures_whole "$folder" "$name: after a kill at $syscall #$n"
       if [ -n "$seed" ] && ! cmp -s "$seed/dict2.dat" "$folder/dict2.dat"; then
         fail "$name: a kill at $syscall #$n changed the folder's key"
       fi
@@ -215,6 +274,7 @@ run_case() { # name, seed folder ("" for an empty folder), pack options...
       local left
       left=$(leftovers "$folder")
       [ -z "$left" ] || fail "$name: left after a kill at $syscall #$n and a new pack: $left"
+      pictures_exact "$folder" "$name: pack after a kill at $syscall #$n"
       n=$((n + 1))
     done
   done
@@ -238,8 +298,9 @@ cp "$work/loaded.txt" "$work/older-bank.txt"
   fail "cannot pack the old bank over the older one"
 
 # The three kept banks behind the old one, packed one after another.
+declare -A kept_picture=([kept3]=picture.webp [kept2]=palette-interlaced.png [kept1]=orientation-6.jpg)
 for kept in kept3 kept2 kept1; do
-  printf '%s：%s■Ａ.是||Ｂ.否■是\n' "$kept" "$stem" >"$work/$kept.txt"
+  printf '%s：%s■Ａ.是||Ｂ.否■是%s\n' "$kept" "$stem" "$(picture "${kept_picture[$kept]}")" >"$work/$kept.txt"
   "$tool" pack "$work/$kept.txt" --out "$work/kept-$kept" >/dev/null 2>&1 || fail "cannot pack $kept"
   [ "$(load "$work/kept-$kept")" -eq 0 ] || fail "the bank $kept does not load"
   cp "$work/loaded.txt" "$work/$kept-bank.txt"
@@ -248,6 +309,10 @@ done
 "$tool" pack "$work/old.txt" --out "$work/three-seed" --keep-previous >/dev/null 2>&1 ||
   fail "cannot pack the old bank over the kept ones"
 [ "$(kept_banks "$work/three-seed")" = "kept1 kept2 kept3" ] || fail "the three kept banks are not in place"
+if [ -n "$pictures" ]; then
+  [ "$(named_pictures "$work/three-seed" | wc -l)" -ge 3 ] || fail "the banks name too few pictures"
+  pictures_exact "$work/three-seed" "the seed with three kept banks"
+fi
 
 # restore killed at each of its calls: the bank in use is the old one or the restored
 # one, and every bank is in the folder once.
@@ -262,6 +327,7 @@ run_restore_case() { # name, seed folder
       rm -rf "$work/$name"
       mkdir -p "$folder"
       cp -p "$seed"/dict.dat* "$seed"/dict2.dat "$folder"/
+      [ -d "$seed/pictures" ] && cp -rp "$seed/pictures" "$folder"/
       local status=0
       exec 3>&2 2>/dev/null
       strace -f -qq -o /dev/null -e trace="$syscall" -e inject="$syscall":signal=KILL:when="$n" \
@@ -287,6 +353,8 @@ run_restore_case() { # name, seed folder
       local left
       left=$(leftovers "$folder")
       [ -z "$left" ] || fail "$name: left after a kill at $syscall #$n: $left"
+      pictures_whole "$folder" "$name: after a kill at $syscall #$n"
+      pictures_exact "$folder" "$name: after a kill at $syscall #$n"
       "$tool" restore "$folder" >/dev/null 2>&1 || fail "$name: restore after a kill at $syscall #$n failed"
       n=$((n + 1))
     done
@@ -301,8 +369,13 @@ run_restore_case() { # name, seed folder
 
 runs() { [ -z "$only" ] || [ "$only" = "$1" ]; }
 runs with-bank && run_case with-bank "$work/seed"
-runs empty && run_case empty ""
-runs keep-previous && run_case keep-previous "$work/previous-seed" --keep-previous
+# With pictures, the cases that put the pictures' steps among the bank's: replacing a
+# bank, keeping three, restoring. The empty folder and the single kept bank change
+# nothing of the pictures' order, and the run without pictures takes them.
+if [ -z "$pictures" ]; then
+  runs empty && run_case empty ""
+  runs keep-previous && run_case keep-previous "$work/previous-seed" --keep-previous
+fi
 runs keep-three && run_case keep-three "$work/three-seed" --keep-previous
 runs restore && run_restore_case restore "$work/three-seed"
 rm -rf "$work"

@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <muhe/BankSecrets.h>
+#include <set>
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -182,6 +184,7 @@ BankFiles BuildBankFiles(std::string_view bankText, std::string_view keyText)
     files.dict = EncryptBankText(bankText, keyText, std::string_view(kBankPrefix, 8));
     files.dict2 = BuildContainer({ContainerItem{"system", "itemvalue", EncodeString(keyText, secrets::kKeySeed)}});
     files.key = std::string(keyText);
+    files.pictures = PicturesOfBankText(bankText);
     return files;
 }
 
@@ -201,15 +204,11 @@ bool SameCipherKey(std::string_view a, std::string_view b)
     return cipherKeyOf(a) == cipherKeyOf(b);
 }
 
-void WriteBankFiles(const std::string& folder, const BankFiles& files, PreviousBank previous)
-{
-    const fs::path base(folder);
-    std::error_code error;
-    fs::create_directories(base, error);
-    if (error)
-        throw FileWriteError(folder, error.value());
-    const FolderLock lock(folder);
+namespace {
 
+// The bank's switch itself, in a folder this run holds (lockFd).
+void writeHeldBankFiles(int lockFd, const std::string& folder, const BankFiles& files, PreviousBank previous)
+{
     // The two files are only of use as a pair, and no rename moves two files at once.
     // So the key stays: with the folder's own key in dict2.dat, one rename of dict.dat
     // swaps the whole bank, and the file it replaces still reads with that key.
@@ -222,11 +221,11 @@ void WriteBankFiles(const std::string& folder, const BankFiles& files, PreviousB
     FileReplacement dict(bank.questionsFile());
     dict.write(files.dict);
     // Restores tell the banks written before the one in use by these times.
-    dict.makeLaterThan(latestBankTime(lock.fd()));
+    dict.makeLaterThan(latestBankTime(lockFd));
     dict.prepare();
     const BankPaths old = bank.files();
     if (folderKey && previous == PreviousBank::Keep && FileExists(old.dictFileName) && BankFilesBelongTogether(old)) {
-        makeRoomForKeptBank(lock.fd(), bank);
+        makeRoomForKeptBank(lockFd, bank);
         LinkReplacing(old.dictFileName, BankFolder::kPreviousQuestionsFile);
     } else if (!folderKey) {
         for (int slot = BankFolder::kKeptBanks - 1; slot >= 0; --slot)
@@ -240,9 +239,261 @@ void WriteBankFiles(const std::string& folder, const BankFiles& files, PreviousB
     }
 }
 
+void createFolder(const std::string& folder)
+{
+    std::error_code error;
+    fs::create_directories(fs::path(folder), error);
+    if (error)
+        throw FileWriteError(folder, error.value());
+}
+
+} // namespace
+
+void WriteBankFiles(const std::string& folder, const BankFiles& files, PreviousBank previous)
+{
+    createFolder(folder);
+    const FolderLock lock(folder);
+    writeHeldBankFiles(lock.fd(), folder, files, previous);
+}
+
+std::vector<std::string> PicturesOfBankText(std::string_view bankText)
+{
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    while (!bankText.empty()) {
+        const std::size_t end = bankText.find('\n');
+        const std::string_view line = bankText.substr(0, end);
+        bankText.remove_prefix(end == std::string_view::npos ? bankText.size() : end + 1);
+        std::string picture = ParseQuestionRecord(line).picture;
+        if (!picture.empty() && seen.insert(picture).second)
+            names.push_back(std::move(picture));
+    }
+    return names;
+}
+
 namespace {
 
-// Counts the lines the quiz would ask.
+// The pictures the lines of a bank name.
+class PictureNames final : public BankLineSink
+{
+public:
+    void addLine(std::string_view line) override
+    {
+        std::string picture = ParseQuestionRecord(line).picture;
+        if (!picture.empty())
+            m_names.insert(std::move(picture));
+    }
+    const std::set<std::string>& names() const { return m_names; }
+
+private:
+    std::set<std::string> m_names;
+};
+
+std::string picturesFolderOf(const std::string& folder)
+{
+    return (fs::path(folder) / kPictureFolder).string();
+}
+
+// The picture folder, opened without following a link; -1 when there is none.
+int openPictures(int folder)
+{
+    return ::openat(folder, kPictureFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool hasPicture(int pictures, const std::string& name)
+{
+    struct stat file = {};
+    return pictures >= 0 && ::fstatat(pictures, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode);
+}
+
+// The first of names that is not a picture of folder, or empty.
+std::string missingPicture(const std::string& folder, const std::set<std::string>& names)
+{
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int pictures = folderFd >= 0 ? openPictures(folderFd) : -1;
+    std::string missing;
+    for (const std::string& name : names) {
+        if (!hasPicture(pictures, name)) {
+            missing = name;
+            break;
+        }
+    }
+    if (pictures >= 0)
+        ::close(pictures);
+    if (folderFd >= 0)
+        ::close(folderFd);
+    return missing;
+}
+
+// Whether the file in folder `pictures` holds exactly bytes.
+bool holdsBytes(int pictures, const std::string& name, std::string_view bytes)
+{
+    const int file = ::openat(pictures, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    struct stat status = {};
+    bool same = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
+                static_cast<std::uint64_t>(status.st_size) == bytes.size();
+    std::string read(same ? bytes.size() : 0, '\0');
+    std::size_t done = 0;
+    while (same && done < read.size()) {
+        const ssize_t got = ::read(file, read.data() + done, read.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            same = false;
+        else
+            done += static_cast<std::size_t>(got);
+    }
+    ::close(file);
+    return same && read == bytes;
+}
+
+} // namespace
+
+namespace {
+void removeUnnamedPictures(const std::string& folder, const std::vector<std::string>* only);
+} // namespace
+
+class BankWithPictures::Lock final
+{
+public:
+    explicit Lock(const std::string& folder) : lock(folder) {}
+    FolderLock lock;
+};
+
+BankWithPictures::BankWithPictures(const std::string& folder) : m_folder(folder)
+{
+    createFolder(folder);
+    m_lock = std::make_unique<Lock>(folder);
+}
+
+BankWithPictures::~BankWithPictures()
+{
+    // The new bank did not go in, or went in and failed after (a flush): what this run
+    // added goes again unless a bank of the folder names it.
+    if (!m_committed && !m_added.empty())
+        removeUnnamedPictures(m_folder, &m_added);
+}
+
+void BankWithPictures::AddPicture(const std::string& name, std::string_view bytes)
+{
+    if (!IsPictureName(name))
+        throw std::invalid_argument("a picture of the bank is named by its content's hash, not '" + name + "'");
+    if (m_held.count(name) > 0)
+        return;
+    const int folder = m_lock->lock.fd();
+    const std::string picturesPath = picturesFolderOf(m_folder);
+    if (::mkdirat(folder, kPictureFolder, 0755) == 0) {
+        // The new folder's own name is on the disk before a picture in it is.
+        if (::fsync(folder) != 0 && errno != EINVAL)
+            throw FileWriteError(m_folder, errno);
+    } else if (errno != EEXIST) {
+        throw FileWriteError(picturesPath, errno);
+    }
+    const int pictures = openPictures(folder);
+    if (pictures < 0)
+        throw FileWriteError(picturesPath, errno == ELOOP || errno == ENOTDIR
+                                               ? std::string("it is not a folder (a link or a file has its name)")
+                                               : DescribeFileError(errno));
+    const bool there = hasPicture(pictures, name);
+    const bool same = there && holdsBytes(pictures, name, bytes);
+    ::close(pictures);
+    if (!same) {
+        FileReplacement file((fs::path(picturesPath) / name).string());
+        file.write(bytes);
+        file.commit();
+        if (!there)
+            m_added.push_back(name);
+    }
+    m_held.insert(name);
+}
+
+void BankWithPictures::Commit(const BankFiles& files, PreviousBank previous)
+{
+    const int pictures = openPictures(m_lock->lock.fd());
+    for (const std::string& name : files.pictures) {
+        if (!hasPicture(pictures, name)) {
+            if (pictures >= 0)
+                ::close(pictures);
+            throw std::runtime_error("the bank names the picture " + name + ", which is not in " +
+                                     picturesFolderOf(m_folder) + "; nothing was written");
+        }
+    }
+    if (pictures >= 0)
+        ::close(pictures);
+    writeHeldBankFiles(m_lock->lock.fd(), m_folder, files, previous);
+    m_committed = true;
+    RemoveUnusedPictures(m_folder);
+}
+
+void RemoveUnusedPictures(const std::string& folder)
+{
+    removeUnnamedPictures(folder, nullptr);
+}
+
+namespace {
+
+void removeUnnamedPictures(const std::string& folder, const std::vector<std::string>* only)
+{
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    const int pictures = openPictures(folderFd);
+    ::close(folderFd);
+    if (pictures < 0)
+        return;
+    const BankFolder bank(folder);
+    const std::string dict2 = bank.files().dict2FileName;
+    PictureNames used;
+    bool known = true;
+    std::vector<std::string> banks = {bank.files().dictFileName};
+    for (int slot = 0; slot < BankFolder::kKeptBanks; ++slot)
+        banks.push_back(bank.previousQuestionsFile(slot));
+    for (std::size_t i = 0; i < banks.size() && known; ++i) {
+        if (!FileExists(banks[i]))
+            continue;
+        const BankPaths paths{banks[i], dict2};
+        // A kept bank of another key is never restored; the bank in use must load.
+        if (i > 0 && !BankFilesBelongTogether(paths))
+            continue;
+        std::string message;
+        known = LoadQuestionBank(paths, used, message);
+    }
+    const int listing = known ? ::dup(pictures) : -1;
+    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!dir && listing >= 0)
+        ::close(listing);
+    bool removed = false;
+    while (dir) {
+        const dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const std::string name = entry->d_name;
+        if (only && std::find(only->begin(), only->end(), name) == only->end())
+            continue;
+        bool unused = IsPictureName(name) && used.names().count(name) == 0;
+        // What a killed pack left: ".NAME.part-XXXXXX". The folder is this run's alone.
+        const std::size_t part = name.rfind(".part-");
+        if (!unused && name.size() > 1 && name[0] == '.' && part != std::string::npos) {
+            const std::string finalName = name.substr(1, part - 1);
+            unused = IsPictureName(finalName) && IsPartFileOf(name, finalName);
+        }
+        if (unused && ::unlinkat(pictures, name.c_str(), 0) == 0)
+            removed = true;
+    }
+    if (dir)
+        ::closedir(dir);
+    if (removed)
+        ::fsync(pictures);
+    ::close(pictures);
+}
+
+} // namespace
+
+namespace {
+
+// Counts the lines the quiz would ask, and the pictures they name.
 class AnswerableLines final : public BankLineSink
 {
 public:
@@ -250,11 +501,14 @@ public:
     {
         if (CanBeAnswered(line))
             ++m_count;
+        m_pictures.addLine(line);
     }
     std::size_t count() const { return m_count; }
+    const std::set<std::string>& pictures() const { return m_pictures.names(); }
 
 private:
     std::size_t m_count = 0;
+    PictureNames m_pictures;
 };
 
 } // namespace
@@ -285,6 +539,10 @@ void RestorePreviousBank(const std::string& folder)
     std::string message;
     if (!LoadQuestionBank(previous, lines, message) || lines.count() == 0)
         throw std::runtime_error(previousFile + " holds no question that can be answered; the bank in use stays");
+    // Its pictures stayed because it names them; a folder changed by hand may lack one.
+    if (const std::string missing = missingPicture(folder, lines.pictures()); !missing.empty())
+        throw std::runtime_error(previousFile + " names the picture " + missing + ", which is not in " +
+                                 picturesFolderOf(folder) + "; the bank in use stays");
 
     // One step: the quiz finds the one bank or the other under dict.dat, never none.
     const std::string newestName = BankFolder::PreviousQuestionsName(kept.front().slot);

@@ -6,7 +6,9 @@
 // (dict.dat) and the item container that holds its scrambled key (dict2.dat).
 
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,6 +29,9 @@ struct BankFiles
     std::string dict;  // bytes of dict.dat
     std::string dict2; // bytes of dict2.dat
     std::string key;   // the key text that dict2.dat holds
+    // The pictures the bank's lines name (IsPictureName), each once: they must be in
+    // the folder's pictures/ before dict.dat is.
+    std::vector<std::string> pictures = {};
 };
 
 // The bank text of GB2312 lines: each line is ended with CR LF, so that a last empty
@@ -83,6 +88,54 @@ enum class PreviousBank { Leave, Keep };
 // A folder without a usable key loses its kept banks, whatever previous says: the
 // new key would not read them.
 void WriteBankFiles(const std::string& folder, const BankFiles& files, PreviousBank previous = PreviousBank::Leave);
+
+// A bank written with its pictures. The pictures live in folder/pictures/ under
+// their content's name (see IsPictureName), so that a picture once written never
+// changes: each goes in whole, flushed, by its own rename, while no bank names it
+// yet; then Commit switches the bank with the one rename of WriteBankFiles; only
+// after it are the pictures that no bank in the folder names any more (neither
+// dict.dat nor a kept bank) removed. A kill at any step leaves the old bank with
+// its pictures or the new one with its pictures, and at worst pictures no bank
+// names, which the next pack removes. The folder is held for this writer from the
+// constructor on: no other pack removes a picture this one has written.
+class BankWithPictures final
+{
+public:
+    // Creates the folder as needed and holds it. Throws FileWriteError or
+    // std::runtime_error (another writer holds it).
+    explicit BankWithPictures(const std::string& folder);
+    ~BankWithPictures();
+    BankWithPictures(const BankWithPictures&) = delete;
+    BankWithPictures& operator=(const BankWithPictures&) = delete;
+
+    // Puts bytes in pictures/name unless a file of that name with these bytes is
+    // there. name must be PictureContentName's of the bytes (IsPictureName; the hash
+    // is the caller's). Throws FileWriteError, std::invalid_argument for a name of
+    // another shape.
+    void AddPicture(const std::string& name, std::string_view bytes);
+
+    // As WriteBankFiles, once every picture of files.pictures is in pictures/ (else
+    // std::runtime_error, and nothing changes); then removes the pictures no bank of
+    // the folder names. Pictures this run added are removed again when the bank is
+    // not written.
+    void Commit(const BankFiles& files, PreviousBank previous);
+
+private:
+    class Lock;
+    std::string m_folder;
+    std::unique_ptr<Lock> m_lock;
+    std::vector<std::string> m_added; // pictures this run wrote, to remove when it fails
+    std::set<std::string> m_held;     // pictures this run put in place or found there
+    bool m_committed = false;
+};
+
+// The pictures a bank's lines name, each once, in the order first named.
+std::vector<std::string> PicturesOfBankText(std::string_view bankText);
+
+// Removes the files of folder/pictures/ that neither folder/dict.dat nor a kept
+// bank names, and what killed writers left there; nothing when a bank of the folder
+// does not load (its pictures are not known). The caller holds the folder.
+void RemoveUnusedPictures(const std::string& folder);
 
 // There is no dict.dat.previous to bring back.
 class NoPreviousBank final : public std::runtime_error

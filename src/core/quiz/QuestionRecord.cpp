@@ -60,8 +60,29 @@ QuestionRecord ParseQuestionRecord(std::string_view line)
     record.rightAnswer = Trim(fields[2]);
     if (fields.size() > 3)
         record.explanation = Trim(fields[3]);
+    if (fields.size() > 4) {
+        std::string picture = Trim(fields[4]);
+        if (IsPictureName(picture))
+            record.picture = std::move(picture);
+        else
+            record.badPicture = !picture.empty();
+    }
     record.status = RecordStatus::Shown;
     return record;
+}
+
+bool IsPictureName(std::string_view name)
+{
+    constexpr std::size_t kHexDigits = 64;
+    if (name.size() != kHexDigits + 4)
+        return false;
+    for (std::size_t i = 0; i < kHexDigits; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    const std::string_view extension = name.substr(kHexDigits);
+    return extension == ".jpg" || extension == ".png";
 }
 
 bool CanBeShown(std::string_view line)

@@ -8,6 +8,13 @@
 // with "■" (GB2312 A1 F6) between the fields and "||" between the answers. A line
 // of three fields is a whole record; readers that know only three fields ignore
 // the fourth, so banks with and without explanations are read by both.
+//
+// A question that shows a picture has a fifth field, the picture's name, after an
+// explanation field that may be empty:
+//   question■Ａ.甲||Ｂ.乙■甲■■3f5a…c2.jpg
+// The name is the lower-case hex SHA-256 of the stored file and its extension, and
+// the file lies in the folder pictures/ beside dict.dat. Readers that know four
+// fields ignore the fifth; a bank without pictures is written as before.
 
 #include "common/Text.h"
 
@@ -22,6 +29,14 @@ inline constexpr int kShownAnswers = 4;
 inline constexpr std::string_view kFieldSeparator = "\xA1\xF6"; // "■"
 inline constexpr std::string_view kAnswerSeparator = "||";
 
+// The folder beside dict.dat that holds the bank's pictures.
+inline constexpr const char* kPictureFolder = "pictures";
+
+// Whether name is a picture name of the bank's own shape: 64 lower-case hex digits,
+// ".jpg" or ".png", nothing else. Only such a name is ever joined to the picture
+// folder, so a record cannot name a file outside it ("../", "/etc/...", a link's name).
+bool IsPictureName(std::string_view name);
+
 enum class RecordStatus {
     Shown,         // at least three fields and two answers
     TooFewFields,  // fewer than three fields: nothing can be shown
@@ -35,12 +50,16 @@ struct QuestionRecord
     ByteList answers;        // every answer of field 2, each trimmed, in order
     std::string rightAnswer; // field 3, trimmed; empty unless the record is Shown
     std::string explanation; // field 4, trimmed; empty when absent or not Shown
+    // field 5, trimmed, when IsPictureName; empty when absent, not Shown or of
+    // another shape (then badPicture)
+    std::string picture;
+    bool badPicture = false; // a fifth field that is no picture name: no picture is shown
 };
 
 // Splits a bank line. The line is trimmed, then cut at "■" only where a character
 // starts (SplitAtCharacters: the bytes A1 F6 across two characters are no
 // separator); the answer field is trimmed as a whole and cut at "||" the same way.
-// Fields after the fourth are ignored. TooFewFields leaves every member empty;
+// Fields after the fifth are ignored. TooFewFields leaves every member empty;
 // TooFewAnswers keeps the question text and the answers found.
 QuestionRecord ParseQuestionRecord(std::string_view line);
 

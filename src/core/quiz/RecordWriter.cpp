@@ -52,6 +52,8 @@ std::string WriteBankLine(const BankRecord& record)
     }
     refuseSeparators(record.rightAnswer, {RecordField::Kind::RightAnswer, 0});
     refuseSeparators(record.explanation, {RecordField::Kind::Explanation, 0});
+    if (!record.picture.empty() && !IsPictureName(record.picture))
+        throw std::invalid_argument("a picture of a bank line is named by its content's hash");
 
     std::string line = record.question;
     line += kFieldSeparator;
@@ -63,9 +65,13 @@ std::string WriteBankLine(const BankRecord& record)
     }
     line += kFieldSeparator;
     line += record.rightAnswer;
-    if (!record.explanation.empty()) {
+    if (!record.explanation.empty() || !record.picture.empty()) {
         line += kFieldSeparator;
         line += record.explanation;
+    }
+    if (!record.picture.empty()) {
+        line += kFieldSeparator;
+        line += record.picture;
     }
     return line;
 }

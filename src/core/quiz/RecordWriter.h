@@ -22,7 +22,8 @@ struct BankRecord
     std::string question;
     std::vector<std::string> answers;
     std::string rightAnswer;
-    std::string explanation = {}; // empty: the line gets no fourth field
+    std::string explanation = {}; // empty: the line gets no fourth field, unless there is a picture
+    std::string picture = {};     // IsPictureName, or empty: the line gets no fifth field
 };
 
 // Which field of a record holds what a writer refuses.
@@ -53,7 +54,8 @@ private:
 // is one: the answers get their prefixes, the right answer does not. An
 // explanation may hold "||", which separates nothing in the last field. Throws
 // RecordFieldError for the first field holding a separator at a character
-// boundary.
+// boundary. A picture adds "■name" after the explanation field, empty or not;
+// std::invalid_argument for a picture name that is not IsPictureName.
 std::string WriteBankLine(const BankRecord& record);
 
 } // namespace muhe

@@ -194,4 +194,40 @@ TEST(CanBeAnswered, NeedsAFirstAnswerToClick)
         EXPECT_EQ(muhe::CanBeAnswered(line), answerable) << line;
 }
 
+// Only a name of the bank's own shape is a picture: nothing else is ever joined to
+// the picture folder.
+TEST(QuestionRecordPicture, OnlyAContentNameIsAPicture)
+{
+    const std::string hex = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+    const struct
+    {
+        std::string field;
+        bool picture;
+    } cases[] = {
+        {hex + ".jpg", true},
+        {hex + ".png", true},
+        {" " + hex + ".png ", true}, // trimmed as every field
+        {hex + ".gif", false},
+        {hex + ".JPG", false},
+        {"0123456789ABCDEF0123456789abcdef0123456789abcdef0123456789abcdef.jpg", false},
+        {hex.substr(1) + ".jpg", false},
+        {hex + "0.jpg", false},
+        {"../" + hex.substr(3) + ".jpg", false},
+        {"/etc/passwd", false},
+        {hex + ".jpg/", false},
+        {hex + ".jpg\\", false},
+        {"photo.jpg", false},
+    };
+    for (const auto& c : cases) {
+        const muhe::QuestionRecord record =
+            muhe::ParseQuestionRecord("Q" + kSq + "a||b" + kSq + "a" + kSq + kSq + c.field);
+        EXPECT_EQ(record.status, RecordStatus::Shown) << c.field;
+        EXPECT_EQ(!record.picture.empty(), c.picture) << c.field;
+        EXPECT_EQ(record.badPicture, !c.picture) << c.field;
+        EXPECT_TRUE(record.explanation.empty());
+    }
+    EXPECT_TRUE(muhe::ParseQuestionRecord("Q" + kSq + "a||b" + kSq + "a" + kSq + "why").picture.empty());
+    EXPECT_FALSE(muhe::ParseQuestionRecord("Q" + kSq + "a||b" + kSq + "a" + kSq + "why" + kSq).badPicture);
+}
+
 } // namespace

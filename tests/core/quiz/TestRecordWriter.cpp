@@ -53,6 +53,33 @@ TEST(RecordWriter, WritesTheExplanationAsAFourthFieldOnlyWhenThereIsOne)
     }
 }
 
+TEST(RecordWriter, APictureIsAFifthFieldAfterTheExplanationFieldEvenAnEmptyOne)
+{
+    const std::string three = gb("问■Ａ.甲||Ｂ.乙■甲");
+    const std::string name = std::string(64, 'a') + ".jpg";
+    const struct
+    {
+        std::string explanation;
+        std::string line;
+    } cases[] = {
+        {"", three + gb("■■") + name},
+        {gb("因为甲。"), three + gb("■因为甲。■") + name},
+    };
+    for (const auto& c : cases) {
+        BankRecord record{gb("问"), {gb("甲"), gb("乙")}, gb("甲"), c.explanation};
+        record.picture = name;
+        const std::string line = muhe::WriteBankLine(record);
+        EXPECT_EQ(line, c.line);
+        const muhe::QuestionRecord parsed = muhe::ParseQuestionRecord(line);
+        EXPECT_EQ(parsed.explanation, c.explanation);
+        EXPECT_EQ(parsed.picture, name);
+        EXPECT_TRUE(muhe::CanBeAnswered(line));
+    }
+    BankRecord outside{gb("问"), {gb("甲"), gb("乙")}, gb("甲")};
+    outside.picture = "../../etc/passwd";
+    EXPECT_THROW(muhe::WriteBankLine(outside), std::invalid_argument);
+}
+
 TEST(RecordWriter, RefusesSeparatorsInEveryField)
 {
     const struct
