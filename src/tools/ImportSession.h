@@ -118,7 +118,7 @@ private:
     std::vector<import::ImportedLine> m_lines;
     std::vector<bool> m_scrolls; // by index into m_lines, after Check
     bool m_refusedTooLarge = false;
-    std::string m_inputFolder;   // of the input being read; empty for a descriptor
+    std::string m_inputFolder; // of the input being read; empty for a descriptor
     // The bank text's picture files read already, by path: the bank name each got,
     // empty for one that failed (and was reported).
     std::unordered_map<std::string, std::pair<std::string, import::LinePicture>> m_pictureFiles;
