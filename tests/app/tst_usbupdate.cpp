@@ -80,7 +80,7 @@ QByteArray OperatorCsv()
 
 // What the real tool prints, and its status, for the pack of OperatorCsv():
 // readsTheRealToolsOutcomes holds the fake to it.
-const QByteArray kCsvPackSummary = "packed=12\nleft-out=1\n";
+const QByteArray kCsvPackSummary = "packed=12\nleft-out=1\npictures=0\n";
 
 // The bank tool of this tree as a panel meets it on a full disk: in a mount
 // namespace of its own, over a small full tmpfs in place of the bank folder.

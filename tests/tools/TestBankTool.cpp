@@ -1767,12 +1767,12 @@ TEST_F(BankTool, TellsProgramsEachOutcomeByStatusAndKey)
          {"check", mixed, "--summary"},
          ToolOutcome::Findings,
          1,
-         "usable=1\nleft-out=1\nscrolls=0\nreason=2\t"},
+         "usable=1\nleft-out=1\nscrolls=0\npictures=0\nreason=2\t"},
         {"checked, a file too large",
          {"check", huge, "--summary"},
          ToolOutcome::Findings,
          1,
-         "usable=0\nleft-out=0\nscrolls=0\nreason=\t"},
+         "usable=0\nleft-out=0\nscrolls=0\npictures=0\nreason=\t"},
         {"restored", {"restore", "--summary", data}, ToolOutcome::Done, 0, "restored\n"},
         {"usage", {"pack", mixed, "--summary"}, ToolOutcome::Usage, 2, "error=usage\n"},
         {"check of a missing file",
@@ -2120,7 +2120,7 @@ TEST_F(Pictures, CheckReportsEachPictureAndPackWithAnErrorLeavesNoPicture)
 
     EXPECT_EQ(checked.out.find("no picture name"), std::string::npos) << checked.out;
     const ToolRun packed = run({"pack", bank, "--out", path("data")});
-    EXPECT_EQ(packed.status, kExitFailure);
+    EXPECT_EQ(packed.status, statusOf(ToolOutcome::FaultyLines));
     EXPECT_TRUE(picturesIn(path("data")).empty());
     EXPECT_FALSE(fs::exists(path("data") + "/dict.dat"));
 }
@@ -2191,7 +2191,7 @@ TEST_F(FullDisk, APackWhosePicturesFillTheDiskChangesNothing)
     }
     const std::map<std::string, std::string> before = contents();
     const ToolRun failed = run({"pack", path("new.txt"), "--out", data, "--keep-previous"});
-    EXPECT_EQ(failed.status, kExitFailure);
+    EXPECT_EQ(failed.status, statusOf(ToolOutcome::NoSpace));
     EXPECT_NE(failed.err.find("no space left on the device"), std::string::npos) << failed.err;
     EXPECT_EQ(contents(), before);
 }
