@@ -6,7 +6,6 @@
 #include "common/LogText.h"
 #include "platform/ErrorBoundary.h"
 #include "stick/RemovableMedia.h"
-#include "windows/PanelStyle.h"
 #include "windows/PictureWindow.h"
 
 #include <QHBoxLayout>

@@ -4,7 +4,6 @@
 
 #include "Look.h"
 #include "platform/ErrorBoundary.h"
-#include "windows/PanelStyle.h"
 #include "windows/PictureWindow.h"
 
 #include <QGridLayout>
