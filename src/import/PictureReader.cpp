@@ -422,16 +422,22 @@ struct GifCloser
     }
 };
 
+// giflib's words for an error, or its number: GifErrorString has no words (NULL)
+// for some codes, e.g. the 0 a failed slurp of a damaged frame leaves.
+std::string GifError(int code)
+{
+    const char* words = GifErrorString(code);
+    return words ? std::string(words) : "error " + std::to_string(code);
+}
+
 PicturePixels decodeGif(std::string_view bytes, const PictureLimits& limits)
 {
     PngSource source{bytes, 0};
     int error = 0;
     const std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, gifRead, &error));
     if (!gif)
-        refuse("damaged", std::string("the GIF cannot be read: ") + GifErrorString(error));
-    const auto damaged = [&gif]() {
-        refuse("damaged", std::string("the GIF is damaged: ") + GifErrorString(gif->Error));
-    };
+        refuse("damaged", "the GIF cannot be read: " + GifError(error));
+    const auto damaged = [&gif]() { refuse("damaged", "the GIF is damaged: " + GifError(gif->Error)); };
     checkDeclared(static_cast<std::uint64_t>(std::max(gif->SWidth, 0)),
                   static_cast<std::uint64_t>(std::max(gif->SHeight, 0)), limits);
     const int width = gif->SWidth;

@@ -241,6 +241,8 @@ TEST(PictureReader, HostilePicturesAreRefusedFastWithTheirReason)
     const std::string bomb = fixture("bomb.png");
     const std::string damagedPng = fixture("alpha.png").substr(0, 60);
     const std::string gifCut = fixture("animated.gif").substr(0, 30);
+    // A frame whose data giflib gives up on with an error code it has no words for.
+    const std::string gifFrame = fixture("damaged-frame.gif");
     const Case cases[] = {
         {"a PNG declaring 100000 x 100000", bomb, "too large", "100000 x 100000"},
         {"a truncated JPEG", truncated, "damaged", "JPEG"},
@@ -249,6 +251,7 @@ TEST(PictureReader, HostilePicturesAreRefusedFastWithTheirReason)
         {"a script named .jpg", script, "not a picture", "script"},
         {"a truncated PNG", damagedPng, "damaged", "PNG"},
         {"a truncated GIF", gifCut, "damaged", "GIF"},
+        {"a GIF with a damaged frame", gifFrame, "damaged", "GIF"},
         {"nothing", std::string_view(), "not a picture", "JPEG, PNG"},
     };
     for (const Case& c : cases) {
