@@ -56,7 +56,7 @@ public:
     // Why a test is left unfinished; an error closes even a window that would finish its time.
     enum class Leave { Idle, Error, Operator };
 
-    // The spec's pause between the tap and the verdict.
+    // The pause between the tap and the verdict, in which the chosen answer shows marked.
     static constexpr int kPauseMilliseconds = 200;
     // After a feedback window closed by itself, answers are ignored this long: a tap
     // meant to close it would otherwise answer the next question.

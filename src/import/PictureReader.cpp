@@ -914,6 +914,23 @@ const char* PictureKindName(PictureKind kind)
     return "unknown";
 }
 
+namespace {
+
+// What a decoder's row scaler made of a picture of the given size.
+PicturePixels ScaledPixels(RowScaler& scaler, int sourceWidth, int sourceHeight)
+{
+    PicturePixels pixels;
+    pixels.width = scaler.width();
+    pixels.height = scaler.height();
+    pixels.channels = scaler.channels();
+    pixels.data = scaler.take();
+    pixels.sourceWidth = sourceWidth;
+    pixels.sourceHeight = sourceHeight;
+    return pixels;
+}
+
+} // namespace
+
 PicturePixels ReadPicturePixels(std::string_view bytes, const PictureLimits& limits)
 {
     if (bytes.size() > limits.fileBytes)
@@ -930,12 +947,7 @@ PicturePixels ReadPicturePixels(std::string_view bytes, const PictureLimits& lim
         if (!decodeJpeg(bytes, limits, scaler, result, message))
             refuse("damaged", "the JPEG picture is damaged or cut short (" + message + ")");
         checkDeclared(static_cast<std::uint64_t>(result.width), static_cast<std::uint64_t>(result.height), limits);
-        pixels.width = scaler->width();
-        pixels.height = scaler->height();
-        pixels.channels = scaler->channels();
-        pixels.data = scaler->take();
-        pixels.sourceWidth = result.width;
-        pixels.sourceHeight = result.height;
+        pixels = ScaledPixels(*scaler, result.width, result.height);
         pixels.orientation = result.orientation;
         applyOrientation(pixels, result.orientation);
         break;
@@ -947,12 +959,7 @@ PicturePixels ReadPicturePixels(std::string_view bytes, const PictureLimits& lim
         if (!decodePng(bytes, limits, scaler, result, message))
             refuse("damaged", "the PNG picture is damaged or cut short (" + message + ")");
         checkDeclared(static_cast<std::uint64_t>(result.width), static_cast<std::uint64_t>(result.height), limits);
-        pixels.width = scaler->width();
-        pixels.height = scaler->height();
-        pixels.channels = scaler->channels();
-        pixels.data = scaler->take();
-        pixels.sourceWidth = result.width;
-        pixels.sourceHeight = result.height;
+        pixels = ScaledPixels(*scaler, result.width, result.height);
         pixels.palette = result.palette;
         break;
     }
