@@ -15,8 +15,8 @@
 #include <memory>
 #include <stdexcept>
 #include <sys/mman.h>
-#include <unordered_map>
 #include <unistd.h>
+#include <unordered_map>
 #include <xlsxwriter.h>
 
 namespace muhe::stats {
@@ -162,9 +162,9 @@ ExportTable summaryTable(const ExportSource& source)
         add(kNeverDrawnWord, count(static_cast<std::int64_t>(report.neverDrawn.size())));
     }
     for (std::size_t band = 0; band < report.scores.size(); ++band) {
-        const std::string label = band == 10 ? std::string("成绩 100分")
-                                             : "成绩 " + std::to_string(band * 10) + "-" +
-                                                   std::to_string(band * 10 + 9) + "分";
+        const std::string label =
+            band == 10 ? std::string("成绩 100分")
+                       : "成绩 " + std::to_string(band * 10) + "-" + std::to_string(band * 10 + 9) + "分";
         table.rows.push_back({text(label), count(report.scores[band])});
     }
     const std::int64_t local = source.nowUtc + source.utcOffsetMinutes * 60LL;
@@ -579,8 +579,7 @@ std::string StatsFileStem(std::int64_t nowUtc, std::int32_t utcOffsetMinutes)
     return "muhe-stats-" + day + "-" + clock;
 }
 
-std::vector<std::string> WriteStatsFiles(const StatsTables& tables, const std::string& folder,
-                                         const std::string& stem)
+std::vector<std::string> WriteStatsFiles(const StatsTables& tables, const std::string& folder, const std::string& stem)
 {
     std::error_code error;
     fs::create_directories(folder, error);

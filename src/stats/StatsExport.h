@@ -108,7 +108,6 @@ std::string StatsFileStem(std::int64_t nowUtc, std::int32_t utcOffsetMinutes);
 // Either every file is in place or, after a failure, none of them: throws
 // FileWriteError (with the system's error number: a full disk is ENOSPC), or
 // std::runtime_error when the workbook cannot be made.
-std::vector<std::string> WriteStatsFiles(const StatsTables& tables, const std::string& folder,
-                                         const std::string& stem);
+std::vector<std::string> WriteStatsFiles(const StatsTables& tables, const std::string& folder, const std::string& stem);
 
 } // namespace muhe::stats

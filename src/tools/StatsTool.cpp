@@ -15,8 +15,8 @@
 #include "stats/StatsReader.h"
 
 #include <algorithm>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -46,7 +46,8 @@ StatsData readStores(const std::vector<std::string>& files, std::ostream& err, s
     read = 0;
     std::set<std::pair<dev_t, ino_t>> seen;
     for (const std::string& path : files) {
-        struct stat status{};
+        struct stat status
+        {};
         if (::stat(path.c_str(), &status) != 0)
             throw UnreadableInput("cannot read " + path + ": " + std::strerror(errno));
         if (S_ISDIR(status.st_mode))
@@ -181,8 +182,7 @@ void writeWords(std::size_t files, const StatsData& data, const StatsReport& rep
         first = std::min(first, local);
         last = std::max(last, local);
     }
-    out << files << (files == 1 ? " statistics file: " : " statistics files: ")
-        << report.tests << " tests";
+    out << files << (files == 1 ? " statistics file: " : " statistics files: ") << report.tests << " tests";
     if (!data.tests.empty())
         out << " from " << stats::DateText(first) << " to " << stats::DateText(last);
     out << "\n  finished " << report.finished << ", left to the idle return " << report.abandoned << ", restarted "
@@ -196,7 +196,8 @@ void writeWords(std::size_t files, const StatsData& data, const StatsReport& rep
     out << "\n";
 
     const std::size_t flagged = flaggedCount(report);
-    out << flagged << (flagged == 1 ? " question flagged" : " questions flagged") << (flagged > 0 ? ", hardest first:\n" : "\n");
+    out << flagged << (flagged == 1 ? " question flagged" : " questions flagged")
+        << (flagged > 0 ? ", hardest first:\n" : "\n");
     for (const QuestionFigures& figures : report.questions) {
         if (figures.flags == 0)
             continue;
@@ -252,8 +253,7 @@ int RunStatsCommand(const StatsRequest& request, std::ostream& out, std::ostream
     std::vector<std::string> written;
     if (request.out) {
         const stats::StatsTables tables = stats::MakeStatsTables(
-            {data, report, static_cast<std::int32_t>(files), bankQuestions, request.nowUtc,
-             request.utcOffsetMinutes});
+            {data, report, static_cast<std::int32_t>(files), bankQuestions, request.nowUtc, request.utcOffsetMinutes});
         written = stats::WriteStatsFiles(tables, *request.out,
                                          stats::StatsFileStem(request.nowUtc, request.utcOffsetMinutes));
     }

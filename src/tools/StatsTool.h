@@ -35,8 +35,7 @@ int RunStatsCommand(const StatsRequest& request, std::ostream& out, std::ostream
 // check --stats: each written line that the stores hold answers to gets a message
 // with its figures: a note, or a warning when the analysis flags it. Returns the
 // lines flagged. Throws as RunStatsCommand does.
-std::size_t AddStatisticsToCheck(ImportSession& session, const std::vector<std::string>& files,
-                                 std::int64_t nowUtc);
+std::size_t AddStatisticsToCheck(ImportSession& session, const std::vector<std::string>& files, std::int64_t nowUtc);
 
 // The time now and the machine's offset from UTC in minutes.
 std::int64_t NowUtc();

@@ -44,8 +44,8 @@ protected:
         for (const auto& question : m_bank)
             settings.bankQuestions.push_back(question.identity);
         m_report = muhe::stats::AnalyseStats(m_data, settings);
-        m_tables = muhe::stats::MakeStatsTables(
-            {m_data, m_report, 1, &m_bank, muhe::test::kHandNow, muhe::test::kHandOffset});
+        m_tables =
+            muhe::stats::MakeStatsTables({m_data, m_report, 1, &m_bank, muhe::test::kHandNow, muhe::test::kHandOffset});
     }
 
     // The questions table's row of a question, by its identity in the last column.
@@ -88,21 +88,34 @@ TEST_F(HandExport, TheCsvFilesHoldTheFiguresWorkedOutByHand)
 
     const CsvRows summary = ParseCsvCells(summaryBytes);
     const std::map<std::string, std::string> expectedSummary = {
-        {"统计文件", "1"},           {"最早的测试", "2026-12-13"}, {"最近的测试", "2026-12-14"},
-        {"测试次数", "26"},          {"完成", "20"},               {"超时返回", "5"},
-        {"重新开始", "0"},           {"未结束", "1"},              {"作答次数", "65"},
-        {"有作答的题目", "4"},       {"标记的题目", "3"},          {"可能答案有误", "2"},
-        {"太难", "0"},               {"太容易", "1"},              {"题库题目", "5"},
-        {"从未抽到", "1"},           {"成绩 60-69分", "20"},       {"成绩 50-59分", "0"},
-        {"成绩 100分", "0"},         {"导出时间", "2026-12-14 18:00"},
+        {"统计文件", "1"},
+        {"最早的测试", "2026-12-13"},
+        {"最近的测试", "2026-12-14"},
+        {"测试次数", "26"},
+        {"完成", "20"},
+        {"超时返回", "5"},
+        {"重新开始", "0"},
+        {"未结束", "1"},
+        {"作答次数", "65"},
+        {"有作答的题目", "4"},
+        {"标记的题目", "3"},
+        {"可能答案有误", "2"},
+        {"太难", "0"},
+        {"太容易", "1"},
+        {"题库题目", "5"},
+        {"从未抽到", "1"},
+        {"成绩 60-69分", "20"},
+        {"成绩 50-59分", "0"},
+        {"成绩 100分", "0"},
+        {"导出时间", "2026-12-14 18:00"},
     };
     for (const auto& [label, value] : expectedSummary)
         EXPECT_EQ(CellOf(summary, label), value) << label;
 
     const CsvRows days = ParseCsvCells(ReadTestFile(stem + "-days.csv"));
-    EXPECT_EQ(days, (CsvRows{{"日期", "完成", "未完成", "合计"},
-                             {"2026-12-13", "20", "0", "20"},
-                             {"2026-12-14", "0", "6", "6"}}));
+    EXPECT_EQ(
+        days,
+        (CsvRows{{"日期", "完成", "未完成", "合计"}, {"2026-12-13", "20", "0", "20"}, {"2026-12-14", "0", "6", "6"}}));
     const CsvRows hours = ParseCsvCells(ReadTestFile(stem + "-hours.csv"));
     ASSERT_EQ(hours.size(), 25U);
     EXPECT_EQ(hours[11], (std::vector<std::string>{"10:00–11:00", "20", "0", "20"}));
@@ -131,11 +144,32 @@ TEST_F(HandExport, TheCsvFilesHoldTheFiguresWorkedOutByHand)
         std::map<std::string, std::string> shares; // the others 0.0%
     };
     const Expected table[] = {
-        {3, "1", "5", "40.0%", "", "6.0", "", "20.0%",
+        {3,
+         "1",
+         "5",
+         "40.0%",
+         "",
+         "6.0",
+         "",
+         "20.0%",
          {{utf8(q[3].answers[q[3].key]), "40.0%"}, {utf8(q[3].answers[muhe::test::WrongAnswerOf(q[3])]), "40.0%"}}},
-        {0, q0First ? "2" : "3", "20", "50.0%", "-1.00", "10.5", "可能答案有误", "0.0%",
+        {0,
+         q0First ? "2" : "3",
+         "20",
+         "50.0%",
+         "-1.00",
+         "10.5",
+         "可能答案有误",
+         "0.0%",
          {{utf8(q[0].answers[q[0].key]), "50.0%"}, {utf8(q[0].answers[muhe::test::WrongAnswerOf(q[0])]), "50.0%"}}},
-        {1, q0First ? "3" : "2", "20", "50.0%", "-1.00", "3.0", "可能答案有误", "0.0%",
+        {1,
+         q0First ? "3" : "2",
+         "20",
+         "50.0%",
+         "-1.00",
+         "3.0",
+         "可能答案有误",
+         "0.0%",
          {{utf8(q[1].answers[q[1].key]), "50.0%"}, {utf8(q[1].answers[muhe::test::WrongAnswerOf(q[1])]), "50.0%"}}},
         {2, "4", "20", "100.0%", "", "2.0", "太容易", "0.0%", {{"H2O", "100.0%"}}},
     };
@@ -227,7 +261,8 @@ TEST(StatsExport, FileNamesAndCsvQuoting)
     table.rows.push_back({{muhe::stats::ExportCell::Kind::Text, "逗号,与\"引号\"\n换行", 0},
                           {muhe::stats::ExportCell::Kind::Share, "", 0.5}});
     const std::string csv = muhe::stats::TableAsCsv(table);
-    EXPECT_EQ(csv, "\xEF\xBB\xBF" "a,b\r\n\"逗号,与\"\"引号\"\"\n换行\",50.0%\r\n");
+    EXPECT_EQ(csv, "\xEF\xBB\xBF"
+                   "a,b\r\n\"逗号,与\"\"引号\"\"\n换行\",50.0%\r\n");
     EXPECT_EQ(ParseCsvCells(csv)[1][0], "逗号,与\"引号\"\n换行");
 }
 

@@ -105,7 +105,7 @@ TEST_F(StatsTool, MergesStoresByQuestionAndListsTheBanksQuestionsNeverDrawn)
 
     // Both kiosks (the first named twice is read once): the figures add up.
     const ToolRun both = RunTool({"stats", path("stats.db"), path("kiosk2.db"), path("stats.db"), "--bank", bankFolder,
-                              "--out", path("export"), "--summary"});
+                                  "--out", path("export"), "--summary"});
     ASSERT_EQ(both.status, 0) << both.err;
     EXPECT_EQ(ValueOf(both.out, "tests"), "53");
     EXPECT_EQ(ValueOf(both.out, "answers"), "131");
@@ -135,7 +135,9 @@ TEST_F(StatsTool, MergesStoresByQuestionAndListsTheBanksQuestionsNeverDrawn)
         if (row.back() == "题目编号")
             continue;
         // Q0 to Q2 twice 20 answers, Q3 twice 5, the other kiosk's Q4 once.
-        const std::string expected = row[1] == "长江发源于哪里？" ? "1" : row[1].find("珣") != std::string::npos ? "10" : "40";
+        const std::string expected = row[1] == "长江发源于哪里？"             ? "1"
+                                     : row[1].find("珣") != std::string::npos ? "10"
+                                                                              : "40";
         EXPECT_EQ(row[3], expected) << row[1];
     }
 }
@@ -212,7 +214,8 @@ TEST_F(StatsTool, CheckShowsEachQuestionsFiguresAndWarnsOfAFlaggedOne)
     const ToolRun summary = RunTool({"check", bank, "--stats", path("stats.db"), "--summary"});
     EXPECT_EQ(ValueOf(summary.out, "flagged"), "3") << summary.out;
     EXPECT_EQ(ValueOf(summary.out, "usable"), "5") << summary.out;
-    const ToolRun missing = RunTool({"check", bank, "--stats", path("stats.db"), "--stats", path("missing.db"), "--summary"});
+    const ToolRun missing =
+        RunTool({"check", bank, "--stats", path("stats.db"), "--stats", path("missing.db"), "--summary"});
     EXPECT_EQ(missing.status, muhe::ToolExitStatus(ToolOutcome::Unreadable)) << missing.err;
     EXPECT_EQ(missing.out, "error=unreadable\n");
 }
