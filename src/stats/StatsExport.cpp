@@ -80,8 +80,8 @@ std::string dateText(std::int64_t days)
     const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
     const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lld", static_cast<long long>(year),
-                  static_cast<long long>(month), static_cast<long long>(day));
+    std::snprintf(buffer, sizeof buffer, "%04lld-%02d-%02d", static_cast<long long>(year), static_cast<int>(month),
+                  static_cast<int>(day));
     return buffer;
 }
 
@@ -126,7 +126,9 @@ ExportTable summaryTable(const ExportSource& source)
 {
     const StatsReport& report = source.report;
     ExportTable table{"概况", "summary", {"项目", "数值"}, {24, 20}, {}};
-    const auto add = [&table](const char* label, ExportCell value) { table.rows.push_back({text(label), value}); };
+    const auto add = [&table](const char* label, ExportCell value) {
+        table.rows.push_back({text(label), std::move(value)});
+    };
     add("统计文件", count(source.files));
     if (!source.data.tests.empty()) {
         std::int64_t first = INT64_MAX;

@@ -67,7 +67,7 @@ protected:
     std::string path(const std::string& name) const { return (m_folder.path() / name).string(); }
 
     // The bank text of the hand store's questions, as the operator writes it.
-    std::string bankText(std::vector<std::string> lines = muhe::test::HandBankLinesUtf8()) const
+    std::string bankText(const std::vector<std::string>& lines = muhe::test::HandBankLinesUtf8()) const
     {
         std::string text;
         for (const std::string& line : lines)
