@@ -8,6 +8,8 @@
 // call itself (goal: at most 1 ms) and the write it leaves to the recorder's thread.
 //
 // Usage: bench_stats [FOLDER] [TESTS]   (a temporary folder and 200000 by default)
+// A FOLDER given keeps the store (stats.db) and the bank's lines in GBK (bank.txt), for
+// scripts/stats-bench.sh.
 #include "SampleBank.h"
 #include "quiz/Judging.h"
 #include "stats/ItemAnalysis.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -62,6 +65,11 @@ int main(int argc, char** argv)
     const fs::path path = folder / "stats.db";
 
     const std::vector<std::string> lines = muhe::test::SampleBankLines(2000, 3);
+    {
+        std::ofstream bank(folder / "bank.txt", std::ios::binary);
+        for (const std::string& line : lines)
+            bank << line << "\n";
+    }
     std::vector<muhe::stats::IdentifiedQuestion> questions;
     std::vector<double> difficulty;
     std::mt19937 random(5);
@@ -180,6 +188,7 @@ int main(int argc, char** argv)
             answers);
         std::printf("written by the recorder's thread, one transaction each: %.3f ms an answer\n", written / answers);
     }
-    fs::remove_all(folder);
+    if (argc <= 1)
+        fs::remove_all(folder);
     return 0;
 }

@@ -11,8 +11,8 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-multimedia-dev libgl-dev
   libsodium-dev
-  # the usage statistics' store
-  libsqlite3-dev
+  # the usage statistics' store, and its export as a workbook (muhe-bank stats)
+  libsqlite3-dev libxlsxwriter-dev
   # the kiosk unit's readiness and watchdog (sd_notify)
   libsystemd-dev
   # the bank tool's import: zip and XML of xlsx workbooks, Unicode normalisation,
@@ -33,6 +33,8 @@ packages=(
   libgtest-dev clang clang-format clang-tidy libclang-rt-dev libbenchmark-dev openssl
   # fault injection: muhe-bank pack killed at each of its system calls
   strace
+  # gnumeric's ssconvert reads the statistics workbook back in the tests
+  gnumeric
   # a bus of the tests' own, on which a stand-in for udisks2 answers the panel
   dbus-daemon
   # the benchmarks' peak memory of whole processes; scripts/import-bench.sh and

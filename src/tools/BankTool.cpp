@@ -6,6 +6,7 @@
 #include "BankLint.h"
 #include "CommandOutput.h"
 #include "ImportSession.h"
+#include "StatsTool.h"
 #include "TextDecoding.h"
 #include "bank/BankFolder.h"
 #include "bank/BankLoader.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <istream>
 #include <map>
 #include <memory>
@@ -50,6 +52,7 @@ constexpr char kToolHelp[] =
     "  unpack DIR                    write the lines of the bank in DIR as text or CSV\n"
     "  restore DIR                   bring back the banks that pack --keep-previous replaced\n"
     "  decrypt --key TEXT DICT.DAT   decrypt a dict.dat with a known key, byte for byte\n"
+    "  stats FILE...                 the quiz's usage statistics: a summary, or a workbook and CSV\n"
     "  hash-password                 make the pass= line of the operator's settings file\n"
     "\n"
     "INPUT is bank text (one question record per line), or by its extension .csv, .tsv,\n"
@@ -161,14 +164,41 @@ constexpr char kCheckHelp[] = "Usage: muhe-bank check INPUT...|DIR [OPTIONS]\n"
                               "  --screen WxH     judge the layout on a screen of that size, with the zoom\n"
                               "                   zoom=auto gives it (else 1024x720, the smallest the quiz takes)\n"
                               "  --zoom PERCENT   with --screen: the zoom in force there instead (100 for none)\n"
+                              "  --stats FILE     add each question's figures from the quiz's usage statistics\n"
+                              "                   (stats.db; repeat for several): a note with its share of right\n"
+                              "                   answers and the answers chosen, a warning when the statistics\n"
+                              "                   flag it (a probably wrong right answer, too hard, too easy)\n"
                               "  --summary        print on standard output, one key=value a line: usable=N\n"
                               "                   (what pack --skip-bad packs), left-out=M (records left out),\n"
                               "                   scrolls=K (usable questions that scroll on the --screen, else\n"
                               "                   0), pictures=P (usable questions with a picture), then up to 5\n"
                               "                   lines reason=PLACE<TAB>MESSAGE, the first error of each record\n"
-                              "                   left out; the messages go to standard error.\n"
+                              "                   left out, and flagged=N with --stats; the messages go to\n"
+                              "                   standard error.\n"
                               "                   When the check cannot be made: error=KEY alone\n"
                               "  --encoding ENC   " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
+
+constexpr char kStatsHelp[] =
+    "Usage: muhe-bank stats FILE... [--bank DIR] [--out FOLDER] [--summary]\n"
+    "Reads the quiz's usage statistics (its stats.db, or copies of it from several kiosks,\n"
+    "whose questions are merged by their text and answers) and tells how the quiz is used\n"
+    "and how each question does: the share of right answers, how well it tells those who\n"
+    "know from those who do not (discrimination), the answers chosen, and the flags\n"
+    "\xE5\x8F\xAF\xE8\x83\xBD\xE7\xAD\x94\xE6\xA1\x88\xE6\x9C\x89\xE8\xAF\xAF (probably a wrong right answer), "
+    "\xE5\xA4\xAA\xE9\x9A\xBE (too hard) and \xE5\xA4\xAA\xE5\xAE\xB9\xE6\x98\x93 (too easy).\n"
+    "Without --out it prints a summary and the flagged questions.\n"
+    "\n"
+    "  --bank DIR       the bank folder (dict.dat, dict2.dat): its questions that were\n"
+    "                   never drawn are listed as \xE4\xBB\x8E\xE6\x9C\xAA\xE6\x8A\xBD\xE5\x88\xB0\n"
+    "  --out FOLDER     write muhe-stats-YYYYMMDD-HHMM.xlsx and the same tables as\n"
+    "                   muhe-stats-YYYYMMDD-HHMM-{summary,days,hours,questions}.csv (UTF-8\n"
+    "                   with a byte order mark) into FOLDER, all of them or none\n"
+    "  --summary        print on standard output, one key=value a line: tests=N,\n"
+    "                   answers=N, questions=N (questions answered), flagged=N,\n"
+    "                   never-drawn=N (with --bank) and written=FILE for each file\n"
+    "                   written; the words go to standard error. On a failure: error=KEY\n"
+    "                   (unreadable: a file that is missing, damaged or not a statistics\n"
+    "                   file; no-space; failed)\n";
 
 constexpr char kRestoreHelp[] =
     "Usage: muhe-bank restore DIR\n"
@@ -195,6 +225,7 @@ struct Arguments
     std::string command;
     std::vector<std::string> positional;
     std::map<std::string, std::string> options;
+    std::map<std::string, std::vector<std::string>> lists; // the options that may be repeated
 
     std::set<std::string> flags;
 
@@ -204,6 +235,11 @@ struct Arguments
         return found == options.end() ? nullptr : &found->second;
     }
     bool flag(const std::string& name) const { return flags.count(name) > 0; }
+    const std::vector<std::string>* list(const std::string& name) const
+    {
+        const auto found = lists.find(name);
+        return found == lists.end() ? nullptr : &found->second;
+    }
 };
 
 struct Command
@@ -211,7 +247,8 @@ struct Command
     const char* help;
     std::set<std::string> valueOptions; // options that take a value
     int (*run)(const Arguments&, ToolIo&);
-    std::set<std::string> flags = {}; // options without a value
+    std::set<std::string> flags = {};      // options without a value
+    std::set<std::string> repeatable = {}; // options that take a value and may be given again
 };
 
 class UsageError final : public std::runtime_error
@@ -386,8 +423,10 @@ private:
 
 // Reads and checks every input, prints every message and the summary to out, and
 // writes the --report file.
+// annotate adds what is known of the lines elsewhere, after the checks.
 std::unique_ptr<ImportSession> importAll(const Arguments& args, const char* encodingOption, std::ostream& out,
-                                         import::PictureSink* pictures = nullptr)
+                                         import::PictureSink* pictures = nullptr,
+                                         const std::function<void(ImportSession&)>& annotate = {})
 {
     const std::optional<InputDescriptor> descriptor = inputDescriptorOf(args);
     if (args.positional.empty() && !descriptor)
@@ -407,6 +446,8 @@ std::unique_ptr<ImportSession> importAll(const Arguments& args, const char* enco
         throw Failure(error.what(), outcomeOf(error));
     }
     session.Check();
+    if (annotate)
+        annotate(session);
 
     const import::MessageLog& log = session.Log();
     for (const import::Message& message : log.Sorted())
@@ -760,7 +801,13 @@ int runDecrypt(const Arguments& args, ToolIo& io)
 int runCheck(const Arguments& args, ToolIo& io)
 {
     const bool summary = args.flag("--summary");
-    const std::unique_ptr<ImportSession> session = importAll(args, "--encoding", summary ? io.err : io.out);
+    const std::vector<std::string>* statsFiles = args.list("--stats");
+    std::size_t flagged = 0;
+    std::function<void(ImportSession&)> addStatistics;
+    if (statsFiles)
+        addStatistics = [&](ImportSession& session) { flagged = AddStatisticsToCheck(session, *statsFiles, NowUtc()); };
+    const std::unique_ptr<ImportSession> session =
+        importAll(args, "--encoding", summary ? io.err : io.out, nullptr, addStatistics);
     if (summary) {
         const ImportSummary counts = session->Summarize(kSummaryReasons);
         io.out << "usable=" << counts.usable << "\nleft-out=" << counts.leftOut
@@ -768,8 +815,26 @@ int runCheck(const Arguments& args, ToolIo& io)
                << "\n";
         for (const ImportSummary::Reason& reason : counts.reasons)
             io.out << "reason=" << oneLine(reason.place) << "\t" << oneLine(reason.text) << "\n";
+        if (statsFiles)
+            io.out << "flagged=" << flagged << "\n";
     }
     return session->HasErrors() ? kExitFailure : kExitOk;
+}
+
+int runStats(const Arguments& args, ToolIo& io)
+{
+    if (args.positional.empty())
+        throw UsageError("stats takes one or more statistics files (the quiz's stats.db)");
+    StatsRequest request;
+    request.files = args.positional;
+    if (const std::string* bank = args.option("--bank"))
+        request.bank = *bank;
+    if (const std::string* out = args.option("--out"))
+        request.out = *out;
+    request.summary = args.flag("--summary");
+    request.nowUtc = NowUtc();
+    request.utcOffsetMinutes = LocalUtcOffsetMinutes(request.nowUtc);
+    return RunStatsCommand(request, io.out, io.err);
 }
 
 int runRestore(const Arguments& args, ToolIo& io)
@@ -856,7 +921,9 @@ const std::map<std::string, Command>& commands()
          {kCheckHelp,
           {"--encoding", "--from", "--sheet", "--report", "--screen", "--zoom", "--input-fd", "--input-name"},
           runCheck,
-          {"--fix", "--simplify", "--summary"}}},
+          {"--fix", "--simplify", "--summary"},
+          {"--stats"}}},
+        {"stats", {kStatsHelp, {"--bank", "--out"}, runStats, {"--summary"}}},
         {"restore", {kRestoreHelp, {}, runRestore, {"--summary"}}},
         {"hash-password", {kHashPasswordHelp, {}, runHashPassword}},
     };
@@ -890,7 +957,8 @@ Arguments parse(const std::vector<std::string>& words, const Command& command, b
         }
         const std::size_t equals = word.find('=');
         const std::string name = word.substr(0, equals);
-        if (command.valueOptions.count(name) == 0)
+        const bool repeatable = command.repeatable.count(name) > 0;
+        if (command.valueOptions.count(name) == 0 && !repeatable)
             throw UsageError("unknown option " + name + " for " + args.command);
         std::string value;
         if (equals != std::string::npos) {
@@ -899,6 +967,10 @@ Arguments parse(const std::vector<std::string>& words, const Command& command, b
             value = words[++i];
         } else {
             throw UsageError(name + " needs a value");
+        }
+        if (repeatable) {
+            args.lists[name].push_back(value);
+            continue;
         }
         if (!args.options.emplace(name, value).second)
             throw UsageError(name + " is given twice");

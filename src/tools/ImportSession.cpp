@@ -373,6 +373,12 @@ void ImportSession::Check()
     }
 }
 
+void ImportSession::AddLineMessage(const import::ImportedLine& line, import::Level level, std::string kind,
+                                   std::string text, std::string suggestion)
+{
+    m_log.AddTo(line.file, line.place, level, std::move(kind), std::move(text), std::move(suggestion));
+}
+
 ImportSummary ImportSession::Summarize(std::size_t maxReasons) const
 {
     ImportSummary summary;

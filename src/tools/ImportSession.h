@@ -84,6 +84,11 @@ public:
     // Looks at every written line as the quiz will (after the last Add).
     void Check();
 
+    // A message at a line from what is known of it elsewhere (its usage statistics),
+    // after Check: at the line's place, in its file. It marks no line faulty.
+    void AddLineMessage(const import::ImportedLine& line, import::Level level, std::string kind, std::string text,
+                        std::string suggestion = {});
+
     const std::vector<import::ImportedLine>& Lines() const { return m_lines; }
     const import::MessageLog& Log() const { return m_log; }
 
