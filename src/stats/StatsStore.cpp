@@ -7,7 +7,9 @@
 #include <cstring>
 #include <ctime>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace muhe::stats {
 namespace {
@@ -301,6 +303,34 @@ std::string SetStoreAside(const std::string& path, const std::string& reason, st
             throw StoreError(StoreError::Kind::Unwritable, from + ": cannot be set aside: " + std::strerror(errno));
     }
     return target;
+}
+
+void CopyStore(const std::string& path, const std::string& copyPath)
+{
+    const std::string part = copyPath + ".part";
+    std::remove(part.c_str());
+    try {
+        {
+            Database store(path, SQLITE_OPEN_READONLY);
+            Statement(store, "VACUUM INTO ?1").bindText(1, part).run();
+        }
+        {
+            // The copy keeps the store's WAL mode, which needs a writable folder even to be read.
+            Database copy(part, SQLITE_OPEN_READWRITE);
+            copy.exec("PRAGMA journal_mode=DELETE");
+        }
+        const int file = ::open(part.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool synced = file >= 0 && ::fsync(file) == 0;
+        const int error = errno;
+        if (file >= 0)
+            ::close(file);
+        if (!synced || std::rename(part.c_str(), copyPath.c_str()) != 0)
+            throw StoreError(error == ENOSPC || errno == ENOSPC ? StoreError::Kind::Full : StoreError::Kind::Unwritable,
+                             copyPath + ": " + std::strerror(synced ? errno : error));
+    } catch (...) {
+        std::remove(part.c_str());
+        throw;
+    }
 }
 
 } // namespace muhe::stats

@@ -104,4 +104,10 @@ private:
 // (Unwritable) when it cannot.
 std::string SetStoreAside(const std::string& path, const std::string& reason, std::int64_t nowUtc);
 
+// Writes a copy of the store at path to copyPath, as one moment of it even while a
+// recorder writes, without a log beside it (so that it reads from a read-only stick),
+// under a name beside copyPath first and renamed once whole: copyPath is the copy or
+// is untouched. Throws StoreError (Full on a full disk).
+void CopyStore(const std::string& path, const std::string& copyPath);
+
 } // namespace muhe::stats

@@ -13,6 +13,7 @@
 #include "stats/Sqlite.h"
 #include "stats/StatsExport.h"
 #include "stats/StatsReader.h"
+#include "stats/StatsStore.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -254,8 +256,29 @@ int RunStatsCommand(const StatsRequest& request, std::ostream& out, std::ostream
     if (request.out) {
         const stats::StatsTables tables = stats::MakeStatsTables(
             {data, report, static_cast<std::int32_t>(files), bankQuestions, request.nowUtc, request.utcOffsetMinutes});
-        written = stats::WriteStatsFiles(tables, *request.out,
-                                         stats::StatsFileStem(request.nowUtc, request.utcOffsetMinutes));
+        const std::string stem = stats::StatsFileStem(request.nowUtc, request.utcOffsetMinutes);
+        // One kiosk's export carries its store too, so that the office merges the
+        // sticks of several kiosks into one report with this command.
+        std::string copy;
+        if (files == 1) {
+            copy = (std::filesystem::path(*request.out) / (stem + ".sqlite")).string();
+            try {
+                stats::CopyStore(request.files.front(), copy);
+            } catch (const stats::StoreError& error) {
+                if (error.kind() == stats::StoreError::Kind::Full)
+                    throw FileWriteError(copy, ENOSPC);
+                throw FileWriteError(copy, error.what());
+            }
+        }
+        try {
+            written = stats::WriteStatsFiles(tables, *request.out, stem);
+        } catch (...) {
+            if (!copy.empty())
+                std::remove(copy.c_str());
+            throw;
+        }
+        if (!copy.empty())
+            written.push_back(copy);
     }
 
     std::ostream& words = request.summary ? err : out;

@@ -4,6 +4,7 @@
 #include "CsvCells.h"
 #include "HandStatsStore.h"
 #include "TestFolder.h"
+#include "stats/Sqlite.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -140,6 +141,31 @@ TEST_F(StatsTool, MergesStoresByQuestionAndListsTheBanksQuestionsNeverDrawn)
                                                                               : "40";
         EXPECT_EQ(row[3], expected) << row[1];
     }
+}
+
+// One kiosk's export to its stick carries a copy of its store, in one piece and
+// without a log beside it, which the office reads with the other kiosks' copies.
+TEST_F(StatsTool, OneKiosksExportCarriesACopyOfItsStoreThatMerges)
+{
+    const ToolRun exported = RunTool({"stats", path("stats.db"), "--out", path("stick"), "--summary"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    std::string copy;
+    std::istringstream lines(exported.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > 15 && line.rfind("written=", 0) == 0 && line.compare(line.size() - 7, 7, ".sqlite") == 0)
+            copy = line.substr(8);
+    ASSERT_FALSE(copy.empty()) << exported.out;
+    EXPECT_EQ(FilesIn(path("stick")).size(), 6U);
+    {
+        muhe::stats::Database database(copy, SQLITE_OPEN_READONLY);
+        EXPECT_EQ(database.text("PRAGMA journal_mode"), "delete");
+    }
+
+    const ToolRun office = RunTool({"stats", copy, path("stats.db"), "--summary"});
+    ASSERT_EQ(office.status, 0) << office.err;
+    const ToolRun alone = RunTool({"stats", path("stats.db"), "--summary"});
+    EXPECT_EQ(std::stoi(ValueOf(office.out, "tests")), 2 * std::stoi(ValueOf(alone.out, "tests")));
+    EXPECT_EQ(ValueOf(office.out, "questions"), ValueOf(alone.out, "questions"));
 }
 
 // A file that is no store the quiz wrote: the outcome is unreadable, and no file is

@@ -29,11 +29,11 @@ grep -qx "tests=60" "$work/summary.txt" || fail "tests= is not 60: $(cat "$work/
 grep -qx "answers=600" "$work/summary.txt" || fail "answers= is not 600: $(cat "$work/summary.txt")"
 grep -q "^questions=[1-9]" "$work/summary.txt" || fail "no questions=: $(cat "$work/summary.txt")"
 grep -q "^flagged=[0-9]" "$work/summary.txt" || fail "no flagged=: $(cat "$work/summary.txt")"
-[ "$(grep -c '^written=' "$work/summary.txt")" -eq 5 ] || fail "not five written= lines: $(cat "$work/summary.txt")"
+[ "$(grep -c '^written=' "$work/summary.txt")" -eq 6 ] || fail "not six written= lines (five tables and the store's copy): $(cat "$work/summary.txt")"
 while read -r file; do
   [ -s "$file" ] || fail "written=$file is not there"
 done < <(sed -n 's/^written=//p' "$work/summary.txt")
-[ "$(ls -A "$work/out" | wc -l)" -eq 5 ] || fail "the folder holds more than the five files: $(ls -A "$work/out")"
+[ "$(ls -A "$work/out" | wc -l)" -eq 6 ] || fail "the folder holds more than the six files: $(ls -A "$work/out")"
 echo "export: $(tr '\n' ' ' <"$work/summary.txt")"
 
 # A full disk: the files cannot be written. The tmpfs lives only as long as the
