@@ -19,6 +19,10 @@ program saves one, with tiny PNGs of one colour each:
                                                   the same with every part stored
                                                   uncompressed, a seed from which a
                                                   fuzzer reaches the XML
+  make-picture-workbooks.py example OUT.xlsx      the example of assets/examples: road
+                                                  signs drawn here at 160 x 160, drawn
+                                                  over the picture column as Excel
+                                                  saves them, and a row without one
 
 Fixed timestamps, so that the same call gives the same bytes (LibreOffice's own
 output aside).
@@ -291,12 +295,109 @@ def libreoffice(path):
         shutil.copyfile(os.path.join(folder, "pictures.xlsx"), path)
 
 
+def png_rgb(width, height, pixel):
+    """A width x height PNG (RGB, 8 bits) of pixel(x, y) -> (r, g, b)."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+SIGN = 160
+WHITE, BLACK = (255, 255, 255), (20, 20, 20)
+SIGN_RED, SIGN_BLUE, SIGN_YELLOW = (204, 28, 34), (22, 84, 170), (250, 200, 20)
+
+
+def sign(paint):
+    """A road sign of SIGN x SIGN pixels on white: paint(u, v) gives the colour at a
+    point of the square -1..1 (v down), or None for the white around it."""
+    def pixel(x, y):
+        colour = paint((x + 0.5) / SIGN * 2 - 1, (y + 0.5) / SIGN * 2 - 1)
+        return colour or WHITE
+    return png_rgb(SIGN, SIGN, pixel)
+
+
+def no_entry(u, v):
+    """禁止驶入: a red disc with a white bar."""
+    r = (u * u + v * v) ** 0.5
+    if r > 0.95:
+        return None
+    return WHITE if abs(v) < 0.17 and abs(u) < 0.68 else SIGN_RED
+
+
+def warning(u, v):
+    """注意危险: a yellow triangle, point up, with a black rim and an exclamation mark."""
+    def inside(margin):
+        top, bottom = -0.85 + margin * 2, 0.8 - margin
+        if not top <= v <= bottom:
+            return False
+        return abs(u) <= (v - top) / (bottom - top) * (0.95 - margin * 1.7)
+    if not inside(0):
+        return None
+    if not inside(0.13):
+        return BLACK
+    if abs(u) < 0.08 and -0.3 < v < 0.35 or u * u + (v - 0.55) ** 2 < 0.01:
+        return BLACK
+    return SIGN_YELLOW
+
+
+def no_passing(u, v):
+    """禁止通行: a white disc in a red ring."""
+    r = (u * u + v * v) ** 0.5
+    if r > 0.95:
+        return None
+    return SIGN_RED if r > 0.72 else WHITE
+
+
+def straight_on(u, v):
+    """直行: a blue disc with a white arrow pointing up."""
+    r = (u * u + v * v) ** 0.5
+    if r > 0.95:
+        return None
+    shaft = abs(u) < 0.14 and -0.1 < v < 0.65
+    head = -0.65 < v <= -0.1 and abs(u) <= (v + 0.65) * 0.75
+    return WHITE if shaft or head else SIGN_BLUE
+
+
+EXAMPLE = [
+    ["题目", "选项A", "选项B", "选项C", "选项D", "答案", "图片"],
+    ["这个标志是什么意思？" + LONG, "禁止驶入", "禁止通行", "停车让行", "减速让行", "A"],
+    ["黄底、黑边、顶角朝上的三角形标志属于哪一类交通标志？", "禁令标志", "警告标志", "指示标志", "指路标志", "B"],
+    ["白底红圈、圈里没有图案的标志表示什么？", "禁止停车", "禁止鸣喇叭", "禁止通行", "限制速度", "C"],
+    ["蓝色圆形、中间画着白色向上箭头的标志表示什么？", "直行", "单行路", "注意上坡", "前方隧道", "A"],
+    ["行车时不要啰嗦地与驾驶人交谈，这样做主要是为了？", "节约燃油", "保持安静", "防止分心", "保护嗓子", "C"],
+]
+
+
+def example(path):
+    """Rows 2 to 5: a sign drawn over G2 to G5, by one-cell and two-cell anchors as
+    Excel saves a picture inserted or pasted there; row 6: none."""
+    strings = []
+    sheet = sheet_xml(EXAMPLE, {}, strings, drawing=True)
+    signs = [("禁止驶入.png", no_entry), ("注意危险.png", warning), ("禁止通行.png", no_passing),
+             ("直行.png", straight_on)]
+    anchors = [anchor_xml("one" if row % 2 else "two", 6, row, pic_xml(row, f"Picture {row}", f"rId{row}", name))
+               for row, (name, _) in enumerate(signs, start=1)]
+    parts = workbook_parts(sheet, strings, [],
+                           [("xl/drawings/drawing1.xml", "application/vnd.openxmlformats-officedocument.drawing+xml")])
+    parts += [
+        ("xl/worksheets/_rels/sheet1.xml.rels", rels([("rId1", f"{REL}/drawing", "../drawings/drawing1.xml")])),
+        ("xl/drawings/drawing1.xml", drawing_xml(anchors)),
+        ("xl/drawings/_rels/drawing1.xml.rels",
+         rels([(f"rId{row}", f"{REL}/image", f"../media/image{row}.png") for row in range(1, len(signs) + 1)])),
+    ]
+    parts += [(f"xl/media/image{row}.png", sign(paint)) for row, (_, paint) in enumerate(signs, start=1)]
+    write_package(path, parts)
+
+
 def main():
     global STORED
     STORED = sys.argv[3:] == ["--stored"]
-    if len(sys.argv) - STORED != 3 or sys.argv[1] not in ("excel", "wps", "libreoffice"):
+    makers = {"excel": excel, "wps": wps, "libreoffice": libreoffice, "example": example}
+    if len(sys.argv) - STORED != 3 or sys.argv[1] not in makers:
         sys.exit(__doc__)
-    {"excel": excel, "wps": wps, "libreoffice": libreoffice}[sys.argv[1]](sys.argv[2])
+    makers[sys.argv[1]](sys.argv[2])
 
 
 if __name__ == "__main__":

@@ -186,6 +186,7 @@ expected_files=(
   "-rw-r--r-- ./usr/share/muhe-quiz/sample/dict2.dat"
   "-rw-r--r-- ./usr/share/muhe-quiz/sample/config.ini"
   "-rw-r--r-- ./usr/share/muhe-quiz/sample/sample-bank.txt"
+  "-rw-r--r-- ./usr/share/muhe-quiz/sample/sample-picture-questions.txt"
   "-rw-r--r-- ./etc/ThSysOption.dat"
   "-rw-r--r-- ./lib/systemd/system/muhe-quiz-kiosk.service"
   "-rw-r--r-- ./lib/systemd/system/muhe-quiz-bank-update.socket"
@@ -203,6 +204,9 @@ expected_files=(
 )
 for size in 16 24 32 48 64 128 256; do
   expected_files+=("-rw-r--r-- ./usr/share/icons/hicolor/${size}x${size}/apps/muhe-quiz.png")
+done
+for drawing in stop-sign warning-sign map triangle rings-flag; do
+  expected_files+=("-rw-r--r-- ./usr/share/muhe-quiz/sample/drawings/$drawing.png")
 done
 missing=0
 for entry in "${expected_files[@]}"; do
@@ -352,6 +356,9 @@ check "the kiosk user is a system user without a login shell" \
 check "the first installation copies the sample bank" \
   in_root sh -c "cmp -s /usr/share/muhe-quiz/sample/dict.dat $bank/dict.dat &&
     cmp -s /usr/share/muhe-quiz/sample/config.ini $bank/config.ini"
+check "... with the pictures its questions show" \
+  in_root sh -c "[ -n \"\$(ls /usr/share/muhe-quiz/sample/pictures)\" ] &&
+    diff -r /usr/share/muhe-quiz/sample/pictures $bank/pictures"
 check "the bank update step's user is a system user without a login shell" \
   in_root sh -c '[ "$(id -u muhe-quiz-bank)" -lt 1000 ] && getent passwd muhe-quiz-bank | grep -q ":/usr/sbin/nologin$"'
 check "... who owns the bank folder and its files" \
@@ -463,7 +470,8 @@ check "... and the settings readable by root and the kiosk user alone" settings_
 # The operator's bank, packed under the key the folder already holds, so that one
 # rename of dict.dat swaps the bank.
 check "muhe-bank packs the sample text into $bank" \
-  as_bank_user muhe-bank pack /usr/share/muhe-quiz/sample/sample-bank.txt --out "$bank"
+  as_bank_user muhe-bank pack /usr/share/muhe-quiz/sample/sample-bank.txt \
+  /usr/share/muhe-quiz/sample/sample-picture-questions.txt --out "$bank"
 check "the packed bank keeps the folder's key (dict2.dat unchanged)" \
   in_root cmp -s /usr/share/muhe-quiz/sample/dict2.dat "$bank/dict2.dat"
 bank_sum="$(in_root sha256sum "$bank/dict.dat" "$bank/dict2.dat")"

@@ -4,6 +4,8 @@
 // Paints the application's pictures and icon at build time: muhe_paint_assets OUTDIR FILE...
 // FILE lists the names the build expects; the run fails when they differ from what is painted here,
 // so that the build's resource list and this program cannot drift apart.
+// muhe_paint_assets --bank-pictures OUTDIR FILE... paints the sample bank's pictures the same way.
+#include "BankPictures.h"
 #include "Canvas.h"
 #include "IconFile.h"
 #include "Pictures.h"
@@ -73,29 +75,64 @@ bool Save(const QImage& image, const QString& path)
     return true;
 }
 
+// Whether the names the build expects are those painted; each difference is said.
+bool SameNames(const QStringList& expectedNames, const QStringList& painted)
+{
+    const QSet<QString> expected(expectedNames.begin(), expectedNames.end());
+    const QSet<QString> paintedSet(painted.begin(), painted.end());
+    for (const QString& name : paintedSet - expected) {
+        Complain(QStringLiteral("%1 is painted but not listed by the build").arg(name));
+    }
+    for (const QString& name : expected - paintedSet) {
+        Complain(QStringLiteral("%1 is listed by the build but not painted").arg(name));
+    }
+    return expected == paintedSet;
+}
+
+// The sample bank's pictures, once each at their own size: a bank stores a picture
+// as it is given, and the quiz scales it to the screen.
+int PaintBankPictures(const QString& outDir, const QStringList& expected)
+{
+    QStringList painted;
+    for (const muhe::art::Picture& picture : muhe::art::BankPictures()) {
+        painted << ScaledName(picture.name, 1);
+    }
+    if (!SameNames(expected, painted) || !HaveFonts()) {
+        return 1;
+    }
+    const QDir out(outDir);
+    if (!out.mkpath(QStringLiteral("."))) {
+        Complain(QStringLiteral("cannot create %1").arg(out.path()));
+        return 1;
+    }
+    muhe::art::SetPaintScale(1);
+    for (const muhe::art::Picture& picture : muhe::art::BankPictures()) {
+        const QImage image = picture.paint();
+        if (image.size() != QSize(picture.width, picture.height) || image.hasAlphaChannel() == picture.opaque) {
+            Complain(QStringLiteral("%1 came out %2 x %3").arg(picture.name).arg(image.width()).arg(image.height()));
+            return 1;
+        }
+        if (!Save(image, out.filePath(ScaledName(picture.name, 1)))) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() >= 3 && arguments.at(1) == QLatin1String("--bank-pictures")) {
+        return PaintBankPictures(arguments.at(2), arguments.mid(3));
+    }
     if (arguments.size() < 2) {
-        Complain(QStringLiteral("usage: muhe_paint_assets OUTDIR FILE..."));
+        Complain(QStringLiteral("usage: muhe_paint_assets OUTDIR FILE... | --bank-pictures OUTDIR FILE..."));
         return 2;
     }
-    const QSet<QString> expected(arguments.begin() + 2, arguments.end());
-    const QStringList painted = FilesPainted();
-    const QSet<QString> paintedSet(painted.begin(), painted.end());
-    if (expected != paintedSet) {
-        for (const QString& name : paintedSet - expected) {
-            Complain(QStringLiteral("%1 is painted but not listed by the build").arg(name));
-        }
-        for (const QString& name : expected - paintedSet) {
-            Complain(QStringLiteral("%1 is listed by the build but not painted").arg(name));
-        }
-        return 1;
-    }
-    if (!HaveFonts()) {
+    if (!SameNames(arguments.mid(2), FilesPainted()) || !HaveFonts()) {
         return 1;
     }
     const QDir out(arguments.at(1));

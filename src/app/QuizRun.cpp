@@ -305,7 +305,8 @@ void QuizRun::bankChangeFinished(const QString& file, const UpdateResult& result
     if (result.restored)
         log("previous bank restored" + who);
     else
-        log("bank import" + who + ": " + source + ", " + std::to_string(result.pack.packed) + " questions taken, " +
+        log("bank import" + who + ": " + source + ", " + std::to_string(result.pack.packed) + " questions taken" +
+            (result.pack.pictures > 0 ? " (" + std::to_string(result.pack.pictures) + " with a picture)" : "") + ", " +
             std::to_string(result.pack.leftOut) + " left out");
     // The start screen the operator comes back to tells that the new bank is in use.
     QString failure;

@@ -87,10 +87,11 @@ bool isWebAddress(std::string_view name)
 
 } // namespace
 
-PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::string_view name, std::uint64_t maxBytes)
+PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::string_view name, std::uint64_t maxBytes,
+                               int folderDescriptor)
 {
     const std::string shown = quoted(name);
-    if (!folder)
+    if (!folder && folderDescriptor < 0)
         return refused("the input was read from an open file whose folder is not known, so the picture " + shown +
                            " beside it cannot be found",
                        "give the input by its path, with its pictures in its folder");
@@ -113,7 +114,10 @@ PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::st
                            "put the picture in the input's folder or a folder below it");
     }
 
-    Descriptor directory(::open(folder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A descriptor from the caller is opened again as "." below it: the folder itself,
+    // readable here whether it came as O_PATH or not, and the caller's left as it was.
+    Descriptor directory(folder ? ::open(folder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                : ::openat(folderDescriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat status
     {};
     if (!directory.Valid() || ::fstat(directory.Get(), &status) != 0)
@@ -219,7 +223,9 @@ void TakePicture(SourcePlace place, const std::string& name, PictureBytes&& byte
 void TakeNamedPicture(const Field& name, SourceRecord& record, const ReadOptions& options, MessageLog& log)
 {
     const std::string file(TrimBlanks(name.text, true));
-    TakePicture(name.start, file, ReadPictureBeside(options.folder, file, options.limits.pictureBytes), record, log);
+    TakePicture(name.start, file,
+                ReadPictureBeside(options.folder, file, options.limits.pictureBytes, options.folderDescriptor), record,
+                log);
 }
 
 } // namespace muhe::import

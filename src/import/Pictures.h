@@ -29,8 +29,10 @@ struct PictureBytes
 // between folders) below folder, the input's own folder. It is refused when it is
 // absolute, a web address, climbs out with "..", passes a symbolic link or another
 // file system, is no regular file, or holds more than maxBytes. folder is none for
-// an input read from a descriptor, which has no folder to look in.
-PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::string_view name, std::uint64_t maxBytes);
+// an input read from a descriptor: then folderDescriptor, when not -1, is the
+// folder, opened by the caller; without either there is no folder to look in.
+PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::string_view name, std::uint64_t maxBytes,
+                               int folderDescriptor = -1);
 
 // A picture a workbook places on a row: drawn over it, or held in one of its cells.
 struct RowPicture

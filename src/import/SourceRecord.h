@@ -116,6 +116,9 @@ struct ReadOptions
     // The input's folder, where the pictures it names by file are looked for; none
     // for an input read from a descriptor, whose folder is not known.
     std::optional<std::string> folder;
+    // Without folder: the input's folder as a descriptor its caller opened (O_PATH
+    // will do), below which the pictures are looked for by the same rules; -1 for none.
+    int folderDescriptor = -1;
 };
 
 } // namespace muhe::import

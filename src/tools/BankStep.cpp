@@ -7,19 +7,25 @@
 // own, who owns the bank folder and nothing else, that muhe-quiz-bank-update.socket
 // starts for each connection, with the connection as its standard input and output.
 // It takes one request line (at most 4096 bytes):
-//   pack <name>   the file sent with the line (SCM_RIGHTS), packed into the bank
+//   pack <name>   the file sent with the line (SCM_RIGHTS), packed into the bank; a
+//                 second descriptor sent after it is the file's folder, where the
+//                 pictures a CSV or a text names are looked for
 //   restore       the previous bank brought back
-// and answers with lines "progress <text>" and one last line "ok packed=N left-out=M",
-// "ok restored" or "error <code> <detail>". <code> is the step's own (bad-request,
+// and answers with lines "progress <text>" and one last line "ok packed=N left-out=M
+// pictures=P" (P: the questions packed with a picture), "ok restored" or
+// "error <code> <detail>". <code> is the step's own (bad-request,
 // not-removable, unreadable) or the error= key of muhe-bank's summary (unreadable,
 // too-large, no-questions, no-space, no-previous, busy, failed, ...; muhe-bank(1));
 // <detail> is the tool's last message, for people and the log. The bank folder is never the client's to
 // name, and no path of the client's is ever opened here: the client (the quiz, as the
 // kiosk user) opened the file on the stick, so only a file that user may read can be
 // sent. The step takes it when it is a regular file on a file system mounted below
-// /media/ or /run/media/, and muhe-bank reads the descriptor (--input-fd). <name> is
-// the file's name for the log and, by its extension, its format. Each request is
-// logged to standard error, the journal.
+// /media/ or /run/media/, and muhe-bank reads the descriptor (--input-fd). The folder,
+// when sent, must be a folder on the same file system; muhe-bank opens the pictures
+// below it (--input-folder-fd) with this user's rights, by the rules it has for every
+// input's pictures: no "..", no link, no other file system. <name> is the file's name
+// for the log and, by its extension, its format. Each request is logged to standard
+// error, the journal.
 //
 // The options are for the tests, which run it outside the package; the unit gives
 // none, and a client cannot give any.
@@ -60,8 +66,9 @@ constexpr std::size_t kLastLineBytes = 4096;
 constexpr int kHeadLinesLogged = 5;
 // The quiz waits five minutes; the tool is stopped before that.
 constexpr int kToolSeconds = 240;
-// The descriptor the tool reads the file from.
+// The descriptors the tool reads the file and its folder from.
 constexpr int kToolInput = 3;
+constexpr int kToolInputFolder = 4;
 
 struct Options
 {
@@ -237,9 +244,10 @@ struct ToolRun
     std::string messageTail;
 };
 
-// muhe-bank with the arguments, the file (if any) as descriptor kToolInput, both
-// its outputs read at once so that a long list of messages cannot stall it.
-ToolRun RunTool(const Options& options, const std::vector<std::string>& arguments, int input)
+// muhe-bank with the arguments, the descriptors given (the file, its folder) as
+// kToolInput onwards, both its outputs read at once so that a long list of messages
+// cannot stall it.
+ToolRun RunTool(const Options& options, const std::vector<std::string>& arguments, const std::vector<int>& inputs)
 {
     ToolRun run;
     int out[2];
@@ -267,10 +275,17 @@ ToolRun RunTool(const Options& options, const std::vector<std::string>& argument
         if (nothing < 0 || ::dup2(nothing, STDIN_FILENO) < 0 || ::dup2(out[1], STDOUT_FILENO) < 0 ||
             ::dup2(err[1], STDERR_FILENO) < 0)
             ::_exit(127);
-        if (input >= 0) {
-            if (input == kToolInput)
-                ::fcntl(kToolInput, F_SETFD, 0);
-            else if (::dup2(input, kToolInput) < 0)
+        // First above the places they go to, so that none is overwritten before it
+        // is moved; dup2 leaves each open across the exec.
+        std::vector<int> moved;
+        for (const int input : inputs) {
+            const int high = ::fcntl(input, F_DUPFD_CLOEXEC, kToolInput + 16);
+            if (high < 0)
+                ::_exit(127);
+            moved.push_back(high);
+        }
+        for (std::size_t k = 0; k < moved.size(); ++k) {
+            if (::dup2(moved[k], kToolInput + static_cast<int>(k)) < 0)
                 ::_exit(127);
         }
         ::execv(options.tool.c_str(), argv.data());
@@ -394,7 +409,7 @@ std::string FailureCode(const ToolRun& run)
 [[noreturn]] void Restore(const Options& options)
 {
     WriteAll(STDOUT_FILENO, "progress restoring the previous bank\n");
-    const ToolRun run = RunTool(options, {"restore", "--summary", options.bank}, -1);
+    const ToolRun run = RunTool(options, {"restore", "--summary", options.bank}, {});
     if (run.started && !run.timedOut && run.status == 0 && Contains("\n" + run.out, "\nrestored\n"))
         Finish("ok restored", "restore: the previous bank is back; asked by " + Asker());
     LogMessageHead(run);
@@ -468,7 +483,7 @@ std::string BaseName(const std::string& name)
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-[[noreturn]] void Pack(const Options& options, const std::string& requestedName, int file)
+[[noreturn]] void Pack(const Options& options, const std::string& requestedName, int file, int folder)
 {
     // The name comes from the stick: its controls and bidirectional marks are written
     // out, so that it can neither break the journal's line nor the answer, nor turn how
@@ -486,24 +501,39 @@ std::string BaseName(const std::string& name)
         Refuse("unreadable", name + " is not a regular file", what);
     if (!OnMedia(options, status.st_dev))
         Refuse("not-removable", name + " is not on a file system mounted below the media folders", what);
+    // The folder: a folder (a reference will do) on the file's own file system,
+    // which is one mounted below the media folders.
+    if (folder >= 0) {
+        struct stat folderStatus
+        {};
+        if (::fstat(folder, &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode))
+            Refuse("bad-request", "the second descriptor sent with " + name + " is not a folder", what);
+        if (folderStatus.st_dev != status.st_dev || !OnMedia(options, folderStatus.st_dev))
+            Refuse("not-removable", "the folder sent with " + name + " is not on its stick", what);
+    }
     ::fcntl(file, F_SETFL, flags & ~O_NONBLOCK);
 
     const std::string shown = BaseName(name);
     WriteAll(STDOUT_FILENO, "progress packing " + shown + "\n");
-    const ToolRun run = RunTool(options,
-                                {"pack", "--input-fd", std::to_string(kToolInput), "--input-name", shown, "--out",
-                                 options.bank, "--skip-bad", "--fix", "--simplify", "--keep-previous", "--summary"},
-                                file);
+    std::vector<std::string> arguments = {"pack", "--input-fd", std::to_string(kToolInput), "--input-name", shown};
+    std::vector<int> inputs = {file};
+    if (folder >= 0) {
+        arguments.insert(arguments.end(), {"--input-folder-fd", std::to_string(kToolInputFolder)});
+        inputs.push_back(folder);
+    }
+    arguments.insert(arguments.end(),
+                     {"--out", options.bank, "--skip-bad", "--fix", "--simplify", "--keep-previous", "--summary"});
+    const ToolRun run = RunTool(options, arguments, inputs);
     const std::optional<std::string> packed = ValueOf(run.out, "packed");
     if (!run.timedOut && packed && IsCount(*packed)) {
         const std::optional<std::string> leftOut = ValueOf(run.out, "left-out");
         const std::string left = leftOut && IsCount(*leftOut) ? *leftOut : "0";
         const std::optional<std::string> pictures = ValueOf(run.out, "pictures");
-        const std::string withPictures =
-            pictures && IsCount(*pictures) && *pictures != "0" ? " (" + *pictures + " with a picture)" : "";
-        Finish("ok packed=" + *packed + " left-out=" + left, "pack " + shown + " (from " + name + "): packed " +
-                                                                 *packed + withPictures + ", left out " + left +
-                                                                 "; asked by " + Asker());
+        const std::string withPictures = pictures && IsCount(*pictures) ? *pictures : "0";
+        Finish("ok packed=" + *packed + " left-out=" + left + " pictures=" + withPictures,
+               "pack " + shown + " (from " + name + "): packed " + *packed +
+                   (withPictures != "0" ? " (" + withPictures + " with a picture)" : "") + ", left out " + left +
+                   "; asked by " + Asker());
     }
     LogMessageHead(run);
     Refuse(FailureCode(run), run.started ? LastMessage(run) : "muhe-bank did not start", what);
@@ -552,9 +582,10 @@ int main(int argc, char** argv)
     const std::string line = request.bytes.substr(0, end);
     if (!IsTextLine(line))
         Refuse("bad-request", "the request is not one line of UTF-8 text", "a request");
-    if (request.files.size() > 1)
-        Refuse("bad-request", "more than one file was sent", "a request");
+    if (request.files.size() > 2)
+        Refuse("bad-request", "more than a file and its folder were sent", "a request");
     const int file = request.files.empty() ? -1 : request.files.front();
+    const int folder = request.files.size() > 1 ? request.files[1] : -1;
 
     if (line == "restore") {
         if (file >= 0)
@@ -563,5 +594,5 @@ int main(int argc, char** argv)
     }
     if (line.compare(0, 5, "pack ") != 0 || line.size() == 5)
         Refuse("bad-request", "the request is neither \"pack <name>\" with its file nor \"restore\"", "a request");
-    Pack(options, line.substr(5), file);
+    Pack(options, line.substr(5), file, folder);
 }

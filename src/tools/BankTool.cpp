@@ -79,7 +79,9 @@ constexpr char kToolHelp[] =
     "  --input-fd N     also read the regular file open as descriptor N (from its start),\n"                           \
     "                   for a caller that opened it; no path is opened for it\n"                                       \
     "  --input-name NAME  with --input-fd: the file's name in the messages, whose\n"                                   \
-    "                   extension tells the format as a path's does\n"
+    "                   extension tells the format as a path's does\n"                                                 \
+    "  --input-folder-fd N  with --input-fd: the file's folder, open as descriptor N\n"                                \
+    "                   (O_PATH will do), where the pictures it names are looked for\n"
 
 #define MUHE_INPUT_ENCODING                                                                                            \
     "the input's encoding (utf-8, gb18030, gbk, gb2312, utf-16, ...);\n"                                               \
@@ -347,29 +349,41 @@ InputOptions inputOptionsOf(const Arguments& args, const char* encodingOption)
     return options;
 }
 
-// A file the caller opened (--input-fd) and its name for the messages (--input-name).
+// A file the caller opened (--input-fd), its name for the messages (--input-name)
+// and its folder, if the caller opened that too (--input-folder-fd).
 struct InputDescriptor
 {
     int number = -1;
     std::string name;
+    int folder = -1;
 };
+
+int descriptorNumber(const std::string& option, const std::string& number)
+{
+    const bool digits =
+        !number.empty() && number.size() <= 9 && number.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits)
+        throw UsageError(option + " takes the number of an open descriptor, not '" + number + "'");
+    return std::stoi(number);
+}
 
 std::optional<InputDescriptor> inputDescriptorOf(const Arguments& args)
 {
     const std::string* number = args.option("--input-fd");
     const std::string* name = args.option("--input-name");
+    const std::string* folder = args.option("--input-folder-fd");
     if (!number) {
         if (name)
             throw UsageError("--input-name names the file of --input-fd, which is not given");
+        if (folder)
+            throw UsageError("--input-folder-fd gives the folder of --input-fd, which is not given");
         return std::nullopt;
     }
     InputDescriptor descriptor;
-    const bool digits =
-        !number->empty() && number->size() <= 9 && number->find_first_not_of("0123456789") == std::string::npos;
-    if (!digits)
-        throw UsageError("--input-fd takes the number of an open descriptor, not '" + *number + "'");
-    descriptor.number = std::stoi(*number);
+    descriptor.number = descriptorNumber("--input-fd", *number);
     descriptor.name = name ? *name : "descriptor " + *number;
+    if (folder)
+        descriptor.folder = descriptorNumber("--input-folder-fd", *folder);
     return descriptor;
 }
 
@@ -439,7 +453,7 @@ std::unique_ptr<ImportSession> importAll(const Arguments& args, const char* enco
         for (const std::string& path : args.positional)
             session.Add(path);
         if (descriptor) {
-            session.AddDescriptor(descriptor->number, descriptor->name);
+            session.AddDescriptor(descriptor->number, descriptor->name, descriptor->folder);
             names.push_back(descriptor->name);
         }
     } catch (const std::runtime_error& error) {
@@ -906,20 +920,22 @@ const std::map<std::string, Command>& commands()
     static const std::map<std::string, Command> table = {
         {"pack",
          {kPackHelp,
-          {"--out", "--encoding", "--key", "--from", "--sheet", "--report", "--input-fd", "--input-name"},
+          {"--out", "--encoding", "--key", "--from", "--sheet", "--report", "--input-fd", "--input-name",
+           "--input-folder-fd"},
           runPack,
           {"--fix", "--simplify", "--skip-bad", "--keep-previous", "--summary"}}},
         {"convert",
          {kConvertHelp,
           {"--out", "--to", "--encoding", "--input-encoding", "--from", "--sheet", "--report", "--input-fd",
-           "--input-name"},
+           "--input-name", "--input-folder-fd"},
           runConvert,
           {"--fix", "--simplify"}}},
         {"unpack", {kUnpackHelp, {"--out", "--encoding", "--to"}, runUnpack}},
         {"decrypt", {kDecryptHelp, {"--out", "--key"}, runDecrypt}},
         {"check",
          {kCheckHelp,
-          {"--encoding", "--from", "--sheet", "--report", "--screen", "--zoom", "--input-fd", "--input-name"},
+          {"--encoding", "--from", "--sheet", "--report", "--screen", "--zoom", "--input-fd", "--input-name",
+           "--input-folder-fd"},
           runCheck,
           {"--fix", "--simplify", "--summary"},
           {"--stats"}}},

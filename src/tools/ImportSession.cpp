@@ -9,6 +9,7 @@
 #include "FontFileWidths.h"
 #include "GiftReader.h"
 #include "PictureReader.h"
+#include "Pictures.h"
 #include "TextDecoding.h"
 #include "XlsxReader.h"
 #include "bank/BankFolder.h"
@@ -144,10 +145,13 @@ void ImportSession::Add(const std::string& path)
     m_inputFolder.clear();
 }
 
-void ImportSession::AddDescriptor(int descriptor, const std::string& name)
+void ImportSession::AddDescriptor(int descriptor, const std::string& name, int folderDescriptor)
 {
     struct stat status
     {};
+    if (folderDescriptor >= 0 && (::fstat(folderDescriptor, &status) != 0 || !S_ISDIR(status.st_mode)))
+        throw UnreadableInput("cannot read the pictures beside " + name + ": descriptor " +
+                              std::to_string(folderDescriptor) + " is not an open folder");
     if (::fstat(descriptor, &status) != 0)
         throw UnreadableInput("cannot read " + name + " (descriptor " + std::to_string(descriptor) +
                               "): " + std::strerror(errno));
@@ -171,7 +175,9 @@ void ImportSession::AddDescriptor(int descriptor, const std::string& name)
             throw UnreadableInput("cannot read " + name + ": it became shorter while it was read");
         done += static_cast<std::size_t>(read);
     }
+    m_inputFolderDescriptor = folderDescriptor;
     addBytes(name, bytes, std::nullopt);
+    m_inputFolderDescriptor = -1;
 }
 
 void ImportSession::refuseTooLarge(const std::string& name, std::uint64_t size)
@@ -223,6 +229,7 @@ void ImportSession::readAs(InputFormat format, std::string_view bytes, std::opti
 {
     import::ReadOptions read;
     read.folder = std::move(folder);
+    read.folderDescriptor = m_inputFolderDescriptor;
     read.encoding = m_options.encoding;
     read.sheet = m_options.sheet;
     read.delimiter = format == InputFormat::Tsv ? '\t' : ',';
@@ -311,9 +318,11 @@ void ImportSession::addBankTextPicture(import::ImportedLine& line, const import:
     if (outside)
         return refuse("is not beside the input", "name a file in the input's folder or below it, such as "
                                                  "pictures/sign.png");
-    if (m_inputFolder.empty())
+    if (m_inputFolder.empty() && m_inputFolderDescriptor < 0)
         return refuse("cannot be read: the input was given as an open file, with no folder beside it",
                       "give the input by its path");
+    if (m_inputFolder.empty())
+        return addBankTextPictureBelow(line, place, relative.generic_string(), shown, fourFields);
     const std::string path = (fs::path(m_inputFolder) / relative).string();
     // A picture many questions show is read once.
     if (const auto found = m_pictureFiles.find(path); found != m_pictureFiles.end() && !found->second.first.empty()) {
@@ -347,6 +356,39 @@ void ImportSession::addBankTextPicture(import::ImportedLine& line, const import:
     line.bankLine = name.empty() ? fourFields : fourFields + std::string(kFieldSeparator) + name;
     if (!name.empty())
         m_pictureFiles.emplace(path, std::make_pair(name, *line.picture));
+}
+
+// The bank text came as a descriptor with its folder's: the picture is looked for
+// below that folder by the rules of every other input's pictures (no link, no other
+// file system), as no path is resolved for such an input.
+void ImportSession::addBankTextPictureBelow(import::ImportedLine& line, const import::SourcePlace& place,
+                                            const std::string& relative, const std::string& shown,
+                                            const std::string& fourFields)
+{
+    const std::string key = "descriptor/" + relative;
+    if (const auto found = m_pictureFiles.find(key); found != m_pictureFiles.end() && !found->second.first.empty()) {
+        line.picture = found->second.second;
+        line.picture->place = place;
+        line.bankLine = fourFields + std::string(kFieldSeparator) + found->second.first;
+        return;
+    }
+    const import::PictureLimits limits;
+    import::PictureBytes bytes =
+        import::ReadPictureBeside(std::nullopt, relative, limits.fileBytes, m_inputFolderDescriptor);
+    if (!bytes.error.empty()) {
+        m_log.Add(place, import::Level::Error, "picture missing", bytes.error, bytes.suggestion);
+        line.hasError = true;
+        line.bankLine = fourFields;
+        return;
+    }
+    import::SourcePicture picture;
+    picture.place = place;
+    picture.name = shown;
+    picture.bytes = std::move(bytes.bytes);
+    const std::string name = m_builder.StorePicture(picture, line);
+    line.bankLine = name.empty() ? fourFields : fourFields + std::string(kFieldSeparator) + name;
+    if (!name.empty())
+        m_pictureFiles.emplace(key, std::make_pair(name, *line.picture));
 }
 
 std::string ImportSession::NameOf(const import::ImportedLine& line) const

@@ -74,8 +74,11 @@ public:
     void Add(const std::string& path);
     // Reads the regular file open as descriptor, from its start, named name in the
     // messages, whose extension tells its format as a path's does. The caller
-    // opened it: no path is resolved here. Throws as Add does.
-    void AddDescriptor(int descriptor, const std::string& name);
+    // opened it: no path is resolved here. folderDescriptor, when not -1, is the
+    // file's folder, opened by the caller too (O_PATH will do): the pictures the file
+    // names are looked for below it, as below an input's folder. Throws as Add does,
+    // and UnreadableInput for a folder descriptor that is no folder.
+    void AddDescriptor(int descriptor, const std::string& name, int folderDescriptor = -1);
 
     // Pictures go there once stored (before the first Add); without one they are
     // only read and checked.
@@ -116,6 +119,9 @@ private:
     void addBankText(std::string_view bytes);
     // The fifth field of a bank text line: a picture file beside the input.
     void addBankTextPicture(import::ImportedLine& line, const import::Field& field);
+    // The same below the folder of an input read from a descriptor.
+    void addBankTextPictureBelow(import::ImportedLine& line, const import::SourcePlace& place,
+                                 const std::string& relative, const std::string& shown, const std::string& fourFields);
 
     InputOptions m_options;
     import::MessageLog m_log;
@@ -123,7 +129,8 @@ private:
     std::vector<import::ImportedLine> m_lines;
     std::vector<bool> m_scrolls; // by index into m_lines, after Check
     bool m_refusedTooLarge = false;
-    std::string m_inputFolder; // of the input being read; empty for a descriptor
+    std::string m_inputFolder;        // of the input being read; empty for a descriptor
+    int m_inputFolderDescriptor = -1; // of a descriptor being read, when its caller gave it
     // The bank text's picture files read already, by path: the bank name each got,
     // empty for one that failed (and was reported).
     std::unordered_map<std::string, std::pair<std::string, import::LinePicture>> m_pictureFiles;

@@ -1321,7 +1321,7 @@ private Q_SLOTS:
             log += quiz.readAllStandardError();
         quiz.kill();
         quiz.waitForFinished();
-        QVERIFY2(log.contains("bank loaded: 79 lines, 79 to answer"), log.constData());
+        QVERIFY2(log.contains("bank loaded: 84 lines, 84 to answer"), log.constData());
         for (const QByteArray& line : logged)
             QVERIFY2(log.contains(line), log.constData());
     }

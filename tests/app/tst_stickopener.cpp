@@ -95,8 +95,14 @@ private Q_SLOTS:
         QFETCH(QString, relative);
         // openat2, and the lookup a part at a time where a filter lacks it.
         for (const StickLookup lookup : {StickLookup::Openat2, StickLookup::PartByPart}) {
-            StickFileOpening opening = OpenAsOrdinaryUser(m_stick, QDir(m_stick).filePath(relative), lookup);
+            const QString file = QDir(m_stick).filePath(relative);
+            StickFileOpening opening = OpenAsOrdinaryUser(m_stick, file, lookup);
             QVERIFY2(opening.file.isOpen(), qPrintable(opening.detail));
+            // Its folder, where the pictures it names lie, as a reference only.
+            QVERIFY(opening.folder.isOpen());
+            QVERIFY((::fcntl(opening.folder.descriptor(), F_GETFL) & O_PATH) != 0);
+            QCOMPARE(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(opening.folder.descriptor())),
+                     QFileInfo(file).absolutePath());
             QFile sent;
             QVERIFY(sent.open(opening.file.release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
             QCOMPARE(sent.readAll(), kWorkbook);
@@ -143,6 +149,7 @@ private Q_SLOTS:
         for (const StickLookup lookup : {StickLookup::Openat2, StickLookup::PartByPart}) {
             const StickFileOpening opening = OpenAsOrdinaryUser(folder, file, lookup);
             QVERIFY(!opening.file.isOpen());
+            QVERIFY(!opening.folder.isOpen());
             QCOMPARE(opening.error, error);
             QVERIFY2(opening.detail.contains(detail), qPrintable(opening.detail));
         }

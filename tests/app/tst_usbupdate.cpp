@@ -13,6 +13,7 @@
 #include "stick/UDisksMedia.h"
 #include "widgets/PngButton.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QProcess>
@@ -21,6 +22,7 @@
 #include <QSocketNotifier>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -76,6 +78,27 @@ QByteArray OperatorCsv()
                 .toUtf8();
     csv += "只有题目,,,,,\r\n";
     return csv;
+}
+
+// Road signs on a stick: a CSV whose 图片 column names two pictures beside it, one
+// in a folder below, drawn here as an operator's photographs would be.
+void WriteSignsCsv(const QString& folder)
+{
+    QDir().mkpath(QDir(folder).filePath(QString::fromUtf8("图")));
+    QImage sign(240, 240, QImage::Format_RGB32);
+    sign.fill(Qt::white);
+    QPainter painter(&sign);
+    painter.setBrush(QColor(204, 28, 34));
+    painter.drawEllipse(QRect(10, 10, 220, 220));
+    painter.end();
+    QVERIFY(sign.save(QDir(folder).filePath(QStringLiteral("stop.png"))));
+    sign.fill(QColor(22, 84, 170));
+    QVERIFY(sign.save(QDir(folder).filePath(QString::fromUtf8("图/直行.png"))));
+    WriteAll(QDir(folder).filePath(QString::fromUtf8("标志.csv")),
+             "\xEF\xBB\xBF题目,选项A,选项B,答案,图片\r\n"
+             "驾驶机动车遇到如图所示的标志时应当怎样做？,停车让行,减速让行,A,stop.png\r\n"
+             "蓝色圆形、中间画着白色向上箭头的标志表示什么？,直行,单行路,A,图/直行.png\r\n"
+             "这张图不在U盘上,是,否,A,missing.png\r\n");
 }
 
 // What the real tool prints, and its status, for the pack of OperatorCsv():
@@ -196,6 +219,10 @@ public:
     QList<QByteArray> requests;
     // What each request's file held, read from the descriptor sent; empty without one.
     QList<QByteArray> files;
+    // Each request's second descriptor, the file's folder: where it leads, and whether
+    // it came as a reference (O_PATH) only; empty without one.
+    QList<QString> folders;
+    QList<bool> folderIsReference;
     QByteArray answer;
     std::function<void()> beforeAnswer;
 
@@ -203,7 +230,7 @@ private:
     void read(int client, QSocketNotifier* reading)
     {
         char bytes[4096];
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 2)];
         iovec part{bytes, sizeof bytes};
         msghdr message{};
         message.msg_iov = &part;
@@ -214,11 +241,17 @@ private:
         if (got > 0)
             m_buffer.append(bytes, got);
         if (cmsghdr* header = CMSG_FIRSTHDR(&message); got > 0 && header && header->cmsg_type == SCM_RIGHTS) {
-            int file = -1;
-            std::memcpy(&file, CMSG_DATA(header), sizeof file);
-            QFile sent;
-            sent.open(file, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-            m_file = sent.readAll();
+            int sent[2] = {-1, -1};
+            const std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+            std::memcpy(sent, CMSG_DATA(header), sizeof(int) * std::min<std::size_t>(count, 2));
+            QFile file;
+            file.open(sent[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+            m_file = file.readAll();
+            if (sent[1] >= 0) {
+                m_folder = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(sent[1]));
+                m_folderIsReference = (::fcntl(sent[1], F_GETFL) & O_PATH) != 0;
+                ::close(sent[1]);
+            }
         }
         if (got > 0 && !m_buffer.endsWith('\n'))
             return;
@@ -226,8 +259,12 @@ private:
         reading->deleteLater();
         requests.push_back(m_buffer);
         files.push_back(m_file);
+        folders.push_back(m_folder);
+        folderIsReference.push_back(m_folderIsReference);
         m_buffer.clear();
         m_file.clear();
+        m_folder.clear();
+        m_folderIsReference = false;
         if (beforeAnswer)
             beforeAnswer();
         ::send(client, answer.constData(), static_cast<std::size_t>(answer.size()), MSG_NOSIGNAL);
@@ -239,6 +276,8 @@ private:
     std::unique_ptr<QSocketNotifier> m_accepting;
     QByteArray m_buffer;
     QByteArray m_file;
+    QString m_folder;
+    bool m_folderIsReference = false;
 };
 
 // The window as an operator sees it on a screen of that size: the main window, and
@@ -370,30 +409,33 @@ private Q_SLOTS:
         QTest::addColumn<int>("usable");
         QTest::addColumn<int>("leftOut");
         QTest::addColumn<int>("scrolls");
+        QTest::addColumn<int>("pictures");
         QTest::addColumn<QStringList>("reasons");
-        QTest::newRow("clean") << QByteArray("usable=480\nleft-out=0\nscrolls=0\n") << true << 480 << 0 << 0
-                               << QStringList{};
-        QTest::newRow("reasons, CRLF") << QByteArray(
-                                              "usable=3\r\nleft-out=2\r\nscrolls=1\r\nreason=C12\tno right answer\r\n"
-                                              "reason=12 (line 14)\t字段里有“■”\r\n")
-                                       << true << 3 << 2 << 1
+        QTest::newRow("clean") << QByteArray("usable=480\nleft-out=0\nscrolls=0\npictures=0\n") << true << 480 << 0 << 0
+                               << 0 << QStringList{};
+        QTest::newRow("reasons, CRLF") << QByteArray("usable=3\r\nleft-out=2\r\nscrolls=1\r\npictures=2\r\n"
+                                                     "reason=C12\tno right answer\r\n"
+                                                     "reason=12 (line 14)\t字段里有“■”\r\n")
+                                       << true << 3 << 2 << 1 << 2
                                        << QStringList{QStringLiteral("C12|no right answer"),
                                                       QString::fromUtf8("12 (line 14)|字段里有“■”")};
-        QByteArray many = "usable=0\nleft-out=9\nscrolls=0\n";
+        QByteArray many = "usable=0\nleft-out=9\nscrolls=0\npictures=0\n";
         for (int i = 1; i <= 7; ++i)
             many += "reason=" + QByteArray::number(i) + "\tbad\n";
         QTest::newRow("at most five reasons")
-            << many << true << 0 << 9 << 0
+            << many << true << 0 << 9 << 0 << 0
             << QStringList{QStringLiteral("1|bad"), QStringLiteral("2|bad"), QStringLiteral("3|bad"),
                            QStringLiteral("4|bad"), QStringLiteral("5|bad")};
-        QTest::newRow("no scrolls line") << QByteArray("usable=3\nleft-out=0\n") << false << 0 << 0 << 0
+        QTest::newRow("no scrolls line") << QByteArray("usable=3\nleft-out=0\n") << false << 0 << 0 << 0 << 0
                                          << QStringList{};
-        QTest::newRow("out of order") << QByteArray("left-out=0\nusable=3\nscrolls=0\n") << false << 0 << 0 << 0
+        QTest::newRow("out of order") << QByteArray("left-out=0\nusable=3\nscrolls=0\n") << false << 0 << 0 << 0 << 0
                                       << QStringList{};
-        QTest::newRow("not a count") << QByteArray("usable=-1\nleft-out=0\nscrolls=0\n") << false << 0 << 0 << 0
+        QTest::newRow("not a count") << QByteArray("usable=-1\nleft-out=0\nscrolls=0\n") << false << 0 << 0 << 0 << 0
                                      << QStringList{};
+        QTest::newRow("pictures not a count") << QByteArray("usable=3\nleft-out=0\nscrolls=0\npictures=x\n") << false
+                                              << 0 << 0 << 0 << 0 << QStringList{};
         QTest::newRow("an older tool's report")
-            << QByteArray("12 errors, 3 warnings\n") << false << 0 << 0 << 0 << QStringList{};
+            << QByteArray("12 errors, 3 warnings\n") << false << 0 << 0 << 0 << 0 << QStringList{};
     }
 
     void parsesTheCheckSummary()
@@ -407,10 +449,12 @@ private Q_SLOTS:
         QFETCH(int, usable);
         QFETCH(int, leftOut);
         QFETCH(int, scrolls);
+        QFETCH(int, pictures);
         QFETCH(QStringList, reasons);
         QCOMPARE(summary->usable, usable);
         QCOMPARE(summary->leftOut, leftOut);
         QCOMPARE(summary->scrolls, scrolls);
+        QCOMPARE(summary->pictures, pictures);
         QStringList got;
         for (const LeftOutReason& reason : summary->reasons)
             got << reason.place + QLatin1Char('|') + reason.message;
@@ -420,17 +464,19 @@ private Q_SLOTS:
     void parsesThePackSummaryAndTheStepsAnswers()
     {
         QVERIFY(!ParsePackSummary("left-out=3\n"));
-        const std::optional<PackSummary> pack = ParsePackSummary("packed=12\nleft-out=3\n");
+        const std::optional<PackSummary> pack = ParsePackSummary("packed=12\nleft-out=3\npictures=7\n");
         QVERIFY(pack);
         QCOMPARE(pack->packed, 12);
         QCOMPARE(pack->leftOut, 3);
+        QCOMPARE(pack->pictures, 7);
 
         QCOMPARE(ParseStepProgress("progress 正在读取"), std::optional<QString>(QString::fromUtf8("正在读取")));
         QVERIFY(!ParseStepProgress("ok restored"));
-        const std::optional<StepAnswer> packed = ParseStepAnswer("ok packed=480 left-out=2");
+        const std::optional<StepAnswer> packed = ParseStepAnswer("ok packed=480 left-out=2 pictures=37");
         QVERIFY(packed && packed->kind == StepAnswer::Kind::Packed);
         QCOMPARE(packed->pack.packed, 480);
         QCOMPARE(packed->pack.leftOut, 2);
+        QCOMPARE(packed->pack.pictures, 37);
         QVERIFY(ParseStepAnswer("ok restored")->kind == StepAnswer::Kind::Restored);
         const std::optional<StepAnswer> full =
             ParseStepAnswer("error no-space writing /var/lib/muhe-quiz/data: No space");
@@ -438,7 +484,10 @@ private Q_SLOTS:
         QVERIFY(full->error == UpdateError::NoSpace);
         QCOMPARE(full->detail, QStringLiteral("writing /var/lib/muhe-quiz/data: No space"));
         QVERIFY(ParseStepAnswer("error something-new")->error == UpdateError::Failed);
-        for (const char* wrong : {"ok", "ok packed=x left-out=1", "okay restored", "progress 1", ""})
+        // Strictly the step's line: an answer without the pictures, or with more, is none.
+        for (const char* wrong : {"ok", "ok packed=x left-out=1 pictures=0", "ok packed=1 left-out=0",
+                                  "ok packed=1 left-out=0 pictures=", "ok packed=1 left-out=0 pictures=2 more",
+                                  "okay restored", "progress 1", ""})
             QVERIFY2(!ParseStepAnswer(wrong), wrong);
         for (const char* code : {"bad-request", "not-removable", "unreadable", "too-large", "no-questions", "no-space",
                                  "no-previous", "busy", "failed"})
@@ -494,7 +543,32 @@ private Q_SLOTS:
         QVERIFY2(summary, checked.output.constData());
         QCOMPARE(summary->usable, 12);
         QCOMPARE(summary->leftOut, 1);
+        QCOMPARE(summary->pictures, 0);
         QVERIFY(!ParseToolFailure(checked.output));
+        // A CSV that names pictures beside it: the check and the pack count them.
+        const QString signsFolder = dir.filePath(QStringLiteral("signs"));
+        WriteSignsCsv(signsFolder);
+        const QString signs = QDir(signsFolder).filePath(QString::fromUtf8("标志.csv"));
+        const ToolRun signsChecked = runTool(tool, {QStringLiteral("check"), signs, QStringLiteral("--summary")});
+        const std::optional<CheckSummary> signsSummary = ParseCheckSummary(signsChecked.output);
+        QVERIFY2(signsSummary, signsChecked.output.constData());
+        QCOMPARE(signsSummary->usable, 2);
+        QCOMPARE(signsSummary->pictures, 2);
+        {
+            const QString signsBank = dir.filePath(QStringLiteral("signs-bank"));
+            muhe::WriteBankFiles(signsBank.toStdString(),
+                                 muhe::BuildBankFiles(muhe::JoinBankLines(Bank(20)), "fixture-key-0123"));
+            ToolBankUpdate update(tool, signsBank);
+            QSignalSpy finished(&update, &BankUpdate::finished);
+            update.pack(signsFolder, signs);
+            QVERIFY(finished.wait(60000));
+            const UpdateResult result = finished.takeFirst().at(0).value<UpdateResult>();
+            QVERIFY2(result.ok, qPrintable(result.detail));
+            QCOMPARE(result.pack.packed, 2);
+            QCOMPARE(result.pack.leftOut, 1);
+            QCOMPARE(result.pack.pictures, 2);
+            QCOMPARE(QDir(signsBank + QStringLiteral("/pictures")).entryList(QDir::Files).size(), 2);
+        }
         const ToolRun missing = runTool(
             tool, {QStringLiteral("check"), dir.filePath(QStringLiteral("nowhere.csv")), QStringLiteral("--summary")});
         QCOMPARE(missing.exitCode, 3);
@@ -737,6 +811,25 @@ private Q_SLOTS:
         QVERIFY(!window.lblTotalQuestionCount->isVisible());
     }
 
+    // The check's summary says how many of the usable questions show a picture.
+    void showsThePicturesTheCheckFound()
+    {
+        Kiosk kiosk;
+        WriteSignsCsv(kiosk.stickPath(QString::fromUtf8("图片题")));
+        kiosk.fixture.start();
+        QString summary;
+        kiosk.inPanel([&](TfrmManage& panel) {
+            kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
+                Kiosk::checkFile(dialog, QString::fromUtf8("标志.csv"));
+                summary = dialog.lblSummary->text();
+                SaveOverScreen(*kiosk.fixture.main, dialog, {1024, 720},
+                               QStringLiteral("usb-update-summary-pictures-1024x720.png"));
+            });
+        });
+        QVERIFY2(summary.contains(QString::fromUtf8("可以使用的题目：2 题")), qPrintable(summary));
+        QVERIFY2(summary.contains(QString::fromUtf8("带图片的题目：2 题")), qPrintable(summary));
+    }
+
     void saysWhatTheSticksLack_data()
     {
         QTest::addColumn<bool>("stickPlugged");
@@ -972,25 +1065,33 @@ private Q_SLOTS:
     {
         Kiosk kiosk(true);
         kiosk.tool.set(QStringLiteral("pack.status"), "9"); // the quiz never packs itself here
-        kiosk.step->answer = "progress reading the workbook\nok packed=12 left-out=1\n";
+        kiosk.step->answer = "progress reading the workbook\nok packed=12 left-out=1 pictures=3\n";
         kiosk.step->beforeAnswer = [&] {
             muhe::WriteBankFiles(kiosk.fixture.appPath(QStringLiteral("data")).toStdString(),
                                  muhe::BuildBankFiles(muhe::JoinBankLines(Bank(12)), "fixture-key-0123"));
         };
         kiosk.fixture.start();
+        QString written;
         kiosk.inPanel([&](TfrmManage& panel) {
             kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
                 Kiosk::checkFile(dialog, QString::fromUtf8("第二批 題目.csv"));
                 QTest::mouseClick(dialog.btnUse, Qt::LeftButton);
                 QTRY_VERIFY(!dialog.isVisible());
+                written = dialog.lblBusy->text();
             });
         });
         QCOMPARE(kiosk.step->requests, QList<QByteArray>{"pack " + QFile::encodeName(kiosk.csvPath()) + '\n'});
-        // The file itself goes with the line, opened by the quiz.
+        // The file itself goes with the line, opened by the quiz, and its folder as a
+        // reference, where the pictures it names are.
         QCOMPARE(kiosk.step->files, QList<QByteArray>{OperatorCsv()});
+        QCOMPARE(kiosk.step->folders, QList<QString>{QFileInfo(kiosk.csvPath()).absolutePath()});
+        QCOMPARE(kiosk.step->folderIsReference, QList<bool>{true});
         QVERIFY(kiosk.tool.arguments(QStringLiteral("pack")).isEmpty());
         QCOMPARE(kiosk.fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：12）"));
-        QVERIFY(kiosk.fixture.fakes.log.has("bank import from the operator panel (运行管理): "));
+        QCOMPARE(written, QString::fromUtf8("新题库已写入：题目 12 题，图片 3 张，略过 1 行。\n正在载入……"));
+        QVERIFY(kiosk.fixture.fakes.log.has("bank import from the operator panel (运行管理): \"" +
+                                            kiosk.csvPath().toStdString() +
+                                            "\", 12 questions taken (3 with a picture), 1 left out"));
     }
 
     // The stick's file changed into a link after it was listed and checked: the quiz
@@ -998,7 +1099,7 @@ private Q_SLOTS:
     void refusesAFileSwappedForALinkBeforeTheStep()
     {
         Kiosk kiosk(true);
-        kiosk.step->answer = "ok packed=12 left-out=1\n";
+        kiosk.step->answer = "ok packed=12 left-out=1 pictures=0\n";
         kiosk.fixture.start();
         const QString picked = kiosk.csvPath();
         QString result;

@@ -2156,6 +2156,108 @@ TEST_F(Pictures, UnpackAndConvertCarryThePicturesBeside)
     EXPECT_EQ(picturesIn(path("converted")), picturesIn(path("data")));
 }
 
+// The example workbook: road signs drawn over its picture column, one row without.
+// check finds the four, pack stores each in pictures/ and the bank names them.
+TEST_F(Pictures, TheExampleWorkbookPacksItsSigns)
+{
+    const std::string workbook = std::string(MUHE_EXAMPLES_DIR) + "/questions-pictures.xlsx";
+    const ToolRun checked = run({"check", workbook, "--summary"});
+    EXPECT_EQ(checked.status, kExitOk) << checked.err;
+    EXPECT_EQ(checked.out, "usable=5\nleft-out=0\nscrolls=0\npictures=4\n") << checked.err;
+    const ToolRun packed = run({"pack", workbook, "--out", path("data"), "--key", kKey, "--summary"});
+    EXPECT_EQ(packed.status, kExitOk) << packed.err;
+    EXPECT_EQ(packed.out, "packed=5\nleft-out=0\npictures=4\n") << packed.err;
+    const std::set<std::string> stored = picturesIn(path("data"));
+    EXPECT_EQ(stored.size(), 4U);
+    EXPECT_EQ(picturesNamed(run({"unpack", path("data")}).out), stored);
+}
+
+// An input read from a descriptor, with its folder given as a descriptor too (a
+// reference, as the kiosk's step gets it): its pictures are looked for below that
+// folder by the rules of a path's, and each one that leaves it is an error of its row.
+TEST_F(Pictures, AnInputFromADescriptorFindsItsPicturesBelowItsFolder)
+{
+    fs::create_directories(path("stick/题库/图"));
+    fs::create_directories(path("stick/elsewhere"));
+    write("stick/题库/stop.png", pictureFixture("alpha.png"));
+    write("stick/题库/图/路口.png", pictureFixture("palette-interlaced.png"));
+    write("stick/outside.png", pictureFixture("alpha.png"));
+    write("stick/elsewhere/sign.png", pictureFixture("alpha.png"));
+    fs::create_symlink("stop.png", path("stick/题库/link.png"));
+    fs::create_directory_symlink("../elsewhere", path("stick/题库/链接"));
+    const struct
+    {
+        const char* name;
+        const char* error;     // empty: the row packs
+        const char* textError; // bank text's own words, where they differ
+    } rows[] = {
+        {"stop.png", "", ""},
+        {"图/路口.png", "", ""},
+        {"../outside.png", "lies outside the input's folder", "is not beside the input"},
+        {"link.png", "is a symbolic link", nullptr},
+        {"链接/sign.png", "is reached through \"链接\", which is a link or no folder", nullptr},
+        {"/etc/sign.png", "is named by a full path", "is not beside the input"},
+        {"missing.png", "is missing from the input's folder", nullptr},
+    };
+    const std::string stem =
+        "驾驶机动车遇到如图所示的交通标志时，驾驶人应当怎样做才符合道路交通安全法律法规的规定（镕）？";
+    std::string csv = "题目,选项A,选项B,答案,图片\r\n";
+    std::string text;
+    for (const auto& row : rows) {
+        const std::string question = "第" + std::to_string(&row - rows + 1) + "题：" + stem;
+        csv += question + ",停车让行,减速让行,A," + row.name + "\r\n";
+        text += question + "■Ａ.停车让行||Ｂ.减速让行■停车让行■■" + row.name + "\n";
+    }
+    write("stick/题库/标志.csv", csv);
+    write("stick/题库/标志.txt", text);
+    const int folder = ::open(path("stick/题库").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    for (const char* input : {"标志.csv", "标志.txt"}) {
+        const int file = ::open(path(std::string("stick/题库/") + input).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(file, 0);
+        const std::vector<std::string> given = {"--input-fd",           std::to_string(file), "--input-folder-fd",
+                                                std::to_string(folder), "--input-name",       input};
+        std::vector<std::string> check = {"check", "--summary"};
+        check.insert(check.end(), given.begin(), given.end());
+        const ToolRun checked = run(check);
+        EXPECT_EQ(checked.out.substr(0, 20), "usable=2\nleft-out=5\n") << input << "\n" << checked.out << checked.err;
+        const bool isText = std::string(input) == "标志.txt";
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            // The CSV's rows start at 2, the text's lines at 1.
+            const std::string place = std::string(input) + ":" + std::to_string(i + (isText ? 1 : 2)) + ":";
+            const std::size_t at = checked.err.find(place);
+            const char* error = isText && rows[i].textError ? rows[i].textError : rows[i].error;
+            if (*error == '\0') {
+                EXPECT_EQ(at, std::string::npos) << input << " " << rows[i].name << "\n" << checked.err;
+                continue;
+            }
+            ASSERT_NE(at, std::string::npos) << input << " " << rows[i].name << "\n" << checked.err;
+            const std::string message = checked.err.substr(at, checked.err.find('\n', at) - at);
+            EXPECT_NE(message.find(error), std::string::npos) << input << ": " << message;
+        }
+        std::vector<std::string> pack = {"pack",       "--out",    path(std::string("data-") + input), "--key", kKey,
+                                         "--skip-bad", "--summary"};
+        pack.insert(pack.end(), given.begin(), given.end());
+        const ToolRun packed = run(pack);
+        EXPECT_EQ(packed.out, "packed=2\nleft-out=5\npictures=2\n") << input << "\n" << packed.err;
+        EXPECT_EQ(picturesIn(path(std::string("data-") + input)).size(), 2U) << input;
+        ::close(file);
+    }
+
+    // The folder must be one, and goes with --input-fd only.
+    const int file = ::open(path("stick/题库/标志.csv").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    const ToolRun notAFolder = run({"check", "--input-fd", std::to_string(file), "--input-folder-fd",
+                                    std::to_string(file), "--input-name", "标志.csv"});
+    EXPECT_EQ(notAFolder.status, statusOf(ToolOutcome::Unreadable)) << notAFolder.err;
+    EXPECT_NE(notAFolder.err.find("is not an open folder"), std::string::npos) << notAFolder.err;
+    EXPECT_EQ(run({"check", path("stick/题库/标志.csv"), "--input-folder-fd", std::to_string(folder)}).status,
+              kExitUsage);
+    EXPECT_EQ(run({"check", "--input-fd", std::to_string(file), "--input-folder-fd", "x4"}).status, kExitUsage);
+    ::close(file);
+    ::close(folder);
+}
+
 // Pictures that find the disk full go again, and the bank stays as it was.
 TEST_F(FullDisk, APackWhosePicturesFillTheDiskChangesNothing)
 {

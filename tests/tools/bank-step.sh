@@ -10,8 +10,11 @@
 # file, every request that is not one of the two, a workbook without a question, a
 # file too large, a bank folder that another run holds or whose disk is full,
 # leaving the bank as it was. A refusal's code is the bank tool's error= key.
+# A CSV that names pictures beside it packs them when its folder is sent with it
+# (and through muhe-quiz-kiosk update, the shell's way); a picture outside the
+# folder or behind a link is refused with its row, a folder off the stick whole.
 #
-# Usage: bank-step.sh MUHE-BANK STEP WORK-FOLDER MAKE-XLSX
+# Usage: bank-step.sh MUHE-BANK STEP WORK-FOLDER MAKE-XLSX PICTURES KIOSK-SCRIPT
 # Needs root for the mount namespace; exits 77 (skipped) without it.
 set -euo pipefail
 
@@ -19,6 +22,8 @@ tool=$(realpath "$1")
 step=$(realpath "$2")
 work=$(realpath -m "$3")
 make_xlsx=$(realpath "$4")
+pictures=$(realpath "$5")
+kiosk=$(realpath "$6")
 
 # The stick's mount lives in a mount namespace of this test alone.
 if [ -z "${MUHE_STEP_TEST_NAMESPACE:-}" ]; then
@@ -67,8 +72,9 @@ printf '一道题■Ａ.是||Ｂ.否■是\n' >"$work/old.txt"
 chown -R nobody:nogroup "$bank"
 chmod 0755 "$work"
 
-# The client: one request, the files named after it opened (path:FILE only as a path)
-# and sent with the line; prints the step's answer. Its log goes to step.log.
+# The client: one request, the files named after it opened (path:FILE only as a path,
+# dir:FOLDER as the quiz opens a folder) and sent with the line; prints the step's
+# answer. Its log goes to step.log.
 cat >"$work/client.py" <<'PYTHON'
 import os, socket, subprocess, sys
 step, media, bank, tool, request = sys.argv[1:6]
@@ -76,6 +82,8 @@ files = []
 for name in sys.argv[6:]:
     if name.startswith("path:"):
         files.append(os.open(name[5:], os.O_PATH))
+    elif name.startswith("dir:"):
+        files.append(os.open(name[4:], os.O_PATH | os.O_DIRECTORY))
     else:
         files.append(os.open(name, os.O_RDONLY | os.O_NONBLOCK))
 ours, theirs = socket.socketpair()
@@ -135,6 +143,7 @@ expect "error unreadable " $'pack folder.csv\n' "$stick/folder.csv"
 expect "error unreadable " $'pack 新题库.xlsx\n' "path:$stick/新题库.xlsx"
 expect "error bad-request " "pack $stick/新题库.xlsx"$'\n'
 expect "error bad-request " $'pack two\n' "$stick/新题库.xlsx" "$stick/新题库.xlsx"
+expect "error bad-request " $'pack three\n' "$stick/新题库.xlsx" "dir:$stick" "dir:$stick"
 # Requests that are not one of the two.
 expect "error bad-request " "delete $stick/新题库.xlsx"$'\n' "$stick/新题库.xlsx"
 expect "error bad-request " "restore $bank"$'\n'
@@ -178,7 +187,7 @@ grep -qF "pack 新题库.xlsx refused (no-space): muhe-bank pack: cannot write t
 
 # The operator's workbook: its good rows go in, the bad ones are left out.
 answer=$(ask "pack $stick/新题库.xlsx"$'\n' "$stick/新题库.xlsx")
-[ "$answer" = "$(printf 'progress packing 新题库.xlsx\nok packed=6 left-out=2')" ] ||
+[ "$answer" = "$(printf 'progress packing 新题库.xlsx\nok packed=6 left-out=2 pictures=0')" ] ||
   fail "the workbook gave '$answer'"
 "$tool" unpack "$bank" >"$work/new-bank.txt"
 [ "$(wc -l <"$work/new-bank.txt")" = 6 ] && grep -q "^第6题：" "$work/new-bank.txt" ||
@@ -201,7 +210,66 @@ expect "ok restored" $'restore\n'
 bank_is "$work/old-bank.txt" || fail "restore did not bring the old bank back"
 expect "ok restored" $'restore\n'
 bank_is "$work/new-bank.txt" || fail "a second restore did not undo the first"
-echo "the bank step refuses what it must and packs the stick's workbook"
+
+# A CSV naming pictures beside it, in a folder of the stick, with a picture in a
+# folder below it; a row whose picture climbs out of the folder, one whose picture
+# is a link, and a picture outside the CSV's folder all the same.
+questions="$stick/图片题"
+mkdir -p "$questions/图"
+cp "$pictures/alpha.png" "$questions/stop.png"
+cp "$pictures/palette-interlaced.png" "$questions/图/路口.png"
+cp "$pictures/orientation-6.jpg" "$stick/outside.jpg"
+ln -s stop.png "$questions/link.png"
+long="驾驶机动车在道路上行驶，遇到如图所示的交通标志时，驾驶人应当怎样做才符合道路交通安全法律法规的规定，同时兼顾本车与其他交通参与者的安全？"
+{
+  printf '题目,选项A,选项B,选项C,答案,图片\n'
+  printf '%s（镕）,停车让行,减速让行,禁止通行,A,stop.png\n' "$long"
+  printf '图中的路口应当让哪一方先行？,左侧来车,右侧来车,直行车辆,B,图/路口.png\n'
+  printf '这张图在文件夹外面,是,否,不知道,A,../outside.jpg\n'
+  printf '这张图是一个链接,是,否,不知道,A,link.png\n'
+} >"$questions/标志.csv"
+pictures_in() { # bank folder
+  if [ -d "$1/pictures" ]; then find "$1/pictures" -type f | wc -l; else echo 0; fi
+}
+kept_pictures=$(pictures_in "$bank")
+# Without its folder every picture is an error of its row.
+expect "error no-questions " $'pack 图片题/标志.csv\n' "$questions/标志.csv"
+# A folder that is not on the stick, or not the file's file system, is refused whole.
+expect "error not-removable " $'pack 图片题/标志.csv\n' "$questions/标志.csv" "dir:$work"
+expect "error bad-request " $'pack 图片题/标志.csv\n' "$questions/标志.csv" "$questions/stop.png"
+[ "$(pictures_in "$bank")" = "$kept_pictures" ] || fail "a refused pack changed the bank's pictures"
+answer=$(last $'pack 图片题/标志.csv\n' "$questions/标志.csv" "dir:$questions")
+[ "$answer" = "ok packed=2 left-out=2 pictures=2" ] || fail "the CSV with its pictures gave '$answer'"
+"$tool" unpack "$bank" >"$work/picture-bank.txt" 2>/dev/null
+[ "$(grep -c '■[0-9a-f]\{64\}\.png$' "$work/picture-bank.txt")" = 2 ] ||
+  fail "the bank after the CSV with pictures: $(cat "$work/picture-bank.txt")"
+[ "$(find "$bank/pictures" -type f ! -user nobody | wc -l)" = 0 ] || fail "a picture is not the step user's"
+grep -qF "pack 标志.csv (from 图片题/标志.csv): packed 2 (2 with a picture), left out 2;" "$work/step.log" ||
+  fail "the log lacks the pictures: $(cat "$work/step.log")"
+# Each refused row with its reason, in the tool's messages the journal keeps.
+"$tool" check --input-fd 3 --input-folder-fd 4 --input-name 标志.csv \
+  3<"$questions/标志.csv" 4<"$questions" >"$work/picture-check.txt" 2>&1 || true
+grep -qF '标志.csv:4:' "$work/picture-check.txt" && grep -qF 'lies outside the input'"'"'s folder ("..")' \
+  "$work/picture-check.txt" || fail "the picture outside the folder: $(cat "$work/picture-check.txt")"
+grep -qF '标志.csv:5:' "$work/picture-check.txt" && grep -qF '"link.png" is a symbolic link' \
+  "$work/picture-check.txt" || fail "the picture behind a link: $(cat "$work/picture-check.txt")"
+
+# The shell's way: root opens the CSV and its folder, muhe-bank reads them as the
+# step's user.
+mkdir -p "$work/bin"
+ln -sf "$tool" "$work/bin/muhe-bank"
+expect "ok restored" $'restore\n'
+kiosk_out=$(env PATH="$work/bin:$PATH" MUHE_QUIZ_BANK_DIR="$bank" MUHE_QUIZ_BANK_USER=nobody \
+  MUHE_QUIZ_BANK_GROUP=nogroup sh "$kiosk" update "$questions/标志.csv" --yes 2>&1) ||
+  fail "muhe-quiz-kiosk update of the CSV with pictures failed: $kiosk_out"
+case $kiosk_out in
+*"... with a picture:         2"*"Packed 2 questions (2 with a picture) into $bank (2 left out)"*) ;;
+*) fail "muhe-quiz-kiosk update of the CSV with pictures said: $kiosk_out" ;;
+esac
+"$tool" unpack "$bank" 2>/dev/null | cmp -s - "$work/picture-bank.txt" || fail "the shell's pack differs from the step's"
+[ "$(find "$bank/pictures" -type f ! -user nobody | wc -l)" = 0 ] || fail "a picture is not the step user's"
+
+echo "the bank step refuses what it must and packs the stick's workbook and pictures"
 umount "$stick" "$full"
 trap - EXIT
 rm -rf "$work"

@@ -76,8 +76,15 @@ std::optional<CheckSummary> ParseCheckSummary(const QByteArray& output)
     const std::optional<int> scrolls = CountAfter(lines[2], "scrolls=");
     if (!usable || !leftOut || !scrolls)
         return std::nullopt;
-    CheckSummary summary{*usable, *leftOut, *scrolls, {}};
+    CheckSummary summary{*usable, *leftOut, *scrolls, 0, {}};
     for (qsizetype i = 3; i < lines.size() && summary.reasons.size() < kMaxReasons; ++i) {
+        if (lines[i].startsWith("pictures=")) {
+            const std::optional<int> pictures = CountAfter(lines[i], "pictures=");
+            if (!pictures)
+                return std::nullopt;
+            summary.pictures = *pictures;
+            continue;
+        }
         if (!lines[i].startsWith("reason="))
             continue;
         const QString reason = QString::fromUtf8(lines[i].mid(7));
@@ -94,15 +101,18 @@ std::optional<PackSummary> ParsePackSummary(const QByteArray& output)
 {
     std::optional<int> packed;
     int leftOut = 0;
+    int pictures = 0;
     for (const QByteArray& line : Lines(output)) {
         if (const std::optional<int> value = CountAfter(line, "packed="))
             packed = value;
         else if (const std::optional<int> left = CountAfter(line, "left-out="))
             leftOut = *left;
+        else if (const std::optional<int> shown = CountAfter(line, "pictures="))
+            pictures = *shown;
     }
     if (!packed)
         return std::nullopt;
-    return PackSummary{*packed, leftOut};
+    return PackSummary{*packed, leftOut, pictures};
 }
 
 UpdateError UpdateErrorFromCode(const QString& code)
@@ -176,13 +186,15 @@ std::optional<StepAnswer> ParseStepAnswer(const QByteArray& line)
         answer.kind = StepAnswer::Kind::Restored;
         return answer;
     }
-    static const QRegularExpression packed(QStringLiteral("^ok packed=(\\d+) left-out=(\\d+)$"));
+    static const QRegularExpression packed(QStringLiteral("^ok packed=(\\d+) left-out=(\\d+) pictures=(\\d+)$"));
     if (const QRegularExpressionMatch match = packed.match(text); match.hasMatch()) {
         bool packedOk = false;
         bool leftOk = false;
+        bool picturesOk = false;
         answer.kind = StepAnswer::Kind::Packed;
-        answer.pack = {match.captured(1).toInt(&packedOk), match.captured(2).toInt(&leftOk)};
-        if (!packedOk || !leftOk)
+        answer.pack = {match.captured(1).toInt(&packedOk), match.captured(2).toInt(&leftOk),
+                       match.captured(3).toInt(&picturesOk)};
+        if (!packedOk || !leftOk || !picturesOk)
             return std::nullopt;
         return answer;
     }

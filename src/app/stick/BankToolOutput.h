@@ -25,6 +25,7 @@ struct CheckSummary
     int usable = 0;
     int leftOut = 0;
     int scrolls = 0;
+    int pictures = 0; // usable questions that show a picture
     std::vector<LeftOutReason> reasons;
 };
 
@@ -32,12 +33,14 @@ struct PackSummary
 {
     int packed = 0;
     int leftOut = 0;
+    int pictures = 0; // questions packed with a picture
 };
 
-// usable=, left-out= and scrolls= in this order, then up to five reason= lines;
-// nothing when a line is missing, out of order or not a count.
+// usable=, left-out= and scrolls= in this order, then pictures= and up to five
+// reason= lines; nothing when one of the first three is missing, out of order or not
+// a count, or pictures= is not a count.
 std::optional<CheckSummary> ParseCheckSummary(const QByteArray& output);
-// packed= and left-out=; the pack succeeded exactly when packed= was printed.
+// packed=, left-out= and pictures=; the pack succeeded exactly when packed= was printed.
 std::optional<PackSummary> ParsePackSummary(const QByteArray& output);
 
 // Why a change of the bank did not happen: the step's codes and the bank tool's
@@ -67,7 +70,7 @@ QString UpdateErrorText(UpdateError error);
 // error it names; nothing when there is none (the tool did its work, or it crashed).
 std::optional<UpdateError> ParseToolFailure(const QByteArray& output);
 
-// The final line of the step: "ok packed=N left-out=M", "ok restored" or
+// The final line of the step: "ok packed=N left-out=M pictures=P", "ok restored" or
 // "error CODE DETAIL".
 struct StepAnswer
 {

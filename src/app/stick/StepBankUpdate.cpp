@@ -72,7 +72,7 @@ void StepBankUpdate::pack(const QString& stickFolder, const QString& file)
         fail(opening.error, opening.detail);
         return;
     }
-    send("pack " + QFile::encodeName(path) + '\n', false, opening.file.descriptor());
+    send("pack " + QFile::encodeName(path) + '\n', false, {opening.file.descriptor(), opening.folder.descriptor()});
 }
 
 void StepBankUpdate::restore()
@@ -81,7 +81,7 @@ void StepBankUpdate::restore()
         send("restore\n", true);
 }
 
-void StepBankUpdate::send(const QByteArray& request, bool restoring, int file)
+void StepBankUpdate::send(const QByteArray& request, bool restoring, const std::vector<int>& files)
 {
     m_busy = true;
     m_restoring = restoring;
@@ -114,18 +114,21 @@ void StepBankUpdate::send(const QByteArray& request, bool restoring, int file)
         return;
     }
     iovec line{const_cast<char*>(request.constData()), static_cast<std::size_t>(request.size())};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    // The file, then its folder: the step takes them in that order.
+    constexpr std::size_t kMaxFiles = 2;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxFiles)] = {};
     msghdr message{};
     message.msg_iov = &line;
     message.msg_iovlen = 1;
-    if (file >= 0) {
+    if (!files.empty() && files.size() <= kMaxFiles) {
+        const std::size_t bytes = sizeof(int) * files.size();
         message.msg_control = control;
-        message.msg_controllen = sizeof control;
+        message.msg_controllen = CMSG_SPACE(bytes);
         cmsghdr* header = CMSG_FIRSTHDR(&message);
         header->cmsg_level = SOL_SOCKET;
         header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(header), &file, sizeof(int));
+        header->cmsg_len = CMSG_LEN(bytes);
+        std::memcpy(CMSG_DATA(header), files.data(), bytes);
     }
     // The step reads one line, at most 4096 bytes: the socket's buffer takes it whole.
     ssize_t sent = -1;

@@ -4,8 +4,9 @@
 
 // The kiosk session's way: the quiz may not write the bank folder, so it asks the
 // bank update step behind a socket, one line for one request, and reads its
-// progress lines and its one answer. The quiz opens the stick's file itself, as the
-// kiosk user, and sends the open file with the line: the step resolves no path.
+// progress lines and its one answer. The quiz opens the stick's file and its folder
+// itself, as the kiosk user, and sends both open with the line: the step resolves no
+// path; the bank tool finds the pictures a CSV names below the folder.
 
 #include "stick/BankUpdate.h"
 
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QTimer>
 #include <chrono>
+#include <vector>
 
 namespace muhe::app {
 
@@ -34,7 +36,8 @@ public:
     void restore() override;
 
 private:
-    void send(const QByteArray& request, bool restoring, int file = -1);
+    // files: the stick's file and its folder, or none.
+    void send(const QByteArray& request, bool restoring, const std::vector<int>& files = {});
     void readLines();
     void fail(UpdateError error, const QString& detail);
     void finish(const UpdateResult& result);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QList>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/openat2.h>
@@ -36,6 +37,9 @@ QString ErrnoText(int error)
 // file system refused, "." and ".." never taken. Sets errno as openat2 would.
 int LookUpPartByPart(int folder, const QByteArray& relative)
 {
+    // The folder itself, as openat2 gives it for ".".
+    if (relative == ".")
+        return ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
     struct stat top
     {};
     if (::fstat(folder, &top) != 0)
@@ -69,6 +73,21 @@ int LookUpPartByPart(int folder, const QByteArray& relative)
         current = std::move(next);
     }
     return current.release();
+}
+
+// A reference (O_PATH) to name below folder, looked up by the rules above: by openat2
+// in one call, or a part at a time where the kernel lacks it. Sets errno.
+int LookUp(int folder, const QByteArray& name, StickLookup lookup, int flags)
+{
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(O_PATH | O_NOFOLLOW | O_CLOEXEC | flags);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV | RESOLVE_NO_MAGICLINKS;
+    int found = -1;
+    if (lookup == StickLookup::Openat2)
+        found = static_cast<int>(::syscall(SYS_openat2, folder, name.constData(), &how, sizeof how));
+    if (lookup == StickLookup::PartByPart || (found < 0 && errno == ENOSYS))
+        found = LookUpPartByPart(folder, name);
+    return found;
 }
 
 } // namespace
@@ -109,16 +128,8 @@ StickFileOpening OpenStickFile(const QString& stickFolder, const QString& file, 
         return Refusal(UpdateError::NotRemovable, file + QStringLiteral(" is not a file on ") + stickFolder);
 
     // First only a reference, which opens no FIFO or device: it is looked at before.
-    open_how how{};
-    how.flags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV | RESOLVE_NO_MAGICLINKS;
     const QByteArray name = QFile::encodeName(relative);
-    int lookedUp = -1;
-    if (lookup == StickLookup::Openat2)
-        lookedUp = static_cast<int>(::syscall(SYS_openat2, folder.descriptor(), name.constData(), &how, sizeof how));
-    if (lookup == StickLookup::PartByPart || (lookedUp < 0 && errno == ENOSYS))
-        lookedUp = LookUpPartByPart(folder.descriptor(), name);
-    const OpenFile found(lookedUp);
+    const OpenFile found(LookUp(folder.descriptor(), name, lookup, 0));
     if (!found.isOpen()) {
         const int error = errno;
         if (error == ELOOP)
@@ -148,6 +159,18 @@ StickFileOpening OpenStickFile(const QString& stickFolder, const QString& file, 
     if (::fstat(opening.file.descriptor(), &opened) != 0 || opened.st_dev != seen.st_dev ||
         opened.st_ino != seen.st_ino)
         return Refusal(UpdateError::Unreadable, file + QStringLiteral(" changed while it was opened"));
+
+    // Its folder, by the same rules: the stick's top is the mount point itself.
+    const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+    const QByteArray folderName = slash < 0 ? QByteArray(".") : QFile::encodeName(relative.left(slash));
+    opening.folder = OpenFile(LookUp(folder.descriptor(), folderName, lookup, O_DIRECTORY));
+    if (!opening.folder.isOpen())
+        return Refusal(UpdateError::Unreadable, file + QStringLiteral(": its folder: ") + ErrnoText(errno));
+    struct stat folderSeen
+    {};
+    if (::fstat(opening.folder.descriptor(), &folderSeen) != 0 || !S_ISDIR(folderSeen.st_mode) ||
+        folderSeen.st_dev != seen.st_dev)
+        return Refusal(UpdateError::Unreadable, file + QStringLiteral(": its folder changed while it was opened"));
     return opening;
 }
 

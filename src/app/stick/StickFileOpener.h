@@ -35,6 +35,9 @@ private:
 struct StickFileOpening
 {
     OpenFile file;
+    // The file's folder as a reference (O_PATH), where the pictures a CSV or a text
+    // names lie: open exactly when the file is.
+    OpenFile folder;
     UpdateError error = UpdateError::Failed; // when the file is not open
     QString detail;
 };
@@ -47,6 +50,7 @@ enum class StickLookup { Openat2, PartByPart };
 // It is looked up from that folder only: no "..", no link on the way or at its end,
 // no other file system mounted below it. Only a regular file is opened; a FIFO or a
 // device is refused before it is. The kernel refuses what this user may not read.
+// The file's folder is looked up by the same rules and opened as a reference.
 StickFileOpening OpenStickFile(const QString& stickFolder, const QString& file,
                                StickLookup lookup = StickLookup::Openat2);
 

@@ -404,6 +404,8 @@ void TfrmUsbUpdate::showSummary(const CheckSummary& summary)
                        .arg(screen.width())
                        .arg(screen.height())
                        .arg(Chinese().toString(summary.scrolls));
+    if (summary.pictures > 0)
+        text += QString::fromUtf8("\n带图片的题目：%1 题").arg(Chinese().toString(summary.pictures));
     const bool mayWrite = m_services.update && m_services.update->mayWrite();
     if (summary.usable == 0)
         text += QString::fromUtf8("\n\n文件里没有可以使用的题目，题库不会改变。");
@@ -480,7 +482,12 @@ void TfrmUsbUpdate::written(const UpdateResult& result)
     m_writing = false;
     if (result.ok) {
         // The main window reloads now and closes this window when the bank is in use.
-        lblBusy->setText(QString::fromUtf8("新题库已写入，正在载入……"));
+        const QString written =
+            result.restored ? QString::fromUtf8("新题库已写入，正在载入……")
+                            : QString::fromUtf8("新题库已写入：题目 %1 题，图片 %2 张，略过 %3 行。\n正在载入……")
+                                  .arg(Chinese().toString(result.pack.packed), Chinese().toString(result.pack.pictures),
+                                       Chinese().toString(result.pack.leftOut));
+        lblBusy->setText(written);
     } else {
         const QString keeps = result.restored ? QString::fromUtf8("没有恢复上一个题库，仍使用现在的题库。")
                                               : QString::fromUtf8("题库没有更新，仍使用原来的题库。");
