@@ -88,9 +88,16 @@ long PeakKilobytes()
     return usage.ru_maxrss;
 }
 
-const QString kQuestion = QString::fromUtf8("图中红色圆形标志出现在哪一类道路上？请结合图片中的环境判断。");
-const QStringList kAnswers{QString::fromUtf8("城市快速路"), QString::fromUtf8("乡村公路"),
-                           QString::fromUtf8("高速公路"), QString::fromUtf8("步行街")};
+QString Question()
+{
+    return QString::fromUtf8("图中红色圆形标志出现在哪一类道路上？请结合图片中的环境判断。");
+}
+
+QStringList Answers()
+{
+    return {QString::fromUtf8("城市快速路"), QString::fromUtf8("乡村公路"), QString::fromUtf8("高速公路"),
+            QString::fromUtf8("步行街")};
+}
 
 void PrintFigures(const char* what, std::vector<double> milliseconds)
 {
@@ -157,7 +164,7 @@ int Latency(QSize screen, double factor)
             const std::string name = PictureName(bytes, "jpg");
             WriteBytes(fixture.appPath(QStringLiteral("data/pictures/") + QString::fromStdString(name)), bytes);
             for (int copy = 0; copy < 10; ++copy)
-                lines.push_back(PictureLine(kQuestion + QString::number(copy), kAnswers, name));
+                lines.push_back(PictureLine(Question() + QString::number(copy), Answers(), name));
         }
         fixture.writeBank(lines);
         std::printf("  (3840x2160 JPEG photos of up to %lld bytes)\n", static_cast<long long>(largest.size()));
@@ -184,8 +191,9 @@ int Latency(QSize screen, double factor)
     {
         MainWindowFixture fixture;
         std::vector<std::string> lines;
+        lines.reserve(30);
         for (int i = 0; i < 30; ++i)
-            lines.push_back(PictureLine(kQuestion + QString::number(i), kAnswers, std::string()));
+            lines.push_back(PictureLine(Question() + QString::number(i), Answers(), std::string()));
         fixture.writeBank(lines);
         const Times times = TimeNextQuestions(fixture, logical, kQuestions);
         PrintFigures("without a picture, wall clock", times.wall);
@@ -209,8 +217,8 @@ int MakePictures(const QString& folder, int count, QSize size)
         const QString file = QStringLiteral("pictures/%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
         if (!WriteBytes(folder + QLatin1Char('/') + file, Encoded(Photo(size, i), "jpg")))
             return 1;
-        const QString row =
-            kQuestion + QString::number(i) + QLatin1Char(',') + kAnswers.join(QLatin1Char(',')) + QStringLiteral(",A");
+        const QString row = Question() + QString::number(i) + QLatin1Char(',') + Answers().join(QLatin1Char(',')) +
+                            QStringLiteral(",A");
         withText << row << QLatin1Char(',') << file << QLatin1Char('\n');
         withoutText << row << QLatin1Char('\n');
     }

@@ -29,7 +29,10 @@ namespace design = muhe::layout::design;
 
 namespace {
 
-const QString kShortQuestion = QString::fromUtf8("图中红色圆形标志出现在哪一类道路上？");
+QString ShortQuestion()
+{
+    return QString::fromUtf8("图中红色圆形标志出现在哪一类道路上？");
+}
 
 QString LongQuestion()
 {
@@ -103,7 +106,7 @@ public:
     // Stores the picture in data/pictures/ as a pack does; returns its name.
     std::string addPicture(const QByteArray& bytes, const char* extension)
     {
-        const std::string name = PictureName(bytes, extension);
+        std::string name = PictureName(bytes, extension);
         if (!WriteBytes(appPath(QStringLiteral("data/pictures/") + QString::fromStdString(name)), bytes))
             return {};
         return name;
@@ -149,9 +152,9 @@ private Q_SLOTS:
         } screens[] = {{"1024x720", {1024, 720}}, {"1280x800", {1280, 800}}, {"3840x2160", {1280, 720}}};
         for (const auto& screen : screens) {
             QTest::addRow("landscape-%s", screen.name)
-                << kShortQuestion << ShortAnswers() << QSize(1600, 1000) << QStringLiteral("jpg") << screen.logical;
+                << ShortQuestion() << ShortAnswers() << QSize(1600, 1000) << QStringLiteral("jpg") << screen.logical;
             QTest::addRow("portrait-%s", screen.name)
-                << kShortQuestion << ShortAnswers() << QSize(900, 1400) << QStringLiteral("png") << screen.logical;
+                << ShortQuestion() << ShortAnswers() << QSize(900, 1400) << QStringLiteral("png") << screen.logical;
             QTest::addRow("long-question-%s", screen.name)
                 << LongQuestion() << LongAnswers() << QSize(1600, 1000) << QStringLiteral("jpg") << screen.logical;
         }
@@ -189,7 +192,7 @@ private Q_SLOTS:
                 std::max(picture.width(), picture.height()));
         QVERIFY(window.lblQuestion->lines().font.pixelSize() >= design::kFloorPixels);
         QVERIFY(window.spbtnAnswer1->lines().font.pixelSize() >= design::kFloorPixels);
-        if (question == kShortQuestion) {
+        if (question == ShortQuestion()) {
             QVERIFY(window.lblQuestion->lines().font.pixelSize() >= design::kPictureTextPixels);
             QVERIFY(shown.height() >= 300);
         }
@@ -225,7 +228,7 @@ private Q_SLOTS:
         PictureFixture fixture;
         const std::string name = fixture.addScene(picture, "jpg");
         fixture.writeBank(
-            {PictureLine(kShortQuestion, ShortAnswers(), name), PictureLine(LongQuestion(), LongAnswers(), name)});
+            {PictureLine(ShortQuestion(), ShortAnswers(), name), PictureLine(LongQuestion(), LongAnswers(), name)});
         fixture.startTest({1024, 720}, "[system]\ntestcount=2\n");
         TfrmMAIN& window = *fixture.main;
         QuizFlow& flow = *fixture.flow;
@@ -275,7 +278,7 @@ private Q_SLOTS:
         PictureFixture fixture;
         const std::string name = fixture.addScene({1600, 1000}, "jpg");
         fixture.writeBank(
-            {PictureLine(kShortQuestion, ShortAnswers(), name), PictureLine(LongQuestion(), LongAnswers(), name)});
+            {PictureLine(ShortQuestion(), ShortAnswers(), name), PictureLine(LongQuestion(), LongAnswers(), name)});
         fixture.startTest({1024, 720}, "[system]\ntestcount=1\nidle=30\n");
         TfrmMAIN& window = *fixture.main;
         TapAt(window, window.imgQuestionPicture->geometry().center());
@@ -308,7 +311,7 @@ private Q_SLOTS:
         const QByteArray bytes = Encoded(Scene({800, 600}), "jpg");
         const std::string name = PictureName(bytes, "jpg");
         fixture.writeBank(
-            {PictureLine(kShortQuestion, ShortAnswers(), name), PictureLine(LongQuestion(), LongAnswers(), name)});
+            {PictureLine(ShortQuestion(), ShortAnswers(), name), PictureLine(LongQuestion(), LongAnswers(), name)});
         fixture.startTest({1024, 720});
         TfrmMAIN& window = *fixture.main;
         QVERIFY(window.imgQuestionPicture->isHidden());
@@ -383,7 +386,7 @@ private Q_SLOTS:
         }
         // Two questions name it: both are shown without it, the log says it once.
         fixture.writeBank(
-            {PictureLine(kShortQuestion, ShortAnswers(), name), PictureLine(LongQuestion(), LongAnswers(), name)});
+            {PictureLine(ShortQuestion(), ShortAnswers(), name), PictureLine(LongQuestion(), LongAnswers(), name)});
         fixture.startTest({1024, 720}, "[system]\ntestcount=2\n");
         TfrmMAIN& window = *fixture.main;
         for (int position = 1; position <= 2; ++position) {
