@@ -31,6 +31,8 @@ QuizFlow::QuizFlow(const Platform& platform, const QuizViews& views, QObject* pa
     connect(screen, &TfrmMAIN::startClicked, this, &QuizFlow::start);
     connect(screen, &TfrmMAIN::restartClicked, this, &QuizFlow::restart);
     connect(screen, &TfrmMAIN::answerChosen, this, &QuizFlow::answer);
+    connect(screen, &TfrmMAIN::pictureTapped, this, &QuizFlow::showPicture);
+    connect(screen, &TfrmMAIN::fullPictureClosed, this, &QuizFlow::pictureClosed);
     for (FeedbackWindow* window :
          {static_cast<FeedbackWindow*>(m_views.rightWindow), static_cast<FeedbackWindow*>(m_views.errorWindow)}) {
         if (window)
@@ -126,6 +128,19 @@ void QuizFlow::answer(int32_t line)
     m_pause.start();
 }
 
+void QuizFlow::showPicture()
+{
+    // As an answer: not while a tap may still be meant for a feedback window.
+    if (takesAnswers() && m_views.screen->showFullPicture())
+        m_state = State::Picture;
+}
+
+void QuizFlow::pictureClosed()
+{
+    if (m_state == State::Picture)
+        m_state = State::Answering;
+}
+
 void QuizFlow::judge()
 {
     if (m_state != State::Pausing)
@@ -215,6 +230,10 @@ void QuizFlow::leave(Leave reason)
     }
     case State::Result:
         m_views.result->btnQuitClick();
+        return;
+    case State::Picture:
+        m_views.screen->closeFullPicture();
+        showStartScreen();
         return;
     case State::Start:
     case State::Answering:

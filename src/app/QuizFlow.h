@@ -52,6 +52,7 @@ public:
         Feedback,  // the right or wrong window is up
         Leaving,   // the feedback window is up and the start screen comes after it
         Result,    // the result window is up
+        Picture,   // the question's picture is up over the whole screen; the question waits under it
     };
     // Why a test is left unfinished; an error closes even a window that would finish its time.
     enum class Leave { Idle, Error, Operator };
@@ -104,6 +105,9 @@ Q_SIGNALS:
 
 private:
     void judge();
+    // The question's picture over the whole screen, and back to the question.
+    void showPicture();
+    void pictureClosed();
     void feedbackClosed(bool byItself);
     void next();
     void showCounts();

@@ -19,6 +19,7 @@
 #include "windows/untTotalMark.h"
 #include "windows/untpass.h"
 
+#include <QFileInfo>
 #include <QTimer>
 #include <utility>
 
@@ -48,6 +49,9 @@ QuizWindows BuildQuizWindows(const Platform& platform, WindowOptions options)
     }
     // Every window is the main window's child: centred on its screen, kept above it.
     windows.dataModule = std::make_unique<TDataModule2>(platform);
+    main->setBankFolder([dataModule = windows.dataModule.get()] {
+        return QFileInfo(QString::fromStdString(dataModule->DictFileName)).absolutePath().toStdString();
+    });
     windows.rightWindow = std::make_unique<TfrmRightWindow>(platform, main);
     windows.errorWindow = std::make_unique<TfrmErrorWindow>(platform, main);
     windows.totalMark = std::make_unique<TfrmTotalMark>(platform, main);

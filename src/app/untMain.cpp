@@ -11,6 +11,7 @@
 #include "widgets/ByteLabel.h"
 #include "widgets/CountdownBanner.h"
 #include "widgets/DrawingFontWidths.h"
+#include "widgets/FullPictureView.h"
 #include "widgets/PictureBox.h"
 #include "widgets/PngButton.h"
 #include "widgets/ShapeFrame.h"
@@ -18,6 +19,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
@@ -67,7 +69,8 @@ template <typename T, typename... Args> T* Make(QWidget* parent, const char* nam
 
 } // namespace
 
-TfrmMAIN::TfrmMAIN(const Platform& platform, QWidget* parent) : QWidget(parent), m_platform(platform)
+TfrmMAIN::TfrmMAIN(const Platform& platform, QWidget* parent)
+    : QWidget(parent), m_platform(platform), m_pictures(platform.log)
 {
     setObjectName(QStringLiteral("frmMAIN"));
     // No caption bar shows it; the task bar shows the application title instead.
@@ -84,6 +87,14 @@ TfrmMAIN::TfrmMAIN(const Platform& platform, QWidget* parent) : QWidget(parent),
     for (ByteLabel* answer : {spbtnAnswer1, spbtnAnswer2, spbtnAnswer3, spbtnAnswer4})
         connect(answer, &ByteLabel::clicked, this,
                 [this](ByteLabel* clicked) { guarded([&] { Q_EMIT answerChosen(clicked->tag()); }); });
+
+    connect(imgQuestionPicture, &PictureBox::clicked, this, [this] { guarded([this] { Q_EMIT pictureTapped(); }); });
+    connect(fullPicture, &FullPictureView::tapped, this, [this] {
+        guarded([this] {
+            closeFullPicture();
+            Q_EMIT fullPictureClosed();
+        });
+    });
 
     idleWatcher = new IdleWatcher(m_platform, this);
     connect(idleWatcher, &IdleWatcher::countdownChanged, this,
@@ -239,6 +250,15 @@ void TfrmMAIN::createControls()
     lblVersion->setCaption("Ver 2.0.0");
     m_anchors.add(lblVersion, QRect(496, 104, 73, 17), AnchorLeft | AnchorTop);
 
+    // Placed by layOutQuestion(), shown only for a question with a picture.
+    imgQuestionPicture = Make<PictureBox>(this, "imgQuestionPicture");
+    imgQuestionPicture->setStretch(true);
+    imgQuestionPicture->setCursor(Qt::PointingHandCursor);
+    imgQuestionPicture->hide();
+    // Over every control but the idle countdown, which stays readable over it.
+    fullPicture = Make<FullPictureView>(this, "fullPicture");
+    fullPicture->hide();
+
     // Last, so that it lies over everything else; it is centred by placeCountdown().
     lblCountdown = Make<CountdownBanner>(this, "lblCountdown");
 }
@@ -287,6 +307,8 @@ void TfrmMAIN::resizeEvent(QResizeEvent* event)
         m_anchors.apply(size());
         layOutQuestion();
         placeCountdown();
+        if (isPictureFullScreen())
+            fitFullPicture();
     });
 }
 
@@ -337,6 +359,10 @@ void TfrmMAIN::showStartScreen(bool withBankCount)
     for (QWidget* control : quizScreenControls())
         control->hide();
     shpSelectAQuestion->hide();
+    closeFullPicture();
+    m_picture.reset();
+    imgQuestionPicture->clearPicture();
+    imgQuestionPicture->hide();
     lblTotalQuestionCount->setVisible(withBankCount);
     // Idleness does nothing on the start screen.
     m_onQuizScreen = false;
@@ -377,6 +403,9 @@ void TfrmMAIN::clearQuestion()
     shpSelectAQuestion->hide();
     for (int32_t answer = 1; answer <= kShownAnswers; ++answer)
         pointerPlace(answer)->clearPicture();
+    closeFullPicture();
+    m_picture.reset();
+    imgQuestionPicture->clearPicture();
     layOutQuestion();
 }
 
@@ -391,6 +420,11 @@ void TfrmMAIN::showQuestion(const QuestionRecord& record, int32_t position)
         for (std::size_t i = 0; i < record.answers.size() && i < static_cast<std::size_t>(kShownAnswers); ++i)
             answerLabel(static_cast<int32_t>(i) + 1)->setCaption(record.answers[i]);
         lblRightAnswer->setCaption(record.rightAnswer);
+        // Read now, decoded by the layout for the size it is drawn at.
+        if (!record.picture.empty() && m_bankFolder) {
+            m_pictures.setBankFolder(m_bankFolder());
+            m_picture = m_pictures.read(record.picture);
+        }
     }
     layOutQuestion();
 }
@@ -413,6 +447,61 @@ void TfrmMAIN::showHand(int32_t line)
         pointerPlace(place)->clearPicture();
     if (line >= 1 && line <= kShownAnswers)
         pointerPlace(line)->setPicture(imgHand->picture());
+}
+
+bool TfrmMAIN::showFullPicture()
+{
+    if (!m_picture || imgQuestionPicture->isHidden())
+        return false;
+    fitFullPicture();
+    fullPicture->show();
+    fullPicture->raise();
+    lblCountdown->raise();
+    return true;
+}
+
+void TfrmMAIN::closeFullPicture()
+{
+    fullPicture->hide();
+    fullPicture->clearPicture();
+}
+
+bool TfrmMAIN::isPictureFullScreen() const
+{
+    return !fullPicture->isHidden();
+}
+
+void TfrmMAIN::fitFullPicture()
+{
+    fullPicture->setGeometry(rect());
+    if (!m_picture)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const QSize screen(qRound(width() * ratio), qRound(height() * ratio));
+    QPixmap picture =
+        QPixmap::fromImage(m_pictures.decode(*m_picture, m_picture->size.scaled(screen, Qt::KeepAspectRatio)));
+    picture.setDevicePixelRatio(ratio);
+    fullPicture->setPicture(picture);
+}
+
+bool TfrmMAIN::placePicture(const layout::design::Rect& area)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize device(qRound(area.width * ratio), qRound(area.height * ratio));
+    if (imgQuestionPicture->picture().isNull() || imgQuestionPicture->picture().size() != device) {
+        const QImage image = m_pictures.decode(*m_picture, device);
+        if (image.isNull()) {
+            m_picture.reset();
+            imgQuestionPicture->clearPicture();
+            return false;
+        }
+        QPixmap picture = QPixmap::fromImage(image);
+        picture.setDevicePixelRatio(ratio);
+        imgQuestionPicture->setPicture(picture);
+    }
+    imgQuestionPicture->setGeometry(area.x, area.y, area.width, area.height);
+    imgQuestionPicture->setVisible(m_onQuizScreen);
+    return true;
 }
 
 ByteLabel* TfrmMAIN::answerLabel(int32_t answer) const
@@ -466,8 +555,16 @@ void TfrmMAIN::layOutQuestion()
     std::vector<std::u32string> answers;
     for (int32_t answer = 1; answer <= kShownAnswers; ++answer)
         answers.push_back(codePoints(answerLabel(answer)));
-    const layout::QuestionScreen screen =
-        layout::LayOutQuestionScreen(question, answers, *m_widths, layout::ScreenSize{width(), height()});
+    const layout::ScreenSize room{width(), height()};
+    layout::PictureSize picture;
+    if (m_picture)
+        picture = layout::PictureLimit(m_picture->size.width(), m_picture->size.height(), devicePixelRatioF());
+    layout::QuestionScreen screen = layout::LayOutQuestionScreen(question, answers, *m_widths, room, picture);
+    // A picture that does not decode is left out, and the texts take its room.
+    if (m_picture && !placePicture(screen.picture))
+        screen = layout::LayOutQuestionScreen(question, answers, *m_widths, room);
+    if (!m_picture)
+        imgQuestionPicture->hide();
 
     placeText(lblQuestion, question, screen.question,
               PixelFont(QString::fromUtf8(design::kQuestionFamily), design::kQuestionPixels, true),

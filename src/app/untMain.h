@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #pragma once
 
+#include "BankPictures.h"
 #include "ScreenDesign.h"
 #include "common/Text.h"
 #include "platform/Platform.h"
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace muhe {
@@ -23,6 +26,7 @@ namespace muhe::app {
 class ByteLabel;
 class CountdownBanner;
 class DrawingFontWidths;
+class FullPictureView;
 class IdleWatcher;
 class PictureBox;
 class PngButton;
@@ -42,7 +46,9 @@ struct QuizCounts
 // and a quiz screen with the question, four answer lines and the counters. It is a
 // view: the test's flow (QuizFlow) fills it through the show methods below and
 // hears its taps and keys through its signals. On the quiz screen an idle watcher
-// counts down to the start screen when nobody touches it.
+// counts down to the start screen when nobody touches it. A question's picture is
+// read from the bank folder when its question is shown, drawn where the layout
+// places it, and shown over the whole window when the flow asks.
 class TfrmMAIN final : public QWidget
 {
     Q_OBJECT
@@ -58,6 +64,9 @@ public:
     bool takesTheScreen();
     // Asked whenever the window is to close; without one it closes.
     void setCloseGate(std::function<bool()> gate) { m_closeGate = std::move(gate); }
+    // Says the folder of dict.dat, whose pictures/ holds the questions' pictures; asked
+    // at each picture, since a reload may find the bank under another case.
+    void setBankFolder(std::function<std::string()> folder) { m_bankFolder = std::move(folder); }
 
     // The start screen, with the bank's size under it or not.
     void showStartScreen(bool withBankCount);
@@ -75,6 +84,12 @@ public:
     void unmarkAnswer();
     // The pointer beside answer line `line` (1..4), or none.
     void showHand(int32_t line);
+    // The question's picture over the whole window, until it is tapped
+    // (fullPictureClosed); false, and nothing shown, when the question has none.
+    bool showFullPicture();
+    // Takes the full picture away without a signal.
+    void closeFullPicture();
+    bool isPictureFullScreen() const;
 
     // Controls, back to front.
     PictureBox* imgBack = nullptr;
@@ -107,6 +122,9 @@ public:
     ByteLabel* spbtnAnswer4 = nullptr;
     ByteLabel* lblTotalQuestionCount = nullptr;
     ByteLabel* lblVersion = nullptr;
+    // The question's picture, hidden when it has none, and the same over the whole window.
+    PictureBox* imgQuestionPicture = nullptr;
+    FullPictureView* fullPicture = nullptr;
     CountdownBanner* lblCountdown = nullptr;
     IdleWatcher* idleWatcher = nullptr;
 
@@ -120,6 +138,10 @@ Q_SIGNALS:
     void answerChosen(int32_t line);
     // Ctrl+S.
     void operatorKeyPressed();
+    // The question's picture tapped.
+    void pictureTapped();
+    // The full picture was tapped and is gone.
+    void fullPictureClosed();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -136,6 +158,11 @@ private:
     // Lays the question and the answers out for the screen (src/layout): a long
     // question takes the room the answer lines do not need, and scrolls past it.
     void layOutQuestion();
+    // Draws the question's picture at area, decoded at its device pixels; false when
+    // it does not decode (it is dropped then).
+    bool placePicture(const layout::design::Rect& area);
+    // The full picture decoded for the window's size.
+    void fitFullPicture();
     void placeCountdown();
     // Keys of the player: Enter or Space starts, 1-4 and A-D answer.
     void playerKey(int key, Qt::KeyboardModifiers modifiers);
@@ -148,6 +175,10 @@ private:
     bool m_shown = false;
     bool m_onQuizScreen = false;
     std::unique_ptr<DrawingFontWidths> m_widths;
+    std::function<std::string()> m_bankFolder;
+    BankPictures m_pictures;
+    // The picture of the question up, read but decoded only for where it is drawn.
+    std::optional<PictureFile> m_picture;
 };
 
 } // namespace muhe::app

@@ -210,6 +210,16 @@ bool TextsKeep(const QuestionScreen& laidOut, int pixels)
 
 } // namespace
 
+PictureSize PictureLimit(int width, int height, double zoom)
+{
+    // Drawn larger than twice its pixels a picture only blurs.
+    constexpr int kMostEnlarged = 2;
+    if (width <= 0 || height <= 0)
+        return {};
+    const double over = zoom > 0 ? zoom : 1.0;
+    return {static_cast<int>(width * kMostEnlarged / over), static_cast<int>(height * kMostEnlarged / over)};
+}
+
 QuestionScreen LayOutQuestionScreen(const std::u32string& question, const std::vector<std::u32string>& answers,
                                     const WidthSource& widths, const ScreenSize& screen, const PictureSize& picture)
 {

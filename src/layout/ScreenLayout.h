@@ -49,6 +49,11 @@ struct PictureSize
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
+// The PictureSize of a picture stored at width x height on a screen under zoom (1.0:
+// none): twice the stored pixels, in logical pixels. The quiz and the bank's check
+// both ask this, so they place a picture alike.
+PictureSize PictureLimit(int width, int height, double zoom);
+
 struct QuestionScreen
 {
     // Where the picture goes, its aspect kept; empty without a picture.

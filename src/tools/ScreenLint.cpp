@@ -109,11 +109,8 @@ std::vector<bool> LintScreenLines(std::vector<import::ImportedLine>& lines, cons
         // A picture is laid out as the quiz lays it out: at most twice its stored size
         // (more blurs it), over the zoom.
         layout::PictureSize picture;
-        if (line.picture && !record.picture.empty()) {
-            const double zoom = screen.zoom > 0 ? screen.zoom : 1.0;
-            picture.width = static_cast<int>(line.picture->width * 2 / zoom);
-            picture.height = static_cast<int>(line.picture->height * 2 / zoom);
-        }
+        if (line.picture && !record.picture.empty())
+            picture = layout::PictureLimit(line.picture->width, line.picture->height, screen.zoom);
         const layout::QuestionScreen laidOut =
             layout::LayOutQuestionScreen(Shown(record.question), answers, widths, screen.logical, picture);
         if (!picture.empty() && std::min(laidOut.picture.width, laidOut.picture.height) < kSmallestPictureSide) {

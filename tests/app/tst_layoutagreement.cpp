@@ -161,6 +161,59 @@ private Q_SLOTS:
         QVERIFY(grownWindows > 0);
     }
 
+    // A question with a picture: both ask PictureLimit for the largest it may be drawn
+    // and lay the picture and the texts beside it out alike.
+    void quizAndToolPlaceAPictureAlike_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<bool>("someCrowded"); // some texts beside the smallest picture, below 24 px
+        QTest::newRow("1024x720") << 1024 << 720 << 1.0 << true;
+        QTest::newRow("1280x800") << 1280 << 800 << 1.0 << false;
+        QTest::newRow("3840x2160 at 300%") << 1280 << 720 << 3.0 << true;
+    }
+
+    void quizAndToolPlaceAPictureAlike()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(double, zoom);
+        QFETCH(bool, someCrowded);
+        const layout::ScreenSize screen{width, height};
+        // Stored sizes as a pack leaves them: photos fitted into 3840 x 2160, a phone's
+        // upright photo, a small road sign.
+        const QSize stored[] = {{3840, 2160}, {1600, 1000}, {1080, 1920}, {240, 180}};
+        std::mt19937 random(20261214);
+        std::uniform_int_distribution<std::size_t> questionLength(8, 400);
+        std::uniform_int_distribution<std::size_t> answerLength(2, 40);
+        int belowTextSize = 0;
+        for (int n = 0; n < 120; ++n) {
+            const std::u32string question = Generated(random, questionLength(random));
+            std::vector<std::u32string> answers;
+            for (int a = 0; a < 4; ++a)
+                answers.push_back(Generated(random, answerLength(random)));
+            const QSize picture = stored[n % std::size(stored)];
+            const layout::PictureSize limit = layout::PictureLimit(picture.width(), picture.height(), zoom);
+            const layout::QuestionScreen quiz = layout::LayOutQuestionScreen(question, answers, m_quiz, screen, limit);
+            const layout::QuestionScreen tool = layout::LayOutQuestionScreen(question, answers, m_tool, screen, limit);
+            const QByteArray which = "question " + QByteArray::number(n) + " (" +
+                                     QByteArray::number(static_cast<int>(question.size())) + " characters)";
+            QVERIFY2(quiz.picture.x == tool.picture.x && quiz.picture.y == tool.picture.y &&
+                         quiz.picture.width == tool.picture.width && quiz.picture.height == tool.picture.height,
+                     QByteArray(which + " has its picture placed differently").constData());
+            QVERIFY(quiz.picture.height > 0 && quiz.picture.height <= limit.height);
+            CompareText(quiz.question, tool.question, which);
+            QCOMPARE(quiz.answerPixels, tool.answerPixels);
+            for (std::size_t a = 0; a < answers.size(); ++a)
+                CompareText(quiz.answers[a], tool.answers[a], which + " answer " + QByteArray::number(int(a) + 1));
+            belowTextSize += quiz.question.text.pixels < layout::design::kPictureTextPixels ? 1 : 0;
+        }
+        // Pictures beside texts at their size, and on the smaller screens the smallest picture beside long ones.
+        QCOMPARE(belowTextSize > 0, someCrowded);
+        QVERIFY(belowTextSize < 120);
+    }
+
 private:
     DrawingFontWidths m_quiz;
     layout::FontFileWidths m_tool;

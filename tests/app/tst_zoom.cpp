@@ -6,12 +6,16 @@
 // application object exists, and plays a test by clicks at logical places.
 #include "Look.h"
 #include "MainWindowFixture.h"
+#include "PictureBank.h"
+#include "ScreenLayout.h"
 #include "platform/Fonts.h"
 #include "platform/Zoom.h"
 #include "quiz/Judging.h"
 #include "settings/OperatorSettings.h"
 #include "settings/Zoom.h"
 #include "widgets/ByteLabel.h"
+#include "widgets/DrawingFontWidths.h"
+#include "widgets/FullPictureView.h"
 #include "widgets/PictureBox.h"
 #include "widgets/PngButton.h"
 #include "widgets/ShapeFrame.h"
@@ -159,6 +163,62 @@ private Q_SLOTS:
         QCOMPARE(shot.size(), m_screen);
         const QString name = QStringLiteral("quiz-screen-zoom-%1x%2.png").arg(m_screen.width()).arg(m_screen.height());
         QVERIFY(shot.save(ScreenshotPath(name)));
+        window.hide();
+    }
+
+    // A picture under the zoom: where the layout puts it for the zoom, at most twice its
+    // pixels, decoded at the device pixels it covers; over the whole screen at a tap.
+    void drawsAPictureAtTheDevicePixels()
+    {
+        const QSize logical(qRound(m_screen.width() / m_factor), qRound(m_screen.height() / m_factor));
+        MainWindowFixture fixture;
+        fixture.fakes.screen.screenSize = logical;
+        const QSize stored(480, 360);
+        const QByteArray bytes = Encoded(Scene(stored), "jpg");
+        const std::string name = PictureName(bytes, "jpg");
+        QVERIFY(WriteBytes(fixture.appPath(QStringLiteral("data/pictures/") + QString::fromStdString(name)), bytes));
+        const QString question = QString::fromUtf8("图中红色圆形标志出现在哪一类道路上？");
+        const QStringList answers{QString::fromUtf8("城市快速路"), QString::fromUtf8("乡村公路"),
+                                  QString::fromUtf8("高速公路"), QString::fromUtf8("步行街")};
+        fixture.writeBank({PictureLine(question, answers, name)});
+        fixture.writeSettings("[system]\ntestcount=1\n");
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        window.resize(logical);
+        QTRY_COMPARE(window.size(), logical);
+        window.btnStart->click();
+
+        std::vector<std::u32string> texts;
+        for (int n = 1; n <= 4; ++n) {
+            const QList<uint> ucs4 =
+                window.findChild<ByteLabel*>(QStringLiteral("spbtnAnswer%1").arg(n))->text().toUcs4();
+            texts.emplace_back(ucs4.begin(), ucs4.end());
+        }
+        const QList<uint> asked = window.lblQuestion->text().toUcs4();
+        const DrawingFontWidths widths;
+        const muhe::layout::QuestionScreen expected = muhe::layout::LayOutQuestionScreen(
+            std::u32string(asked.begin(), asked.end()), texts, widths, {logical.width(), logical.height()},
+            muhe::layout::PictureLimit(stored.width(), stored.height(), m_factor));
+        const PictureBox& shown = *window.imgQuestionPicture;
+        QCOMPARE(shown.geometry(),
+                 QRect(expected.picture.x, expected.picture.y, expected.picture.width, expected.picture.height));
+        QCOMPARE(shown.picture().devicePixelRatio(), m_factor);
+        QCOMPARE(shown.picture().size(), (QSizeF(shown.size()) * m_factor).toSize());
+        QVERIFY(shown.picture().width() <= 2 * stored.width());
+        QVERIFY(shown.picture().height() <= 2 * stored.height());
+        const QPixmap shot = window.grab();
+        QCOMPARE(shot.size(), m_screen);
+        QVERIFY(shot.save(ScreenshotPath(
+            QStringLiteral("picture-question-zoom-%1x%2.png").arg(m_screen.width()).arg(m_screen.height()))));
+
+        ClickAt(window, shown.geometry().center());
+        QVERIFY(window.isPictureFullScreen());
+        // Every device pixel of the screen's height, 4:3, black left and right.
+        QCOMPARE(window.fullPicture->picture().size(), QSize(m_screen.height() * 4 / 3, m_screen.height()));
+        QVERIFY(window.grab().save(ScreenshotPath(
+            QStringLiteral("picture-full-screen-zoom-%1x%2.png").arg(m_screen.width()).arg(m_screen.height()))));
+        ClickAt(window, QPoint(5, 5));
+        QVERIFY(!window.isPictureFullScreen());
         window.hide();
     }
 

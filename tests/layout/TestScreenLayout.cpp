@@ -350,6 +350,31 @@ TEST(PictureQuestionLayout, WithoutAPictureTheScreenIsAsBefore)
     }
 }
 
+// Twice the stored pixels over the zoom, so that a small picture on a large or zoomed
+// screen stays at a size that does not blur it.
+TEST(PictureQuestionLayout, PictureIsNeverDrawnAtMoreThanTwiceItsPixels)
+{
+    const struct
+    {
+        int width;
+        int height;
+        double zoom;
+        muhe::layout::PictureSize limit;
+    } cases[] = {{400, 300, 1.0, {800, 600}}, {400, 300, 3.0, {266, 200}},     {3840, 2160, 1.5, {5120, 2880}},
+                 {120, 90, 2.0, {120, 90}},   {1080, 1920, 0.0, {2160, 3840}}, {0, 300, 1.0, {0, 0}}};
+    for (const auto& c : cases) {
+        const muhe::layout::PictureSize limit = muhe::layout::PictureLimit(c.width, c.height, c.zoom);
+        EXPECT_EQ(limit.width, c.limit.width) << c.width << "x" << c.height << " at " << c.zoom;
+        EXPECT_EQ(limit.height, c.limit.height) << c.width << "x" << c.height << " at " << c.zoom;
+    }
+    // A 120 x 90 icon on a 3840 x 2160 screen at 300 %: room for far more, drawn at 80 x 60.
+    const QuestionScreen laidOut =
+        muhe::layout::LayOutQuestionScreen(MaterialQuestion(20), {Answer(4), Answer(6)}, FixedWidths(),
+                                           LogicalScreen(3840, 2160), muhe::layout::PictureLimit(120, 90, 3.0));
+    EXPECT_EQ(laidOut.picture.width, 80);
+    EXPECT_EQ(laidOut.picture.height, 60);
+}
+
 TEST(RightAnswerWindow, GrowsOnlyForWhatDoesNotFitBesideItsLabel)
 {
     const ScreenSize smallest{1024, 720};
