@@ -21,20 +21,23 @@ namespace muhe::app {
 
 namespace {
 
-const QString kHeiti = QString::fromUtf8("黑体");
+QString Heiti()
+{
+    return QString::fromUtf8("黑体");
+}
 
 // A panel of text as the operator's windows draw it, at a size a visitor reads
 // from a step away, in the given colour.
 QLabel* MakeTextPanel(QWidget* parent, const char* name, int pixelSize, const char* colour)
 {
     QLabel* label = MakePanelLabel(parent, name);
-    label->setFont(PixelFont(kHeiti, pixelSize));
+    label->setFont(PixelFont(Heiti(), pixelSize));
     // The face in the sheet too: a sheet above (the scroll area's) would give the
     // application's font otherwise.
     label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(255,252,242,235);"
                                         " border-radius: 12px; padding: 10px 16px;"
                                         " font-family: \"%2\"; font-size: %3px; }")
-                             .arg(QLatin1String(colour), kHeiti)
+                             .arg(QLatin1String(colour), Heiti())
                              .arg(pixelSize));
     return label;
 }
@@ -42,7 +45,7 @@ QLabel* MakeTextPanel(QWidget* parent, const char* name, int pixelSize, const ch
 QPushButton* MakeTouchButton(QWidget* parent, const char* name, const char* text, ButtonColours colours)
 {
     QPushButton* button = MakePanelButton(parent, name, text, colours);
-    button->setFont(PixelFont(kHeiti, 26, true));
+    button->setFont(PixelFont(Heiti(), 26, true));
     button->setMinimumSize(200, 70);
     return button;
 }
@@ -59,7 +62,7 @@ ReviewWindow::ReviewWindow(const Platform& platform, QWidget* parent, QWidget* k
     auto* heading = MakePanelHeading(this, "错题回顾");
     lblPosition = new QLabel(this);
     lblPosition->setObjectName(QStringLiteral("lblPosition"));
-    lblPosition->setFont(PixelFont(kHeiti, 24, true));
+    lblPosition->setFont(PixelFont(Heiti(), 24, true));
     SetTextColour(*lblPosition, Qt::white);
     auto* top = new QHBoxLayout;
     top->addWidget(heading);
