@@ -76,10 +76,13 @@ ReviewWindow::ReviewWindow(const Platform& platform, QWidget* parent, QWidget* k
     scroller->setWidgetResizable(true);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The background through the area and its content; the scroll bar keeps its look.
     scroller->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        QStringLiteral("QScrollArea { background: transparent; } QWidget#reviewContent { background: transparent; }"));
+    scroller->viewport()->setAutoFillBackground(false);
     QScroller::grabGesture(scroller->viewport(), QScroller::LeftMouseButtonGesture);
     auto* content = new QWidget(scroller);
+    content->setObjectName(QStringLiteral("reviewContent"));
     auto* texts = new QVBoxLayout(content);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(12);
