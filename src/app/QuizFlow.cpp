@@ -2,17 +2,21 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "QuizFlow.h"
 
+#include "StatsRecording.h"
 #include "common/Files.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Utilities.h"
 #include "quiz/Scoring.h"
 #include "settings/IniFile.h"
 #include "untMain.h"
+#include "windows/ReviewWindow.h"
 #include "windows/untErrorWindow.h"
 #include "windows/untRightWindow.h"
 #include "windows/untTotalMark.h"
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 #include <utility>
 
 namespace muhe::app {
@@ -46,6 +50,32 @@ QuizFlow::QuizFlow(const Platform& platform, const QuizViews& views, QObject* pa
                     showStartScreen();
             });
         });
+    if (m_views.result)
+        connect(m_views.result, &TfrmTotalMark::reviewChosen, this, [this] {
+            m_platform.errors.guard([this] {
+                if (m_state != State::Result)
+                    return;
+                m_state = State::Review;
+                m_reviewed = 0;
+                showReviewed();
+            });
+        });
+    if (m_views.review) {
+        connect(m_views.review, &ReviewWindow::nextChosen, this, [this] {
+            m_platform.errors.guard([this] {
+                if (m_state != State::Review)
+                    return;
+                ++m_reviewed;
+                showReviewed();
+            });
+        });
+        connect(m_views.review, &ReviewWindow::closed, this, [this] {
+            m_platform.errors.guard([this] {
+                if (m_state == State::Review)
+                    showStartScreen();
+            });
+        });
+    }
 }
 
 void QuizFlow::log(const std::string& line) const
@@ -60,6 +90,8 @@ bool QuizFlow::betweenAnswers() const
 
 void QuizFlow::setBank(muhe::QuizBank bank, bool announce)
 {
+    // The bank's numbers name lines of the old bank: a test under way ends here.
+    endRecordedTest(stats::TestEnd::Abandoned);
     m_bank = std::move(bank);
     m_session.forget();
     m_views.screen->showBankCount(m_bank.lineCount());
@@ -71,6 +103,11 @@ void QuizFlow::setBank(muhe::QuizBank bank, bool announce)
 void QuizFlow::showStartScreen()
 {
     m_pause.stop();
+    // Left for the start screen before its end: the idle return, an error, the
+    // operator's panel or a new bank.
+    endRecordedTest(stats::TestEnd::Abandoned);
+    if (m_views.review)
+        m_views.review->hide();
     m_state = State::Start;
     m_views.screen->showStartScreen(m_bankCountOnStart);
 }
@@ -84,6 +121,8 @@ void QuizFlow::start()
         return;
     }
     m_bankCountOnStart = false;
+    // A start while a test is under way begins it again.
+    endRecordedTest(stats::TestEnd::Restarted);
     m_views.screen->showQuizScreen(m_idleSeconds);
     try {
         // The length is fixed here: a count the panel sets meanwhile waits for the next test.
@@ -95,16 +134,24 @@ void QuizFlow::start()
     m_views.screen->clearQuestion();
     showCounts();
     log("test started: " + std::to_string(m_session.length()) + " questions");
+    if (m_recorder) {
+        m_recorder->beginTest(m_bankIdentity, m_session.length());
+        m_recording = true;
+    }
     m_state = State::Answering;
     // A test of no questions leaves the empty quiz screen, which takes no answer.
-    if (m_session.advance(m_bank.lines()))
+    if (m_session.advance(m_bank.lines())) {
         m_views.screen->showQuestion(m_session.question(), m_session.position());
+        m_shownAt = m_platform.ticks.tickCount();
+    }
 }
 
 void QuizFlow::restart()
 {
-    if (m_state == State::Answering || m_state == State::Quiet)
+    if (m_state == State::Answering || m_state == State::Quiet) {
+        endRecordedTest(stats::TestEnd::Restarted);
         showStartScreen();
+    }
 }
 
 bool QuizFlow::takesAnswers()
@@ -123,6 +170,7 @@ void QuizFlow::answer(int32_t line)
     if (!m_session.takesAnswer(line) || !takesAnswers())
         return;
     m_answer = line;
+    m_answeredAt = m_platform.ticks.tickCount();
     m_state = State::Pausing;
     m_views.screen->markAnswer(line);
     m_pause.start();
@@ -147,6 +195,7 @@ void QuizFlow::judge()
         return;
     const muhe::Verdict verdict = m_session.judge(m_answer);
     m_right = verdict.right;
+    recordVerdict(verdict.right);
     FeedbackWindow* window = nullptr;
     if (verdict.right && m_views.rightWindow) {
         m_views.rightWindow->showAnswer(verdict.explanation, verdict.staysUntilTapped);
@@ -165,8 +214,9 @@ void QuizFlow::feedbackClosed(bool byItself)
     if (m_state != State::Feedback && m_state != State::Leaving)
         return;
     const bool leaving = m_state == State::Leaving;
-    m_session.addScore(m_right.value_or(false));
+    m_session.addScore(m_right.value_or(false), m_answer);
     m_right.reset();
+    m_answer = 0;
     showCounts();
     m_views.screen->unmarkAnswer();
     if (leaving) {
@@ -185,16 +235,19 @@ void QuizFlow::next()
     if (m_session.advance(m_bank.lines())) {
         m_state = State::Answering;
         m_views.screen->showQuestion(m_session.question(), m_session.position());
+        m_shownAt = m_platform.ticks.tickCount();
         return;
     }
     muhe::TestResult result = m_session.result();
     log("test finished: " + std::to_string(result.right) + " right, " + std::to_string(result.wrong) + " wrong, " +
         std::to_string(result.points) + " points");
+    endRecordedTest(stats::TestEnd::Finished);
     if (!m_views.result) {
         showStartScreen();
         return;
     }
     result.comment = CommentFor(m_platform, result.points);
+    m_views.result->offerReview(m_views.review && !m_session.missed().empty());
     m_state = State::Result;
     m_views.result->showResult(result);
 }
@@ -211,7 +264,11 @@ void QuizFlow::leave(Leave reason)
     case State::Pausing:
         // Judged and counted, without the feedback not yet shown.
         m_pause.stop();
-        m_session.addScore(m_session.judge(m_answer).right);
+        {
+            const bool right = m_session.judge(m_answer).right;
+            recordVerdict(right);
+            m_session.addScore(right, m_answer);
+        }
         showCounts();
         m_views.screen->unmarkAnswer();
         showStartScreen();
@@ -235,12 +292,42 @@ void QuizFlow::leave(Leave reason)
         m_views.screen->closeFullPicture();
         showStartScreen();
         return;
+    case State::Review:
     case State::Start:
     case State::Answering:
     case State::Quiet:
         showStartScreen();
         return;
     }
+}
+
+void QuizFlow::recordVerdict(bool right)
+{
+    if (!m_recording)
+        return;
+    // Unsigned: right across the tick counter's wrap.
+    const uint32_t elapsed = m_answeredAt - m_shownAt;
+    const auto milliseconds = static_cast<int32_t>(std::min<uint32_t>(elapsed, std::numeric_limits<int32_t>::max()));
+    m_recorder->recordAnswer(m_session.question(), m_answer, right, milliseconds);
+}
+
+void QuizFlow::endRecordedTest(stats::TestEnd how)
+{
+    if (!m_recording)
+        return;
+    m_recording = false;
+    m_recorder->endTest(how, m_session.score());
+}
+
+void QuizFlow::showReviewed()
+{
+    const std::vector<muhe::MissedQuestion>& missed = m_session.missed();
+    if (m_reviewed >= missed.size()) {
+        showStartScreen();
+        return;
+    }
+    m_views.review->showMissed(missed[m_reviewed], static_cast<int32_t>(m_reviewed) + 1,
+                               static_cast<int32_t>(missed.size()));
 }
 
 std::string QuizFlow::CommentFor(const Platform& platform, int32_t score)

@@ -5,16 +5,22 @@
 #include "platform/Platform.h"
 #include "quiz/QuizBank.h"
 #include "quiz/QuizSession.h"
+#include "stats/StatsStore.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace muhe::app {
 
 class FeedbackWindow;
+class ReviewWindow;
+class TestRecorder;
 class TfrmErrorWindow;
 class TfrmMAIN;
 class TfrmRightWindow;
@@ -28,6 +34,8 @@ struct QuizViews
     TfrmRightWindow* rightWindow = nullptr;
     TfrmErrorWindow* errorWindow = nullptr;
     TfrmTotalMark* result = nullptr;
+    // 错题回顾 after the result; without it the result offers no review.
+    ReviewWindow* review = nullptr;
 };
 
 // One test, from the start button to the result window, as a plain state machine
@@ -53,6 +61,7 @@ public:
         Leaving,   // the feedback window is up and the start screen comes after it
         Result,    // the result window is up
         Picture,   // the question's picture is up over the whole screen; the question waits under it
+        Review,    // the missed questions are shown one at a time (错题回顾)
     };
     // Why a test is left unfinished; an error closes even a window that would finish its time.
     enum class Leave { Idle, Error, Operator };
@@ -82,10 +91,16 @@ public:
     // announce, the start screen shows the new bank's size until the next test.
     void setBank(muhe::QuizBank bank, bool announce);
 
+    // Where each test, answer and end is recorded for the statistics; null: nowhere.
+    void setRecorder(TestRecorder* recorder) { m_recorder = recorder; }
+    // The identity the tests from the bank in use are recorded with (BankIdentity of its file).
+    void setBankIdentity(std::string identity) { m_bankIdentity = std::move(identity); }
+
     void setPauseMilliseconds(int milliseconds) { m_pause.setInterval(milliseconds); }
     void setQuietMilliseconds(uint32_t milliseconds) { m_quietMilliseconds = milliseconds; }
 
-    // The start screen (also at start-up, before any bank).
+    // The start screen (also at start-up, before any bank). A test still under way
+    // is recorded as abandoned.
     void showStartScreen();
     // The inputs.
     void start();
@@ -113,6 +128,11 @@ private:
     void showCounts();
     bool takesAnswers();
     void log(const std::string& line) const;
+    // The statistics of the test under way; each call only queues.
+    void recordVerdict(bool right);
+    void endRecordedTest(stats::TestEnd how);
+    // 错题回顾: the missed question at m_reviewed, or the start screen after the last.
+    void showReviewed();
 
     const Platform& m_platform;
     QuizViews m_views;
@@ -127,6 +147,14 @@ private:
     uint32_t m_quietFrom = 0;
     int32_t m_idleSeconds = 0;
     bool m_bankCountOnStart = false;
+    // The statistics: the bank's identity, whether a test is recorded as under way,
+    // and when the question up was shown and answered (tick counter).
+    TestRecorder* m_recorder = nullptr;
+    std::string m_bankIdentity;
+    bool m_recording = false;
+    uint32_t m_shownAt = 0;
+    uint32_t m_answeredAt = 0;
+    std::size_t m_reviewed = 0;
 };
 
 } // namespace muhe::app

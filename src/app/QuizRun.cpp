@@ -5,11 +5,13 @@
 #include "IdleWatcher.h"
 #include "KioskSession.h"
 #include "bank/BankWriter.h"
+#include "common/Files.h"
 #include "common/LogText.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/TextCodec.h"
 #include "platform/Utilities.h"
 #include "settings/QuitLock.h"
+#include "stats/QuestionIdentity.h"
 #include "stick/BankUpdate.h"
 #include "untDatamodule.h"
 #include "untMain.h"
@@ -75,6 +77,13 @@ muhe::QuizBank::Loaded QuizRun::loadBank()
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());
 }
 
+std::string QuizRun::bankIdentity() const
+{
+    // The file just loaded, read once more (from the cache) for the statistics.
+    const std::optional<std::string> bytes = ReadWholeFile(bankPaths().dictFileName);
+    return bytes ? stats::BankIdentity(*bytes) : std::string();
+}
+
 void QuizRun::begin()
 {
     m_flow.showStartScreen();
@@ -100,6 +109,7 @@ void QuizRun::begin()
         return;
     }
     m_flow.setBank(std::move(*loaded.bank), false);
+    m_flow.setBankIdentity(bankIdentity());
     loadSettings();
     const OperatorSettings& values = m_settings.values;
     const std::string idle = values.idleSeconds > 0 ? std::to_string(values.idleSeconds) + " s" : std::string("off");
@@ -271,6 +281,7 @@ bool QuizRun::replaceBank(bool announce, QString& failure)
         return false;
     }
     m_flow.setBank(std::move(*loaded.bank), announce);
+    m_flow.setBankIdentity(bankIdentity());
     log(m_flow.bank().logLine("bank reloaded"));
     return true;
 }

@@ -19,6 +19,7 @@ class TDataModule2;
 class TfrmMAIN;
 class TfrmManage;
 class TfrmPass;
+class StatsRecording;
 struct RunFacts;
 struct UpdateResult;
 
@@ -54,6 +55,11 @@ public:
     // once, and the zoom chosen from it; without them the settings are read at start-up.
     void setStartupSettings(muhe::LoadedSettings settings, muhe::ZoomChoice zoom);
 
+    // The quiz's statistics store (its path, its clearing), for the operator panel;
+    // null when the tests are recorded elsewhere.
+    void setStatistics(StatsRecording* statistics) { m_statistics = statistics; }
+    StatsRecording* statistics() const { return m_statistics; }
+
     // The operator's settings in force.
     const muhe::OperatorSettings& settings() const { return m_settings.values; }
 
@@ -83,6 +89,8 @@ Q_SIGNALS:
 private:
     muhe::BankPaths bankPaths() const;
     muhe::QuizBank::Loaded loadBank();
+    // The statistics' name for the bank in use: BankIdentity of dict.dat; empty when unread.
+    std::string bankIdentity() const;
     // Loads the bank again unless it fails or has nothing to answer; else failure says why.
     bool replaceBank(bool announce, QString& failure);
     void refuseBank(const QString& message);
@@ -108,6 +116,7 @@ private:
     muhe::ZoomChoice m_zoom;
     // The panel's quit: the close goes ahead without the password.
     bool m_operatorQuits = false;
+    StatsRecording* m_statistics = nullptr;
 };
 
 } // namespace muhe::app

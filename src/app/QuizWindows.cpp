@@ -5,6 +5,7 @@
 #include "KioskSession.h"
 #include "QuizFlow.h"
 #include "QuizRun.h"
+#include "StatsRecording.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Utilities.h"
 #include "stick/BankTool.h"
@@ -13,6 +14,8 @@
 #include "stick/UDisksMedia.h"
 #include "untDatamodule.h"
 #include "untMain.h"
+#include "widgets/CountdownBanner.h"
+#include "windows/ReviewWindow.h"
 #include "windows/untErrorWindow.h"
 #include "windows/untManage.h"
 #include "windows/untRightWindow.h"
@@ -55,13 +58,26 @@ QuizWindows BuildQuizWindows(const Platform& platform, WindowOptions options)
     windows.rightWindow = std::make_unique<TfrmRightWindow>(platform, main);
     windows.errorWindow = std::make_unique<TfrmErrorWindow>(platform, main);
     windows.totalMark = std::make_unique<TfrmTotalMark>(platform, main);
+    windows.review = std::make_unique<ReviewWindow>(platform, main, main->lblCountdown);
     windows.pass = std::make_unique<TfrmPass>(platform, main);
     windows.manage = std::make_unique<TfrmManage>(platform, main);
-    windows.flow = std::make_unique<QuizFlow>(
-        platform, QuizViews{main, windows.rightWindow.get(), windows.errorWindow.get(), windows.totalMark.get()});
+    windows.flow =
+        std::make_unique<QuizFlow>(platform, QuizViews{main, windows.rightWindow.get(), windows.errorWindow.get(),
+                                                       windows.totalMark.get(), windows.review.get()});
     windows.run = std::make_unique<QuizRun>(
         platform, RunViews{main, windows.dataModule.get(), windows.pass.get(), windows.manage.get()}, *windows.flow,
         options.kioskSession);
+    if (options.recorder) {
+        windows.recorder = std::move(options.recorder);
+    } else {
+        const QString path =
+            options.statisticsPath.isEmpty() ? StatisticsPath(options.kioskSession) : options.statisticsPath;
+        auto statistics = std::make_unique<StatsRecording>(path, platform.log);
+        windows.statistics = statistics.get();
+        windows.recorder = std::move(statistics);
+    }
+    windows.flow->setRecorder(windows.recorder.get());
+    windows.run->setStatistics(windows.statistics);
     if (options.startupSettings)
         windows.run->setStartupSettings(std::move(*options.startupSettings), options.zoom);
     if (!options.feedbackTimers) {

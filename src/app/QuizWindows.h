@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #pragma once
 
+#include "StatsRecording.h"
 #include "platform/Platform.h"
 #include "settings/OperatorSettings.h"
 #include "settings/Zoom.h"
@@ -16,6 +17,7 @@ namespace muhe::app {
 class BankUpdate;
 class QuizFlow;
 class QuizRun;
+class ReviewWindow;
 class TDataModule2;
 class TfrmErrorWindow;
 class TfrmMAIN;
@@ -39,12 +41,20 @@ struct WindowOptions
     std::unique_ptr<RemovableMedia> removableMedia;
     // The bank tool; empty: muhe-bank beside the program, else from PATH.
     QString bankTool;
+    // What the tests and answers are recorded with: a recorder of the caller's, else
+    // a store at statisticsPath, else at StatisticsPath(kioskSession).
+    std::unique_ptr<TestRecorder> recorder;
+    QString statisticsPath;
 };
 
 // The quiz's windows, declared in the order they are created, so that they are
 // destroyed the other way round.
 struct QuizWindows
 {
+    // What the flow records the tests with; it outlives the flow. statistics is the
+    // same object when it is the quiz's store (null for a caller's recorder).
+    std::unique_ptr<TestRecorder> recorder;
+    StatsRecording* statistics = nullptr;
     // What the operator panel changes the bank with; it outlives the windows.
     std::unique_ptr<RemovableMedia> removableMedia;
     std::unique_ptr<BankUpdate> bankUpdate;
@@ -53,6 +63,7 @@ struct QuizWindows
     std::unique_ptr<TfrmRightWindow> rightWindow;
     std::unique_ptr<TfrmErrorWindow> errorWindow;
     std::unique_ptr<TfrmTotalMark> totalMark;
+    std::unique_ptr<ReviewWindow> review;
     std::unique_ptr<TfrmPass> pass;
     std::unique_ptr<TfrmManage> manage;
     // The test's flow over those windows, and the run around it.

@@ -19,6 +19,7 @@
 #include "untDatamodule.h"
 #include "untMain.h"
 #include "widgets/ByteLabel.h"
+#include "windows/ReviewWindow.h"
 #include "windows/untErrorWindow.h"
 #include "windows/untManage.h"
 #include "windows/untRightWindow.h"
@@ -128,6 +129,8 @@ public:
         fakes.directories.app = folder.toStdString() + "/";
         QDir(folder).mkpath(QStringLiteral("windows"));
         fakes.directories.windows = fakes.directories.app + "windows";
+        // The statistics of the test's own, never the user's.
+        options.statisticsPath = QDir(appDir.path()).absoluteFilePath(QStringLiteral("statistics.sqlite"));
     }
 
     QString appPath(const QString& relative) const { return QString::fromStdString(fakes.directories.app) + relative; }
@@ -235,6 +238,7 @@ public:
     std::unique_ptr<TfrmRightWindow>& rightWindow = windows.rightWindow;
     std::unique_ptr<TfrmErrorWindow>& errorWindow = windows.errorWindow;
     std::unique_ptr<TfrmTotalMark>& totalMark = windows.totalMark;
+    std::unique_ptr<ReviewWindow>& review = windows.review;
     std::unique_ptr<TfrmPass>& pass = windows.pass;
     std::unique_ptr<TfrmManage>& manage = windows.manage;
     std::unique_ptr<QuizFlow>& flow = windows.flow;

@@ -1301,6 +1301,9 @@ private Q_SLOTS:
         QProcess quiz;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("MUHE_SETTINGS_DIR"), settingsFolder);
+        // A desktop run keeps its statistics in the user's data folder: the test's own.
+        const QString dataHome = QDir(scratch.path()).absoluteFilePath(QStringLiteral("data-home"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
         // The offscreen platform's own screen is 800 x 800, below what the quiz accepts.
         const QString screens = QDir(scratch.path()).absoluteFilePath(QStringLiteral("screens.json"));
         QFile config(screens);
@@ -1319,6 +1322,7 @@ private Q_SLOTS:
         // Up to the end of the settings line, the last of the start-up.
         while (!(log.contains("Ctrl+S lock") && log.endsWith('\n')) && quiz.waitForReadyRead(30000))
             log += quiz.readAllStandardError();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataHome + QStringLiteral("/muhe-quiz/statistics.sqlite")), 10000);
         quiz.kill();
         quiz.waitForFinished();
         QVERIFY2(log.contains("bank loaded: 84 lines, 84 to answer"), log.constData());

@@ -212,6 +212,8 @@ private Q_SLOTS:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens);
         environment.insert(QStringLiteral("MUHE_KIOSK"), QStringLiteral("1"));
+        // The kiosk unit's state folder, where the statistics go.
+        environment.insert(QStringLiteral("STATE_DIRECTORY"), scratch.filePath(QStringLiteral("state")));
         environment.insert(QStringLiteral("NOTIFY_SOCKET"), listener.path);
         environment.insert(QStringLiteral("WATCHDOG_USEC"), QStringLiteral("200000"));
         environment.remove(QStringLiteral("WATCHDOG_PID"));
@@ -228,6 +230,7 @@ private Q_SLOTS:
         QCOMPARE(listener.received.first(), QStringLiteral("READY=1"));
         // Still up: the message waits its minute, and the pings came from inside it.
         QCOMPARE(quiz.state(), QProcess::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(scratch.filePath(QStringLiteral("state/statistics.sqlite"))), 10000);
         quiz.kill();
         quiz.waitForFinished();
     }

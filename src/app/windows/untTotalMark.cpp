@@ -7,7 +7,17 @@
 #include "widgets/PictureBox.h"
 #include "widgets/PngButton.h"
 
+#include <QPushButton>
+
 namespace muhe::app {
+
+namespace {
+
+// The dialog's result when it closes for the review.
+constexpr int kReviewResult = 2;
+constexpr QRect kReviewButton(12, 160, 150, 56);
+
+} // namespace
 
 TfrmTotalMark::TfrmTotalMark(const Platform& platform, QWidget* parent)
     : PictureWindow(platform, QStringLiteral("frmTotalMark"), parent)
@@ -44,7 +54,30 @@ TfrmTotalMark::TfrmTotalMark(const Platform& platform, QWidget* parent)
     btnQuit->setLayout(PngButton::Layout::ImageLeft);
     btnQuit->setPictures(BuiltInPicture(QStringLiteral("quit")));
     connect(btnQuit, &PngButton::clicked, this, &TfrmTotalMark::guardedQuitClick);
-    connect(this, &QDialog::finished, this, &TfrmTotalMark::closed);
+    // The review's button, over the band's left end under the counts; the tap goes
+    // to it, not to the window's close.
+    btnReview = MakePanelButton(this, "btnReview", "错题回顾", kOrangeButton);
+    btnReview->setGeometry(kReviewButton);
+    btnReview->hide();
+    connect(btnReview, &QPushButton::clicked, this,
+            [this] { this->platform().errors.guard([this] { btnReviewClick(); }); });
+    connect(this, &QDialog::finished, this, [this](int result) {
+        if (result == kReviewResult)
+            Q_EMIT reviewChosen();
+        else
+            Q_EMIT closed();
+    });
+}
+
+void TfrmTotalMark::offerReview(bool offered)
+{
+    btnReview->setVisible(offered);
+}
+
+void TfrmTotalMark::btnReviewClick()
+{
+    if (isVisible())
+        done(kReviewResult);
 }
 
 void TfrmTotalMark::setResult(const muhe::TestResult& result)

@@ -5,6 +5,8 @@
 #include "quiz/QuizSession.h"
 #include "windows/PictureWindow.h"
 
+class QPushButton;
+
 namespace muhe::app {
 
 class ByteLabel;
@@ -29,14 +31,21 @@ public:
     ByteLabel* lblDescription = nullptr;
     ByteLabel* lblTotalMark2 = nullptr;
     PngButton* btnQuit = nullptr;
+    // 错题回顾, offered when the test had wrong answers.
+    QPushButton* btnReview = nullptr;
 
     // What the next showing shows.
     void setResult(const muhe::TestResult& result);
     void showResult(const muhe::TestResult& result);
     void btnQuitClick();
+    // Whether the next showings offer the review of the missed questions.
+    void offerReview(bool offered);
+    void btnReviewClick();
 
 Q_SIGNALS:
     void closed();
+    // The window closed by 错题回顾 (closed() is not emitted then).
+    void reviewChosen();
 
 protected:
     void closeByKey() override { btnQuitClick(); }

@@ -78,16 +78,23 @@ std::optional<std::size_t> RightAnswerIndex(const QuestionRecord& record)
     return std::nullopt;
 }
 
+std::string LetteredAnswer(const QuestionRecord& record, std::size_t index)
+{
+    if (index >= record.answers.size() || index >= kJudgedPrefixes)
+        return {};
+    // Ａ is A3 C1, the full-width full stop A3 AE.
+    std::string lettered = "\xA3";
+    lettered += static_cast<char>(0xC1 + static_cast<int>(index));
+    lettered += "\xA3\xAE";
+    return lettered + Trim(RemoveAnswerPrefixes(Trim(record.answers[index])));
+}
+
 std::string LetteredRightAnswer(const QuestionRecord& record)
 {
     const std::optional<std::size_t> index = RightAnswerIndex(record);
     if (!index)
         return record.rightAnswer;
-    // Ａ is A3 C1, the full-width full stop A3 AE.
-    std::string lettered = "\xA3";
-    lettered += static_cast<char>(0xC1 + static_cast<int>(*index));
-    lettered += "\xA3\xAE";
-    return lettered + Trim(RemoveAnswerPrefixes(Trim(record.answers[*index])));
+    return LetteredAnswer(record, *index);
 }
 
 } // namespace muhe

@@ -32,6 +32,10 @@ bool IsRightAnswer(std::string_view answerCaption, std::string_view rightAnswerC
 // when the record cannot be shown or no line shown is right.
 std::optional<std::size_t> RightAnswerIndex(const QuestionRecord& record);
 
+// Shown answer line `index` (from 0) with its letter and a full-width full stop
+// ("Ｂ．") before its text without prefixes; empty past the record's answers.
+std::string LetteredAnswer(const QuestionRecord& record, std::size_t index);
+
 // The right answer as the wrong-answer window shows it, so that a visitor sees which
 // line was right: the line's full-width letter and full stop ("Ｃ．") and its text
 // without prefixes. A record with no right line shown keeps its third field as it is.

@@ -27,6 +27,7 @@ void QuizSession::forget()
     m_counted = false;
     m_right = 0;
     m_wrong = 0;
+    m_missed.clear();
 }
 
 bool QuizSession::advance(const QuestionList& bank)
@@ -74,12 +75,21 @@ bool QuizSession::takesAnswer(int32_t answer) const
     return shown(1) && shown(answer);
 }
 
-void QuizSession::addScore(bool right)
+void QuizSession::addScore(bool right, int32_t chosenLine)
 {
     if (m_counted || m_position == 0)
         return;
     m_counted = true;
     ++(right ? m_right : m_wrong);
+    if (right)
+        return;
+    MissedQuestion missed;
+    missed.question = m_question.question;
+    if (takesAnswer(chosenLine))
+        missed.chosenAnswer = LetteredAnswer(m_question, static_cast<std::size_t>(chosenLine) - 1);
+    missed.rightAnswer = LetteredRightAnswer(m_question);
+    missed.explanation = m_question.explanation;
+    m_missed.push_back(std::move(missed));
 }
 
 int32_t QuizSession::score() const

@@ -9,6 +9,8 @@
 #include "settings/OperatorSettings.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace muhe {
 
@@ -33,6 +35,19 @@ struct TestResult
     int32_t points = 0;
     // The comment for the points (DescriptionFor), GB2312.
     std::string comment;
+};
+
+// A question answered wrongly, as the review after the result shows it (GBK).
+struct MissedQuestion
+{
+    std::string question;
+    // The line the visitor chose, with its letter ("Ｂ．上海", LetteredAnswer); empty
+    // when no line was chosen.
+    std::string chosenAnswer;
+    // The right line with its letter (LetteredRightAnswer).
+    std::string rightAnswer;
+    // The question's explanation; empty: none.
+    std::string explanation;
 };
 
 // One test at a time: the numbers drawn, the question on screen, the counts and
@@ -83,8 +98,9 @@ public:
     // Whether answer line `answer` (1..4) is shown and can take a tap: the question
     // up shows its answers, and the line and the first line are not empty.
     bool takesAnswer(int32_t answer) const;
-    // Counts the judged answer of the question up, once.
-    void addScore(bool right);
+    // Counts the judged answer of the question up, once. A wrong one is kept for the
+    // review with the line chosen (1..4; 0: none was chosen).
+    void addScore(bool right, int32_t chosenLine = 0);
 
     int32_t rightCount() const { return m_right; }
     int32_t wrongCount() const { return m_wrong; }
@@ -92,6 +108,9 @@ public:
     int32_t score() const;
     // The counts and the score; the comment is the caller's.
     TestResult result() const { return {m_right, m_wrong, score(), {}}; }
+    // The questions of this test answered wrongly, in asking order; the review after
+    // the result is offered when there is any.
+    const std::vector<MissedQuestion>& missed() const { return m_missed; }
 
 private:
     int32_t m_testCount = kDefaultTestCount;
@@ -101,6 +120,7 @@ private:
     bool m_counted = false;
     int32_t m_right = 0;
     int32_t m_wrong = 0;
+    std::vector<MissedQuestion> m_missed;
 };
 
 } // namespace muhe

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 using muhe::QuizSession;
 
@@ -283,6 +284,63 @@ TEST(QuizSession, JudgesIntoAVerdictForTheFeedbackWindow)
         EXPECT_EQ(result.wrong, c.right ? 0 : 1);
         EXPECT_EQ(result.points, c.right ? 100 : 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The review after the result: each wrong answer in asking order, with the line
+// chosen and the right one lettered; a right answer, a second count of the same
+// question and a new test leave nothing behind.
+TEST(QuizSession, KeepsTheMissedQuestionsForTheReview)
+{
+    const std::string explanation = "\xBD\xE2\xCE\xF6"; // 解析
+    muhe::QuestionList bank;
+    // Ａ.答||Ｂ.问||Ｃ.镕 (8A 46), right 答; the second with an explanation, right 镕.
+    bank.append("q1" + kSeparator + "\xA3\xC1.\xB4\xF0||\xA3\xC2.\xCE\xCA||\xA3\xC3.\x8A\x46" + kSeparator +
+                "\xB4\xF0");
+    bank.append("q2" + kSeparator + "\xA3\xC1.\xB4\xF0||\xA3\xC2.\xCE\xCA||\xA3\xC3.\x8A\x46" + kSeparator +
+                "\x8A\x46" + kSeparator + explanation);
+    bank.append("q3" + kSeparator + "\xA3\xC1.\xB4\xF0||\xA3\xC2.\xCE\xCA" + kSeparator + "\xCE\xCA");
+    HeldClock clock;
+    muhe::RandomSource random(clock);
+    QuizSession session;
+    session.setTestCount(3);
+    session.start(random, bank);
+    // Each question by its text: q1 wrong with Ｂ, q2 wrong with no line chosen (time
+    // ran out), q3 right.
+    while (session.advance(bank)) {
+        const std::string& question = session.question().question;
+        if (question == "q1") {
+            session.addScore(false, 2);
+            session.addScore(false, 3); // counted once
+        } else if (question == "q2") {
+            session.addScore(false);
+        } else {
+            session.addScore(true, 2);
+        }
+    }
+    ASSERT_EQ(session.missed().size(), 2u);
+    std::vector<std::string> order;
+    for (const std::string& number : session.numbers())
+        if (number != "3")
+            order.push_back("q" + number);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const muhe::MissedQuestion& missed = session.missed()[i];
+        EXPECT_EQ(missed.question, order[i]);
+        if (missed.question == "q1") {
+            EXPECT_EQ(missed.chosenAnswer, "\xA3\xC2\xA3\xAE\xCE\xCA"); // Ｂ．问
+            EXPECT_EQ(missed.rightAnswer, "\xA3\xC1\xA3\xAE\xB4\xF0");  // Ａ．答
+            EXPECT_EQ(missed.explanation, "");
+        } else {
+            EXPECT_EQ(missed.chosenAnswer, "");
+            EXPECT_EQ(missed.rightAnswer, "\xA3\xC3\xA3\xAE\x8A\x46"); // Ｃ．镕
+            EXPECT_EQ(missed.explanation, explanation);
+        }
+    }
+    session.start(random, bank);
+    EXPECT_TRUE(session.missed().empty());
 }
 
 } // namespace
