@@ -33,11 +33,11 @@ struct TestResult
     int32_t right = 0;
     int32_t wrong = 0;
     int32_t points = 0;
+    // The comment for the points (DescriptionFor), GB2312.
+    std::string comment;
     // The points reach the pass mark (PassesMark), and the mark they were held against.
     bool passed = false;
     int32_t passMark = kDefaultPassMark;
-    // The comment for the points (DescriptionFor), GB2312.
-    std::string comment;
 };
 
 // One test at a time: the numbers drawn, the question on screen, the counts and
