@@ -403,18 +403,13 @@ namespace {
 QString WriteFailure(const std::exception& error)
 {
     if (const auto* write = dynamic_cast<const FileWriteError*>(&error)) {
-        switch (write->errorNumber()) {
-        case EACCES:
-        case EPERM:
+        const int number = write->errorNumber();
+        if (number == EACCES || number == EPERM)
             return QString::fromUtf8("没有写入的权限");
-        case EROFS:
+        if (number == EROFS)
             return QString::fromUtf8("文件系统是只读的");
-        case ENOSPC:
-        case EDQUOT:
+        if (number == ENOSPC || number == EDQUOT)
             return QString::fromUtf8("磁盘已满");
-        default:
-            break;
-        }
     }
     return QString::fromStdString(error.what());
 }

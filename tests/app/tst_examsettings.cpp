@@ -330,6 +330,7 @@ private Q_SLOTS:
                 dialog.btnSave->click();
                 refused = dialog.lblMessage->text();
                 stayedOpen = dialog.isVisible();
+                QVERIFY(dialog.grab().save(ScreenshotPath(QStringLiteral("exam-settings-refused.png"))));
                 // The settings folder made unwritable: the numbers are kept for this run.
                 dialog.edtComments[9]->setText(QString());
                 QFile::setPermissions(QString::fromStdString(fixture.fakes.directories.windows),
@@ -338,8 +339,8 @@ private Q_SLOTS:
                 unwritable = dialog.lblMessage->text();
                 QFile::setPermissions(QString::fromStdString(fixture.fakes.directories.windows),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-                QVERIFY(dialog.grab().save(ScreenshotPath(QStringLiteral("exam-settings-refused.png"))));
-                dialog.btnCancel->click();
+                if (dialog.isVisible())
+                    dialog.btnCancel->click();
             });
             fixture.manage->btnExamSettings->click();
             fixture.manage->btnClose->click();

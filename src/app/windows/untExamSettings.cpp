@@ -19,7 +19,7 @@ namespace muhe::app {
 
 namespace {
 
-constexpr QSize kClientSize{800, 600};
+constexpr QSize kClientSize{800, 640};
 // Far more than the result window's line shows; the file itself takes 2047 bytes.
 constexpr int kMaxCommentCharacters = 200;
 

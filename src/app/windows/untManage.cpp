@@ -21,7 +21,7 @@ namespace muhe::app {
 namespace {
 
 // Room for the facts, a message of two lines and four rows of buttons.
-constexpr QSize kClientSize{720, 640};
+constexpr QSize kClientSize{720, 680};
 
 QString OnOff(bool on)
 {

@@ -51,7 +51,7 @@ void WriteIniValues(const std::string& path, std::string_view section,
     const IniFile written = IniFile::FromBytes(content);
     for (const auto& [name, value] : named) {
         if (written.Read(section, name) != value)
-            throw SettingValueError("the value of " + what + name + " would not read back as written");
+            throw SettingValueError("the value of " + (what + name) + " would not read back as written");
     }
 
     FileReplacement replacement(path);
