@@ -14,6 +14,7 @@
 #include "windows/untRightWindow.h"
 #include "windows/untTotalMark.h"
 
+#include <QApplication>
 #include <algorithm>
 #include <exception>
 #include <limits>
@@ -29,6 +30,9 @@ QuizFlow::QuizFlow(const Platform& platform, const QuizViews& views, QObject* pa
     m_pause.setTimerType(Qt::PreciseTimer);
     m_pause.setInterval(kPauseMilliseconds);
     connect(&m_pause, &QTimer::timeout, this, [this] { m_platform.errors.guard([this] { judge(); }); });
+    m_answerTimer.setSingleShot(true);
+    m_answerTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_answerTimer, &QTimer::timeout, this, [this] { m_platform.errors.guard([this] { checkAnswerTime(); }); });
 
     // The window emits these inside its error boundary.
     TfrmMAIN* screen = m_views.screen;
@@ -108,6 +112,7 @@ void QuizFlow::showStartScreen()
     endRecordedTest(stats::TestEnd::Abandoned);
     if (m_views.review)
         m_views.review->hide();
+    stopAnswerTime();
     m_state = State::Start;
     m_views.screen->showStartScreen(m_bankCountOnStart);
 }
@@ -140,10 +145,55 @@ void QuizFlow::start()
     }
     m_state = State::Answering;
     // A test of no questions leaves the empty quiz screen, which takes no answer.
-    if (m_session.advance(m_bank.lines())) {
-        m_views.screen->showQuestion(m_session.question(), m_session.position());
-        m_shownAt = m_platform.ticks.tickCount();
+    if (m_session.advance(m_bank.lines()))
+        showQuestion();
+}
+
+void QuizFlow::showQuestion()
+{
+    m_views.screen->showQuestion(m_session.question(), m_session.position());
+    m_shownAt = m_platform.ticks.tickCount();
+    // Only a question that can be answered runs against the time.
+    if (m_answerClock.limitSeconds() > 0 && m_session.takesAnswer(1)) {
+        m_answerClock.start(m_platform.ticks.tickCount());
+        checkAnswerTime();
     }
+}
+
+void QuizFlow::stopAnswerTime()
+{
+    m_answerClock.stop();
+    m_answerTimer.stop();
+    m_views.screen->hideAnswerTime();
+}
+
+void QuizFlow::checkAnswerTime()
+{
+    if (!m_answerClock.active())
+        return;
+    const uint32_t now = m_platform.ticks.tickCount();
+    // The time runs only while the question alone is up and takes an answer.
+    // Its picture over the whole screen is part of the question: the time runs on.
+    const bool questionUp = m_state == State::Answering || m_state == State::Quiet || m_state == State::Picture;
+    if (questionUp && !QApplication::activeModalWidget())
+        m_answerClock.resume(now);
+    else
+        m_answerClock.hold(now);
+    if (m_answerClock.expired(now)) {
+        stopAnswerTime();
+        log("no answer within " + std::to_string(m_answerClock.limitSeconds()) + " s, at question " +
+            std::to_string(m_session.position()) + " of " + std::to_string(m_session.length()));
+        if (m_state == State::Picture)
+            m_views.screen->closeFullPicture();
+        m_answer = 0;
+        m_answeredAt = now;
+        showVerdict(m_session.judgeTimeout());
+        return;
+    }
+    m_views.screen->showAnswerTime(m_answerClock.secondsLeft(now), m_answerClock.limitSeconds());
+    const int64_t next = m_answerClock.millisecondsToNextChange(now);
+    m_answerTimer.start(static_cast<int>(next < 0 ? kAnswerTimeLookMilliseconds
+                                                  : std::min<int64_t>(next, kAnswerTimeLookMilliseconds)));
 }
 
 void QuizFlow::restart()
@@ -171,6 +221,7 @@ void QuizFlow::answer(int32_t line)
         return;
     m_answer = line;
     m_answeredAt = m_platform.ticks.tickCount();
+    stopAnswerTime();
     m_state = State::Pausing;
     m_views.screen->markAnswer(line);
     m_pause.start();
@@ -193,7 +244,11 @@ void QuizFlow::judge()
 {
     if (m_state != State::Pausing)
         return;
-    const muhe::Verdict verdict = m_session.judge(m_answer);
+    showVerdict(m_session.judge(m_answer));
+}
+
+void QuizFlow::showVerdict(const muhe::Verdict& verdict)
+{
     m_right = verdict.right;
     recordVerdict(verdict.right);
     FeedbackWindow* window = nullptr;
@@ -234,8 +289,7 @@ void QuizFlow::next()
 {
     if (m_session.advance(m_bank.lines())) {
         m_state = State::Answering;
-        m_views.screen->showQuestion(m_session.question(), m_session.position());
-        m_shownAt = m_platform.ticks.tickCount();
+        showQuestion();
         return;
     }
     muhe::TestResult result = m_session.result();

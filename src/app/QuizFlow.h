@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "quiz/AnswerClock.h"
 #include "quiz/QuizBank.h"
 #include "quiz/QuizSession.h"
 #include "stats/StatsStore.h"
@@ -68,6 +69,8 @@ public:
 
     // The pause between the tap and the verdict, in which the chosen answer shows marked.
     static constexpr int kPauseMilliseconds = 200;
+    // How often the question's countdown looks whether something else is up.
+    static constexpr int kAnswerTimeLookMilliseconds = 250;
     // After a feedback window closed by itself, answers are ignored this long: a tap
     // meant to close it would otherwise answer the next question.
     static constexpr uint32_t kQuietMilliseconds = 400;
@@ -85,6 +88,11 @@ public:
     // The questions the next test asks for; a test under way keeps its length.
     void setTestCount(int32_t count) { m_session.setTestCount(count); }
     void setIdleSeconds(int32_t seconds) { m_idleSeconds = seconds; }
+    // The score a test passes with; the result of a test under way is held against it too.
+    void setPassMark(int32_t mark) { m_session.setPassMark(mark); }
+    // The time for each question, 0 for none; from the next question on.
+    void setAnswerSeconds(int32_t seconds) { m_answerClock.setLimitSeconds(seconds); }
+    int32_t answerSeconds() const { return m_answerClock.limitSeconds(); }
 
     // Puts a bank in use. The numbers of a test under way and of the last one name
     // lines of the old bank: they are forgotten, and a test under way ends. With
@@ -110,6 +118,11 @@ public:
     // up has had its time. The result window closes. The bank and the last test's
     // numbers stay.
     void leave(Leave reason);
+    // Looks at the question's time on the tick counter: the countdown moves on, stands
+    // still while anything else is up (a dialog, any state but Answering and Quiet),
+    // and at its end the question is judged as not answered. Its timer calls it; tests
+    // move the fake counter and call it.
+    void checkAnswerTime();
 
     // The comment for a score from data/config.ini beside the program.
     static std::string CommentFor(const Platform& platform, int32_t score);
@@ -123,6 +136,9 @@ private:
     // The question's picture over the whole screen, and back to the question.
     void showPicture();
     void pictureClosed();
+    void showVerdict(const muhe::Verdict& verdict);
+    void showQuestion();
+    void stopAnswerTime();
     void feedbackClosed(bool byItself);
     void next();
     void showCounts();
@@ -141,6 +157,8 @@ private:
     muhe::QuizBank m_bank;
     RandomSource m_random;
     QTimer m_pause;
+    muhe::AnswerClock m_answerClock;
+    QTimer m_answerTimer;
     int32_t m_answer = 0;
     std::optional<bool> m_right;
     uint32_t m_quietMilliseconds = kQuietMilliseconds;

@@ -5,22 +5,29 @@
 #include "IdleWatcher.h"
 #include "KioskSession.h"
 #include "bank/BankWriter.h"
+#include "common/FileReplacement.h"
 #include "common/Files.h"
+#include "common/Gb2312.h"
 #include "common/LogText.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/TextCodec.h"
 #include "platform/Utilities.h"
+#include "quiz/Scoring.h"
+#include "settings/IniFile.h"
 #include "settings/QuitLock.h"
 #include "stats/QuestionIdentity.h"
+#include "settings/SettingsWriter.h"
 #include "stick/BankUpdate.h"
 #include "untDatamodule.h"
 #include "untMain.h"
+#include "windows/untExamSettings.h"
 #include "windows/untManage.h"
 #include "windows/untpass.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <utility>
 
 namespace muhe::app {
@@ -43,6 +50,8 @@ QuizRun::QuizRun(const Platform& platform, const RunViews& views, QuizFlow& flow
     if (TfrmManage* panel = m_views.panel) {
         connect(panel, &TfrmManage::reloadRequested, this, &QuizRun::reloadBank);
         connect(panel, &TfrmManage::testCountRequested, this, &QuizRun::setSessionTestCount);
+        connect(panel, &TfrmManage::examSettingsRequested, this, &QuizRun::openExamSettings);
+        connect(panel->frmExamSettings, &TfrmExamSettings::saveRequested, this, &QuizRun::saveExamSettings);
     }
 }
 
@@ -116,7 +125,8 @@ void QuizRun::begin()
     log("settings" + (m_settings.fileFound ? " from " + m_settings.path : std::string(" by default")) + ": " +
         std::to_string(values.testCount) + " questions a test, idle return " + idle + ", " +
         DescribeQuitLock(m_kioskSession, values.quitPassOn, values.sysPass) + ", Ctrl+S lock " +
-        (values.enterPassOn ? "on" : "off"));
+        (values.enterPassOn ? "on" : "off") + ", pass mark " + std::to_string(values.passMark) + ", answer time " +
+        (values.answerSeconds > 0 ? std::to_string(values.answerSeconds) + " s" : std::string("off")));
 }
 
 void QuizRun::loadSettings()
@@ -132,6 +142,8 @@ void QuizRun::loadSettings()
         log(DescribeRejection(rejected));
     m_flow.setTestCount(m_settings.values.testCount);
     m_flow.setIdleSeconds(m_settings.values.idleSeconds);
+    m_flow.setPassMark(m_settings.values.passMark);
+    m_flow.setAnswerSeconds(m_settings.values.answerSeconds);
 }
 
 void QuizRun::refuseBank(const QString& message)
@@ -382,10 +394,172 @@ RunFacts QuizRun::runFacts()
     facts.quitPassOn = m_settings.values.quitPassOn;
     facts.passwordEmpty = m_settings.values.sysPass.empty();
     facts.idleSeconds = m_settings.values.idleSeconds;
+    facts.passMark = m_settings.values.passMark;
+    facts.answerSeconds = m_settings.values.answerSeconds;
     facts.zoom = m_settings.values.zoom;
     facts.zoomInForce = m_views.screen->devicePixelRatioF();
     facts.zoomLowered = m_zoom.lowered;
     return facts;
+}
+
+} // namespace muhe::app
+
+namespace muhe::app {
+
+// ---- 考试设置 ------------------------------------------------------------------
+
+namespace {
+
+// Why a file was not written, for the operator.
+QString WriteFailure(const std::exception& error)
+{
+    if (const auto* write = dynamic_cast<const FileWriteError*>(&error)) {
+        const int number = write->errorNumber();
+        if (number == EACCES || number == EPERM)
+            return QString::fromUtf8("没有写入的权限");
+        if (number == EROFS)
+            return QString::fromUtf8("文件系统是只读的");
+        if (number == ENOSPC || number == EDQUOT)
+            return QString::fromUtf8("磁盘已满");
+    }
+    return QString::fromStdString(error.what());
+}
+
+} // namespace
+
+std::string QuizRun::commentFilePath() const
+{
+    // Found without regard to case, as the flow finds it; a new one is data/config.ini.
+    return ResolveAppFile(GetAppPath(m_platform), "data/config.ini");
+}
+
+ExamSettingsFacts QuizRun::examSettingsFacts()
+{
+    ExamSettingsFacts facts;
+    facts.values.passMark = m_settings.values.passMark;
+    facts.values.answerSeconds = m_flow.answerSeconds();
+    facts.settingsFile = QString::fromStdString(SettingsFilePath(GetWindowsDir(m_platform)));
+    const std::string commentFile = commentFilePath();
+    facts.commentFile = QDir::toNativeSeparators(QString::fromStdString(commentFile));
+    const std::optional<IniFile> comments = FileExists(commentFile) ? IniFile::Load(commentFile) : std::nullopt;
+    facts.commentFileFound = comments.has_value();
+    if (comments) {
+        for (std::size_t band = 0; band < facts.values.comments.size(); ++band)
+            facts.values.comments[band] =
+                FromGb(DescriptionFor(static_cast<int32_t>(band) * kScoreBandWidth, &*comments));
+    }
+    return facts;
+}
+
+void QuizRun::openExamSettings()
+{
+    if (!m_views.panel)
+        return;
+    TfrmExamSettings& dialog = *m_views.panel->frmExamSettings;
+    dialog.showSettings(examSettingsFacts());
+    dialog.exec();
+}
+
+void QuizRun::saveExamSettings(const ExamSettings& settings)
+{
+    TfrmExamSettings* dialog = m_views.panel ? m_views.panel->frmExamSettings : nullptr;
+    const auto refuse = [&](const QString& text) {
+        if (dialog)
+            dialog->showMessage(text, true);
+    };
+    const std::string passMark = std::to_string(settings.passMark);
+    const std::string answerSeconds = std::to_string(settings.answerSeconds);
+    if (!IsSettingValue("passmark", passMark)) {
+        refuse(QString::fromUtf8("及格分数为 0 到 %1 分。").arg(kMaxPassMark));
+        return;
+    }
+    if (!IsSettingValue("answerseconds", answerSeconds)) {
+        refuse(QString::fromUtf8("答题限时为 %1 到 %2 秒，或 0（不限时）。")
+                   .arg(kMinAnswerSeconds)
+                   .arg(kMaxAnswerSeconds));
+        return;
+    }
+
+    // The comments as the file holds them: GBK, one line, no blanks around.
+    const ExamSettingsFacts before = examSettingsFacts();
+    std::vector<std::pair<int32_t, std::string>> comments;
+    bool commentsChanged = false;
+    for (std::size_t band = 0; band < settings.comments.size(); ++band) {
+        const QString text = settings.comments[band].trimmed();
+        const QString bandName = QString::number(static_cast<int>(band) * kScoreBandWidth);
+        std::string gb;
+        try {
+            gb = Utf8ToGb2312(text.toStdString());
+        } catch (const EncodingError& error) {
+            const QList<uint> characters = text.toUcs4();
+            const std::size_t at = error.column() - 1;
+            const QString character =
+                at < static_cast<std::size_t>(characters.size())
+                    ? QString::fromUcs4(reinterpret_cast<const char32_t*>(&characters[static_cast<qsizetype>(at)]), 1)
+                    : QString();
+            refuse(QString::fromUtf8("“%1 分”的评语里的“%2”不能存入评语文件：它的 GBK 编码里没有这个字。"
+                                     "请换一个字，什么也没有保存。")
+                       .arg(bandName, character));
+            return;
+        }
+        // Without a file every score says 继续加油!: empty fields do not make one.
+        commentsChanged =
+            commentsChanged || text != before.values.comments[band] || (!before.commentFileFound && !text.isEmpty());
+        comments.emplace_back(static_cast<int32_t>(band) * kScoreBandWidth, std::move(gb));
+    }
+
+    QStringList failures;
+    if (commentsChanged) {
+        const std::string path = commentFilePath();
+        try {
+            WriteScoreComments(path, comments);
+            log("score comments saved from the operator panel to " + path);
+        } catch (const SettingValueError& error) {
+            // Refused before anything was written: the settings are not written either.
+            log(std::string("score comments refused: ") + error.what());
+            refuse(QString::fromUtf8("评语没有保存，什么也没有保存：%1").arg(QString::fromStdString(error.what())));
+            return;
+        } catch (const std::exception& error) {
+            log("score comments not saved to " + path + ": " + error.what());
+            failures
+                << QString::fromUtf8("评语没有存入 %1（%2）。").arg(QString::fromStdString(path), WriteFailure(error));
+        }
+    }
+    const bool settingsChanged =
+        settings.passMark != m_settings.values.passMark || settings.answerSeconds != m_settings.values.answerSeconds;
+    if (settingsChanged) {
+        const std::string path = SettingsFilePath(GetWindowsDir(m_platform));
+        try {
+            WriteOperatorSettings(path, {{"passmark", passMark}, {"answerseconds", answerSeconds}});
+            m_settings.fileFound = true;
+            log("exam settings saved from the operator panel: passmark=" + passMark +
+                ", answerseconds=" + answerSeconds);
+        } catch (const std::exception& error) {
+            log("exam settings not saved to " + path + ", in force for this run: " + error.what());
+            failures << QString::fromUtf8("及格分数和答题限时没有存入 %1（%2），只用于本次运行。")
+                            .arg(QString::fromStdString(path), WriteFailure(error));
+        }
+        // In force either way, as the panel's test length is.
+        m_settings.values.passMark = settings.passMark;
+        m_settings.values.answerSeconds = settings.answerSeconds;
+        m_flow.setPassMark(settings.passMark);
+        m_flow.setAnswerSeconds(settings.answerSeconds);
+    }
+    if (!failures.isEmpty()) {
+        refuse(failures.join(QLatin1Char('\n')));
+        return;
+    }
+    if (dialog)
+        dialog->accept();
+    if (m_views.panel) {
+        m_views.panel->showFacts(runFacts());
+        const QString time = settings.answerSeconds > 0 ? QString::fromUtf8("每题 %1 秒").arg(settings.answerSeconds)
+                                                        : QString::fromUtf8("不限时");
+        m_views.panel->showMessage(QString::fromUtf8("考试设置已保存：及格分数 %1，答题限时%2%3。")
+                                       .arg(settings.passMark)
+                                       .arg(time, commentsChanged ? QString::fromUtf8("，评语已更新") : QString()),
+                                   false);
+    }
 }
 
 } // namespace muhe::app

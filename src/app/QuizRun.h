@@ -20,6 +20,8 @@ class TfrmMAIN;
 class TfrmManage;
 class TfrmPass;
 class StatsRecording;
+struct ExamSettings;
+struct ExamSettingsFacts;
 struct RunFacts;
 struct UpdateResult;
 
@@ -76,6 +78,12 @@ public:
     // False when the bank in use stays; the panel shows why.
     bool reloadBank();
     void setSessionTestCount(int32_t count);
+    // 考试设置: what it shows, and its save: the pass mark and the time for each question
+    // into the settings file and in force at once (for this run even when the file
+    // cannot be written), the comments into the comment file. Nothing is written when
+    // a value is refused; the dialog says what was done.
+    ExamSettingsFacts examSettingsFacts();
+    void saveExamSettings(const ExamSettings& settings);
     // The panel wrote a bank from a stick, or the previous one back (file empty), or
     // failed to: logged, and a changed bank is loaded through the reload.
     void bankChangeFinished(const QString& file, const UpdateResult& result);
@@ -101,6 +109,8 @@ private:
     void operatorKey();
     void openOperatorPanel();
     void idleExpired();
+    void openExamSettings();
+    std::string commentFilePath() const;
     QString bankFolder() const;
     void log(const std::string& line) const;
 

@@ -8,6 +8,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/TextCodec.h"
 #include "quiz/QuestionRecord.h"
+#include "widgets/AnswerCountdown.h"
 #include "widgets/ByteLabel.h"
 #include "widgets/CountdownBanner.h"
 #include "widgets/DrawingFontWidths.h"
@@ -258,6 +259,9 @@ void TfrmMAIN::createControls()
     // Over every control but the idle countdown, which stays readable over it.
     fullPicture = Make<FullPictureView>(this, "fullPicture");
     fullPicture->hide();
+    // Under the question's emblem, where neither the question nor the answers go.
+    lblAnswerTime = Make<AnswerCountdown>(this, "lblAnswerTime");
+    m_anchors.add(lblAnswerTime, QRect(24, 292, 81, 81), AnchorLeft | AnchorTop);
 
     // Last, so that it lies over everything else; it is centred by placeCountdown().
     lblCountdown = Make<CountdownBanner>(this, "lblCountdown");
@@ -368,6 +372,7 @@ void TfrmMAIN::showStartScreen(bool withBankCount)
     m_onQuizScreen = false;
     idleWatcher->setArmed(false);
     lblCountdown->hide();
+    lblAnswerTime->hide();
 }
 
 void TfrmMAIN::showQuizScreen(int32_t idleSeconds)
@@ -427,6 +432,16 @@ void TfrmMAIN::showQuestion(const QuestionRecord& record, int32_t position)
         }
     }
     layOutQuestion();
+}
+
+void TfrmMAIN::showAnswerTime(int32_t secondsLeft, int32_t limitSeconds)
+{
+    lblAnswerTime->showSecondsLeft(secondsLeft, limitSeconds);
+}
+
+void TfrmMAIN::hideAnswerTime()
+{
+    lblAnswerTime->hide();
 }
 
 void TfrmMAIN::markAnswer(int32_t line)

@@ -23,6 +23,7 @@ struct QuestionRecord;
 
 namespace muhe::app {
 
+class AnswerCountdown;
 class ByteLabel;
 class CountdownBanner;
 class DrawingFontWidths;
@@ -79,6 +80,10 @@ public:
     void clearQuestion();
     // The question up at position: its text and the answers it shows.
     void showQuestion(const muhe::QuestionRecord& record, int32_t position);
+    // The time left for the question up, of limitSeconds; hidden again by hideAnswerTime
+    // and on the start screen.
+    void showAnswerTime(int32_t secondsLeft, int32_t limitSeconds);
+    void hideAnswerTime();
     // The pointer beside the answer line tapped, and its frame.
     void markAnswer(int32_t line);
     void unmarkAnswer();
@@ -125,6 +130,7 @@ public:
     // The question's picture, hidden when it has none, and the same over the whole window.
     PictureBox* imgQuestionPicture = nullptr;
     FullPictureView* fullPicture = nullptr;
+    AnswerCountdown* lblAnswerTime = nullptr;
     CountdownBanner* lblCountdown = nullptr;
     IdleWatcher* idleWatcher = nullptr;
 

@@ -3,6 +3,8 @@
 //
 // muhe-quiz-settings show FILE
 // muhe-quiz-settings set FILE [--mode OCTAL] [--group NAME] [--pass-from-stdin] [KEY=VALUE]...
+// muhe-quiz-settings comments FILE
+// muhe-quiz-settings set-comments FILE [--mode OCTAL] [--group NAME] [BAND=TEXT]...
 //
 // The operator's settings file (ThSysOption.dat) for muhe-quiz-kiosk, read by the
 // quiz's own reader and written by the quiz's own writer, so that the kiosk command
@@ -12,6 +14,7 @@
 // that is missing, empty or not taken gives its default):
 //   file=found|missing
 //   testcount=N  EnterNeedPass=0|1  QuitNeedPass=0|1  idle=N  zoom=auto|N
+//   passmark=N  answerseconds=N
 //   pass-set=0|1          whether "pass" holds a password (never the password)
 //   kiosk-quit=password|barred
 //                         the quit button in a kiosk session: ends the session
@@ -25,9 +28,20 @@
 // an Argon2id hash as "muhe-bank hash-password" makes it, from the first line of
 // standard input.
 //
+// comments prints the score comments of a comment file (data/config.ini beside the
+// quiz) as the quiz reads them, one "BAND=TEXT" line for each band 0, 10, … 100, in
+// UTF-8 ("file=missing" first when there is no file: the quiz then says 继续加油! for
+// every score). set-comments sets them, TEXT given in UTF-8 and written in the file's
+// GBK, keeping every other byte and replacing the file whole like set.
+//
 // Exit status: 0 done, 1 the file could not be read or written, 2 a usage error or a
 // value that the quiz does not take (nothing written).
 #include "common/FileReplacement.h"
+#include "common/Files.h"
+#include "common/Gb2312.h"
+#include "common/Text.h"
+#include "quiz/Scoring.h"
+#include "settings/IniFile.h"
 #include "settings/OperatorSettings.h"
 #include "settings/QuitLock.h"
 #include "settings/SettingsWriter.h"
@@ -56,7 +70,9 @@ int Usage()
 {
     std::cerr << "usage: muhe-quiz-settings show FILE\n"
                  "       muhe-quiz-settings set FILE [--mode OCTAL] [--group NAME] [--pass-from-stdin] "
-                 "[KEY=VALUE]...\n";
+                 "[KEY=VALUE]...\n"
+                 "       muhe-quiz-settings comments FILE\n"
+                 "       muhe-quiz-settings set-comments FILE [--mode OCTAL] [--group NAME] [BAND=TEXT]...\n";
     return kUsage;
 }
 
@@ -84,6 +100,8 @@ int Show(const std::string& path)
               << "pass-set=" << (values.sysPass.empty() ? 0 : 1) << "\n"
               << "idle=" << values.idleSeconds << "\n"
               << "zoom=" << (values.zoom.automatic ? std::string("auto") : std::to_string(values.zoom.percent)) << "\n"
+              << "passmark=" << values.passMark << "\n"
+              << "answerseconds=" << values.answerSeconds << "\n"
               << "kiosk-quit=" << (kioskQuit ? "password" : "barred") << "\n";
     for (const muhe::RejectedSetting& rejected : loaded.rejected)
         std::cout << "not-taken=" << rejected.key << "\n";
@@ -113,6 +131,30 @@ std::optional<std::string> ReadStdinLine()
     return line;
 }
 
+// --mode or --group at arguments[i] with its value: read into access, i moved on.
+// nullopt when arguments[i] is neither; else 0, or the status of a refusal.
+std::optional<int> ReadAccessOption(const std::vector<std::string>& arguments, std::size_t& i,
+                                    muhe::SettingsAccess& access)
+{
+    const std::string& argument = arguments[i];
+    if (argument == "--mode" && i + 1 < arguments.size()) {
+        char* end = nullptr;
+        const unsigned long mode = std::strtoul(arguments[++i].c_str(), &end, 8);
+        if (arguments[i].empty() || *end != '\0' || mode > 07777)
+            return Refuse("--mode takes an octal mode such as 0640, not " + arguments[i]);
+        access.mode = static_cast<mode_t>(mode);
+        return 0;
+    }
+    if (argument == "--group" && i + 1 < arguments.size()) {
+        const group* found = ::getgrnam(arguments[++i].c_str());
+        if (found == nullptr)
+            return Refuse("no group is called " + arguments[i]);
+        access.group = found->gr_gid;
+        return 0;
+    }
+    return std::nullopt;
+}
+
 int Set(const std::string& path, const std::vector<std::string>& arguments)
 {
     muhe::SettingsAccess access;
@@ -120,19 +162,11 @@ int Set(const std::string& path, const std::vector<std::string>& arguments)
     std::vector<std::pair<std::string, std::string>> values;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--pass-from-stdin") {
+        if (const std::optional<int> status = ReadAccessOption(arguments, i, access)) {
+            if (*status != 0)
+                return *status;
+        } else if (argument == "--pass-from-stdin") {
             passFromStdin = true;
-        } else if (argument == "--mode" && i + 1 < arguments.size()) {
-            char* end = nullptr;
-            const unsigned long mode = std::strtoul(arguments[++i].c_str(), &end, 8);
-            if (arguments[i].empty() || *end != '\0' || mode > 07777)
-                return Refuse("--mode takes an octal mode such as 0640, not " + arguments[i]);
-            access.mode = static_cast<mode_t>(mode);
-        } else if (argument == "--group" && i + 1 < arguments.size()) {
-            const group* found = ::getgrnam(arguments[++i].c_str());
-            if (found == nullptr)
-                return Refuse("no group is called " + arguments[i]);
-            access.group = found->gr_gid;
         } else if (argument.rfind("--", 0) == 0) {
             return Usage();
         } else {
@@ -164,6 +198,65 @@ int Set(const std::string& path, const std::vector<std::string>& arguments)
     return 0;
 }
 
+int ShowComments(const std::string& path)
+{
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), R_OK) != 0) {
+        std::cerr << "muhe-quiz-settings: cannot read " << path << ": " << muhe::DescribeFileError(errno) << "\n";
+        return kFailed;
+    }
+    const std::optional<muhe::IniFile> file = muhe::IniFile::Load(path);
+    if (!file)
+        std::cout << "file=missing\n";
+    for (int32_t band = 0; band <= 100; band += 10) {
+        const std::string text = file ? muhe::DescriptionFor(band, &*file) : std::string();
+        std::string shown;
+        try {
+            shown = muhe::Gb18030ToUtf8(text);
+        } catch (const muhe::EncodingError&) {
+            shown = "?";
+        }
+        std::cout << band << "=" << shown << "\n";
+    }
+    return std::cout.flush() ? 0 : kFailed;
+}
+
+int SetComments(const std::string& path, const std::vector<std::string>& arguments)
+{
+    muhe::SettingsAccess access;
+    std::vector<std::pair<int32_t, std::string>> comments;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (const std::optional<int> status = ReadAccessOption(arguments, i, access)) {
+            if (*status != 0)
+                return *status;
+            continue;
+        }
+        const std::size_t equals = argument.find('=');
+        if (argument.rfind("--", 0) == 0 || equals == std::string::npos)
+            return Usage();
+        const std::optional<int32_t> band = muhe::ParseInt32(argument.substr(0, equals));
+        if (!band)
+            return Refuse("no score band is called " + argument.substr(0, equals) + " (0, 10, ... 100)");
+        try {
+            comments.emplace_back(*band, muhe::Utf8ToGb2312(argument.substr(equals + 1)));
+        } catch (const muhe::EncodingError& error) {
+            return Refuse("the comment for " + std::to_string(*band) +
+                          " cannot be written in the comment file's GBK: " + error.problem());
+        }
+    }
+    if (comments.empty())
+        return Usage();
+    try {
+        muhe::WriteScoreComments(path, comments, access);
+    } catch (const muhe::SettingValueError& error) {
+        return Refuse(error.what());
+    } catch (const std::exception& error) {
+        std::cerr << "muhe-quiz-settings: " << error.what() << "\n";
+        return kFailed;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -173,5 +266,9 @@ int main(int argc, char** argv)
         return Show(arguments[1]);
     if (arguments.size() >= 2 && arguments[0] == "set")
         return Set(arguments[1], {arguments.begin() + 2, arguments.end()});
+    if (arguments.size() == 2 && arguments[0] == "comments")
+        return ShowComments(arguments[1]);
+    if (arguments.size() >= 2 && arguments[0] == "set-comments")
+        return SetComments(arguments[1], {arguments.begin() + 2, arguments.end()});
     return Usage();
 }

@@ -10,7 +10,11 @@
 #   what the quiz would not take, leaving the file as it was;
 # - set killed at each of its opens, writes, flushes, rights changes and renames
 #   (strace's fault injection) leaves the old file or the new one, each whole with its
-#   own rights, and a set run again finishes and leaves nothing beside.
+#   own rights, and a set run again finishes and leaves nothing beside;
+# - the pass mark and the answer time are shown and set like the other keys;
+# - set-comments writes the score comments in GBK (镕 too) that comments reads back,
+#   keeps the rest of the file, refuses what GBK cannot hold, and killed at each step
+#   leaves the old comment file or the new one.
 #
 # Usage: settings-tool.sh MUHE-QUIZ-SETTINGS MUHE-QUIZ-KIOSK DATA-FOLDER WORK-FOLDER
 set -euo pipefail
@@ -116,6 +120,13 @@ refused "a key the settings do not have" "$tool" set "$file" colour=red
 refused "a group that does not exist" "$tool" set "$file" --group no-such-group-here QuitNeedPass=0
 refused "a mode that is not octal" "$tool" set "$file" --mode rw QuitNeedPass=0
 grep -q kiosk-pass-1 "$file" && fail "a password went into the file"
+refused "a pass mark above 100" "$tool" set "$file" passmark=101
+refused "an answer time under 5 s" "$tool" set "$file" answerseconds=3
+"$tool" set "$file" passmark=75 answerseconds=30 || fail "set of the pass mark and the answer time failed"
+shown=$("$tool" show "$file")
+[ "$(value_of passmark "$shown")" = 75 ] && [ "$(value_of answerseconds "$shown")" = 30 ] ||
+  fail "after set, show says: $shown"
+[ "$(value_of passmark "$("$tool" show "$work/no-such-file")")" = 60 ] || fail "the pass mark's default is not 60"
 
 if [ "$(id -u)" -ne 0 ]; then
   chmod 0000 "$file"
@@ -125,6 +136,24 @@ if [ "$(id -u)" -ne 0 ]; then
   chmod 0640 "$file"
 fi
 echo "set gives the rights asked for and refuses what the quiz would not take"
+
+# ---- Comments ---------------------------------------------------------------------------
+comments="$work/comments/config.ini"
+mkdir -p "$work/comments"
+printf '; 评语\r\n[description]\r\n0=加油\r\n60=及格了\r\n100=满分\r\n' | iconv -f UTF-8 -t GB2312 >"$comments"
+"$tool" set-comments "$comments" 60=镕与旻都在GBK中 90=优秀 || fail "set-comments failed"
+shown=$("$tool" comments "$comments")
+[ "$(value_of 60 "$shown")" = 镕与旻都在GBK中 ] && [ "$(value_of 90 "$shown")" = 优秀 ] &&
+  [ "$(value_of 100 "$shown")" = 满分 ] && [ "$(value_of 50 "$shown")" = "" ] || fail "comments after set-comments: $shown"
+head -c 8 "$comments" | iconv -f GBK -t UTF-8 | grep -q '^; 评语' || fail "set-comments did not keep the comment line"
+before=$(sha256sum <"$comments")
+file=$comments
+refused "a character GBK does not hold" "$tool" set-comments "$comments" 60=😀
+refused "a band that is not one" "$tool" set-comments "$comments" 65=x
+refused "a comment of two lines" "$tool" set-comments "$comments" "60=a
+70=b"
+[ "$("$tool" comments "$work/comments/none.ini" | head -n 1)" = file=missing ] || fail "comments on no file"
+echo "set-comments writes GBK comments that read back, and refuses what would not"
 
 # ---- Kills ----------------------------------------------------------------------------
 if ! command -v strace >/dev/null; then
@@ -168,4 +197,37 @@ for syscall in openat write fsync fchmod fchown rename renameat renameat2 unlink
 done
 [ "$points" -gt 5 ] || fail "only $points kill points were reached; is strace's injection working?"
 echo "set: $points kill points, each leaves the old file or the new one"
+
+# set-comments killed the same way.
+old="$work/comments-old.ini"
+new="$work/comments-new.ini"
+cp "$comments" "$old"
+cp "$old" "$new"
+"$tool" set-comments "$new" 0=从零开始 60=镕 || fail "set-comments for the kills failed"
+points=0
+for syscall in openat write fsync rename renameat renameat2 unlinkat; do
+  n=1
+  while :; do
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    cp "$old" "$folder/config.ini"
+    status=0
+    exec 3>&2 2>/dev/null
+    strace -f -qq -o /dev/null -e trace="$syscall" -e inject="$syscall":signal=KILL:when="$n" \
+      "$tool" set-comments "$folder/config.ini" 0=从零开始 60=镕 >/dev/null 2>&1 || status=$?
+    exec 2>&3 3>&-
+    [ "$status" = 0 ] && break
+    [ "$status" = 137 ] || fail "set-comments with $syscall #$n ended with status $status, not the kill"
+    points=$((points + 1))
+    cmp -s "$folder/config.ini" "$old" || cmp -s "$folder/config.ini" "$new" ||
+      fail "a kill of set-comments at $syscall #$n left neither the old file nor the new one"
+    "$tool" set-comments "$folder/config.ini" 0=从零开始 60=镕 || fail "set-comments after a kill at $syscall #$n failed"
+    cmp -s "$folder/config.ini" "$new" || fail "set-comments after a kill at $syscall #$n does not give the new file"
+    left=$(find "$folder" -mindepth 1 ! -name config.ini)
+    [ -z "$left" ] || fail "left after a kill of set-comments at $syscall #$n: $left"
+    n=$((n + 1))
+  done
+done
+[ "$points" -gt 5 ] || fail "only $points kill points of set-comments were reached"
+echo "set-comments: $points kill points, each leaves the old file or the new one"
 rm -rf "$work"

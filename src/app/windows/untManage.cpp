@@ -5,6 +5,7 @@
 #include "Look.h"
 #include "platform/ErrorBoundary.h"
 #include "windows/PictureWindow.h"
+#include "windows/untExamSettings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@ namespace muhe::app {
 namespace {
 
 // Room for the facts, a message of two lines and four rows of buttons.
-constexpr QSize kClientSize{720, 640};
+constexpr QSize kClientSize{720, 680};
 
 QString OnOff(bool on)
 {
@@ -71,6 +72,8 @@ TfrmManage::TfrmManage(const Platform& platform, QWidget* parent)
     btnRestore = MakePanelButton(this, "btnRestore", "恢复上一个题库", kBlueButton);
     btnUsbUpdate->setEnabled(false);
     btnRestore->setEnabled(false);
+    btnExamSettings = MakePanelButton(this, "btnExamSettings", "考试设置", kBlueButton);
+    frmExamSettings = new TfrmExamSettings(m_platform, this);
     btnHome = MakePanelButton(this, "btnHome", "返回首页", kOrangeButton);
     btnQuitProgram = MakePanelButton(this, "btnQuitProgram", "退出程序", kRedButton);
     btnClose = MakePanelButton(this, "btnClose", "关闭", kGreyButton);
@@ -85,7 +88,8 @@ TfrmManage::TfrmManage(const Platform& platform, QWidget* parent)
     actions->addWidget(btnRestore, 1, 1);
     actions->addWidget(btnHome, 2, 0);
     actions->addWidget(btnQuitProgram, 2, 1);
-    actions->addWidget(btnClose, 3, 0, 1, 2);
+    actions->addWidget(btnExamSettings, 3, 0);
+    actions->addWidget(btnClose, 3, 1);
     actions->setColumnStretch(0, 1);
     actions->setColumnStretch(1, 1);
 
@@ -104,6 +108,7 @@ TfrmManage::TfrmManage(const Platform& platform, QWidget* parent)
     connect(btnReload, &QPushButton::clicked, this, guarded([this] { Q_EMIT reloadRequested(); }));
     connect(btnTestCount, &QPushButton::clicked, this,
             guarded([this] { Q_EMIT testCountRequested(edtTestCount->value()); }));
+    connect(btnExamSettings, &QPushButton::clicked, this, guarded([this] { Q_EMIT examSettingsRequested(); }));
     connect(btnUsbUpdate, &QPushButton::clicked, this, guarded([this] { openUpdate(false); }));
     connect(btnRestore, &QPushButton::clicked, this, guarded([this] { openUpdate(true); }));
     connect(btnHome, &QPushButton::clicked, this, guarded([this] { done(BackToStart); }));
@@ -160,9 +165,12 @@ void TfrmManage::showFacts(const RunFacts& facts)
     const QString idle =
         facts.idleSeconds > 0 ? QString::fromUtf8("%1 秒").arg(facts.idleSeconds) : QString::fromUtf8("关");
     const QString zoom = zoomText(facts.zoom, facts.zoomInForce, facts.zoomLowered);
+    const QString answerTime = facts.answerSeconds > 0 ? QString::fromUtf8("每题 %1 秒").arg(facts.answerSeconds)
+                                                       : QString::fromUtf8("不限时");
     lblSettings->setText(source + QString::fromUtf8("\n每次测试题数：%1\n退出需要口令：%2    Ctrl+S 需要口令：%3\n"
-                                                    "无人操作返回首页：%4\n缩放：%5")
-                                      .arg(testCount, OnOff(facts.quitPassOn), OnOff(facts.enterPassOn), idle, zoom));
+                                                    "无人操作返回首页：%4\n缩放：%5\n及格分数：%6    答题限时：%7")
+                                      .arg(testCount, OnOff(facts.quitPassOn), OnOff(facts.enterPassOn), idle, zoom,
+                                           QString::number(facts.passMark), answerTime));
     lblWarning->setVisible((facts.quitPassOn || facts.enterPassOn) && facts.passwordEmpty);
     edtTestCount->setValue(facts.testCount);
     m_keptBanks = facts.keptBanks;
@@ -209,6 +217,8 @@ void TfrmManage::reject()
     // The idle return and the error boundary close the panel: the window over it first.
     if (frmUsbUpdate && frmUsbUpdate->isVisible())
         frmUsbUpdate->reject();
+    if (frmExamSettings->isVisible())
+        frmExamSettings->reject();
     QDialog::reject();
 }
 

@@ -17,6 +17,8 @@ class QSpinBox;
 
 namespace muhe::app {
 
+class TfrmExamSettings;
+
 // What the operator panel shows; the run gathers it (QuizRun::runFacts).
 struct RunFacts
 {
@@ -39,6 +41,8 @@ struct RunFacts
     bool quitPassOn = false;
     bool passwordEmpty = true;
     int32_t idleSeconds = muhe::kDefaultIdleSeconds;
+    int32_t passMark = muhe::kDefaultPassMark;
+    int32_t answerSeconds = 0;
     muhe::ZoomSetting zoom;   // as the settings give it
     double zoomInForce = 1.0; // device pixels per logical pixel in this run
     bool zoomLowered = false; // the setting was more than the screen holds
@@ -80,6 +84,8 @@ public:
     QPushButton* btnUsbUpdate = nullptr;
     QPushButton* btnRestore = nullptr;
     TfrmUsbUpdate* frmUsbUpdate = nullptr;
+    QPushButton* btnExamSettings = nullptr;
+    TfrmExamSettings* frmExamSettings = nullptr;
     QPushButton* btnHome = nullptr;
     QPushButton* btnQuitProgram = nullptr;
     QPushButton* btnClose = nullptr;
@@ -87,6 +93,8 @@ public:
 Q_SIGNALS:
     void reloadRequested();
     void testCountRequested(int count);
+    // 考试设置: the run fills frmExamSettings and opens it.
+    void examSettingsRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

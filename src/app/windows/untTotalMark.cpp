@@ -8,6 +8,7 @@
 #include "widgets/PngButton.h"
 
 #include <QPushButton>
+#include <QLabel>
 
 namespace muhe::app {
 
@@ -47,6 +48,15 @@ TfrmTotalMark::TfrmTotalMark(const Platform& platform, QWidget* parent)
     lblDescription->setFitting(TextFitter(TextFitter::Shape::Line));
     lblTotalMark2 =
         addLabel("lblTotalMark2", QRect(199, 154, 210, 65), centred, PixelFont(arialBlack, 80, true), Qt::white);
+
+    lblPassed = new QLabel(this);
+    lblPassed->setObjectName(QStringLiteral("lblPassed"));
+    lblPassed->setGeometry(423, 139, 38, 92);
+    lblPassed->setAlignment(Qt::AlignCenter);
+    lblPassed->setTextFormat(Qt::PlainText);
+    lblPassed->setFont(PixelFont(heiti, 21, true));
+    // A tap on it closes the window as a tap anywhere else does.
+    lblPassed->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     btnQuit = new PngButton(this);
     btnQuit->setObjectName(QStringLiteral("btnQuit"));
@@ -88,6 +98,13 @@ void TfrmTotalMark::setResult(const muhe::TestResult& result)
     lblTotalMark1->setCaption(points);
     lblTotalMark2->setCaption(points);
     lblDescription->setCaption(result.comment);
+    // A seal: green for a pass, red for a miss, each character on a line of its own.
+    const QString seal = result.passed ? QString::fromUtf8("通\n过") : QString::fromUtf8("未\n通\n过");
+    const QString colour = result.passed ? QStringLiteral("rgb(120,220,90)") : QStringLiteral("rgb(255,90,60)");
+    lblPassed->setText(seal);
+    lblPassed->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 2px solid %1; border-radius: 6px;"
+                                            " background: rgba(30,10,2,170); }")
+                                 .arg(colour));
 }
 
 void TfrmTotalMark::showResult(const muhe::TestResult& result)

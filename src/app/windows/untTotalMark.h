@@ -6,13 +6,15 @@
 #include "windows/PictureWindow.h"
 
 class QPushButton;
+class QLabel;
 
 namespace muhe::app {
 
 class ByteLabel;
 class PngButton;
 
-// The result of a test: right and wrong counts, the score and the comment for it.
+// The result of a test: right and wrong counts, the score, whether it passed and the
+// comment for it.
 // Shown with a result, without a loop of its own; a click anywhere on it closes it
 // (imgBACK covers the whole window, and every label passes its clicks on), and
 // closed() says so.
@@ -30,6 +32,8 @@ public:
     ByteLabel* lblTotalMark1 = nullptr;
     ByteLabel* lblDescription = nullptr;
     ByteLabel* lblTotalMark2 = nullptr;
+    // 通过 or 未通过 beside the score, as a seal: its characters one under the other.
+    QLabel* lblPassed = nullptr;
     PngButton* btnQuit = nullptr;
     // 错题回顾, offered when the test had wrong answers.
     QPushButton* btnReview = nullptr;

@@ -64,6 +64,14 @@ Verdict QuizSession::judge(int32_t answer) const
     return verdict;
 }
 
+Verdict QuizSession::judgeTimeout() const
+{
+    // Line 0 is no line: never the right one.
+    Verdict verdict = judge(0);
+    verdict.timedOut = true;
+    return verdict;
+}
+
 bool QuizSession::takesAnswer(int32_t answer) const
 {
     if (m_question.status != RecordStatus::Shown || answer < 1 || answer > kShownAnswers)
@@ -95,6 +103,17 @@ void QuizSession::addScore(bool right, int32_t chosenLine)
 int32_t QuizSession::score() const
 {
     return PointsFor(m_right, length());
+}
+
+TestResult QuizSession::result() const
+{
+    TestResult result;
+    result.right = m_right;
+    result.wrong = m_wrong;
+    result.points = score();
+    result.passed = PassesMark(result.points, m_passMark);
+    result.passMark = m_passMark;
+    return result;
 }
 
 } // namespace muhe

@@ -25,6 +25,8 @@ struct Verdict
     // The window waits for a tap rather than closing after its two seconds: an
     // explanation takes longer to read.
     bool staysUntilTapped = false;
+    // No answer came within the time for the question (QuizSession::judgeTimeout).
+    bool timedOut = false;
 };
 
 // A finished test as the result window shows it.
@@ -35,6 +37,9 @@ struct TestResult
     int32_t points = 0;
     // The comment for the points (DescriptionFor), GB2312.
     std::string comment;
+    // The points reach the pass mark (PassesMark), and the mark they were held against.
+    bool passed = false;
+    int32_t passMark = kDefaultPassMark;
 };
 
 // A question answered wrongly, as the review after the result shows it (GBK).
@@ -63,6 +68,9 @@ public:
     // The questions the next test asks for; the draw may give fewer (QuestionDraw.h).
     void setTestCount(int32_t count) { m_testCount = count; }
     int32_t testCount() const { return m_testCount; }
+    // The score a test passes with (PassesMark); it holds for the result given next.
+    void setPassMark(int32_t mark) { m_passMark = mark; }
+    int32_t passMark() const { return m_passMark; }
 
     // Draws a new test from the bank, leaving out the last test's numbers as long as
     // enough others remain, and resets the counts. No question is up yet.
@@ -95,6 +103,9 @@ public:
     // Judges answer line `answer` of the question up (isRight) and says what the
     // feedback window shows; counts nothing.
     Verdict judge(int32_t answer) const;
+    // The time for the question up ran out: judged as no answer, so wrong, with the
+    // right answer for the wrong window.
+    Verdict judgeTimeout() const;
     // Whether answer line `answer` (1..4) is shown and can take a tap: the question
     // up shows its answers, and the line and the first line are not empty.
     bool takesAnswer(int32_t answer) const;
@@ -106,14 +117,15 @@ public:
     int32_t wrongCount() const { return m_wrong; }
     // Points out of 100 (PointsFor), from the counts and this test's own length.
     int32_t score() const;
-    // The counts and the score; the comment is the caller's.
-    TestResult result() const { return {m_right, m_wrong, score(), {}}; }
+    // The counts, the score and whether it passes; the comment is the caller's.
+    TestResult result() const;
     // The questions of this test answered wrongly, in asking order; the review after
     // the result is offered when there is any.
     const std::vector<MissedQuestion>& missed() const { return m_missed; }
 
 private:
     int32_t m_testCount = kDefaultTestCount;
+    int32_t m_passMark = kDefaultPassMark;
     ByteList m_numbers;
     int32_t m_position = 0;
     QuestionRecord m_question;

@@ -27,6 +27,11 @@ int32_t PointsFor(int32_t rightCount, int32_t testLength)
     return static_cast<int32_t>(points);
 }
 
+bool PassesMark(int32_t points, int32_t passMark)
+{
+    return points >= passMark;
+}
+
 std::string DescriptionKey(int32_t score)
 {
     return std::to_string(score / 10 * 10);
@@ -36,7 +41,7 @@ std::string DescriptionFor(int32_t score, const IniFile* config)
 {
     if (config == nullptr)
         return kNoCommentFile;
-    return config->ReadString("description", DescriptionKey(score), "");
+    return config->ReadString(kCommentSection, DescriptionKey(score), "");
 }
 
 } // namespace muhe

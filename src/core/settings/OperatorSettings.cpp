@@ -65,6 +65,24 @@ std::optional<int32_t> ParseIdle(std::string_view text)
     return seconds;
 }
 
+std::optional<int32_t> ParsePassMark(std::string_view text)
+{
+    const std::optional<int32_t> mark = ParseInt32(text);
+    if (!mark || *mark < 0 || *mark > kMaxPassMark)
+        return std::nullopt;
+    return mark;
+}
+
+std::optional<int32_t> ParseAnswerSeconds(std::string_view text)
+{
+    // Under 5 s nobody reads a question, let alone answers it; more than ten minutes is
+    // a typing error (the idle return comes long before).
+    const std::optional<int32_t> seconds = ParseInt32(text);
+    if (!seconds || (*seconds != 0 && (*seconds < kMinAnswerSeconds || *seconds > kMaxAnswerSeconds)))
+        return std::nullopt;
+    return seconds;
+}
+
 std::string ShowNumber(const int32_t& value)
 {
     return std::to_string(value);
@@ -87,13 +105,15 @@ std::string ShowZoom(const ZoomSetting& zoom)
 }
 
 // The settings file's keys.
-constexpr auto kKeys =
-    std::make_tuple(SettingKey<int32_t>{"testcount", &OperatorSettings::testCount, ParseTestCount, ShowNumber},
-                    SettingKey<bool>{"EnterNeedPass", &OperatorSettings::enterPassOn, ParseFlag, ShowFlag},
-                    SettingKey<bool>{"QuitNeedPass", &OperatorSettings::quitPassOn, ParseFlag, ShowFlag},
-                    SettingKey<std::string>{"pass", &OperatorSettings::sysPass, ParseAnyText, ShowText},
-                    SettingKey<int32_t>{"idle", &OperatorSettings::idleSeconds, ParseIdle, ShowNumber},
-                    SettingKey<ZoomSetting>{"zoom", &OperatorSettings::zoom, ParseZoomValue, ShowZoom});
+constexpr auto kKeys = std::make_tuple(
+    SettingKey<int32_t>{"testcount", &OperatorSettings::testCount, ParseTestCount, ShowNumber},
+    SettingKey<bool>{"EnterNeedPass", &OperatorSettings::enterPassOn, ParseFlag, ShowFlag},
+    SettingKey<bool>{"QuitNeedPass", &OperatorSettings::quitPassOn, ParseFlag, ShowFlag},
+    SettingKey<std::string>{"pass", &OperatorSettings::sysPass, ParseAnyText, ShowText},
+    SettingKey<int32_t>{"idle", &OperatorSettings::idleSeconds, ParseIdle, ShowNumber},
+    SettingKey<ZoomSetting>{"zoom", &OperatorSettings::zoom, ParseZoomValue, ShowZoom},
+    SettingKey<int32_t>{"passmark", &OperatorSettings::passMark, ParsePassMark, ShowNumber},
+    SettingKey<int32_t>{"answerseconds", &OperatorSettings::answerSeconds, ParseAnswerSeconds, ShowNumber});
 
 template <typename T>
 void ReadKey(const IniFile& file, const SettingKey<T>& key, const OperatorSettings& defaults,

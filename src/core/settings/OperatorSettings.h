@@ -17,6 +17,11 @@ inline constexpr int32_t kDefaultTestCount = 10;
 inline constexpr int32_t kDefaultIdleSeconds = 120;
 inline constexpr int32_t kMinIdleSeconds = 5;
 inline constexpr int32_t kMaxIdleSeconds = 3600;
+inline constexpr int32_t kDefaultPassMark = 60;
+inline constexpr int32_t kMaxPassMark = 100;
+// The time to answer one question: off (0) or kMinAnswerSeconds..kMaxAnswerSeconds.
+inline constexpr int32_t kMinAnswerSeconds = 5;
+inline constexpr int32_t kMaxAnswerSeconds = 600;
 
 // The operator's choices from ThSysOption.dat, section "system". The members start
 // at their defaults, the values that hold when the file or a key is missing; each
@@ -30,6 +35,8 @@ struct OperatorSettings
     std::string sysPass;                       // "pass": plain text, or an Argon2id hash string
     int32_t idleSeconds = kDefaultIdleSeconds; // "idle": back to the start screen after this long; 0 is off
     ZoomSetting zoom{};                        // "zoom": read before the first window exists; see Zoom.h
+    int32_t passMark = kDefaultPassMark;       // "passmark": a test passes with this score or more, 0..100
+    int32_t answerSeconds = 0;                 // "answerseconds": the time for each question; 0 is no limit
 };
 
 // A value the settings did not take: the key, the text as the file has it and,
@@ -61,8 +68,9 @@ int32_t ParseIdleSeconds(std::string_view text);
 // Reads every key of the table. A key that is missing or empty gets its default
 // silently; a value the key does not take gets the default too and is returned:
 // "testcount" a whole number from 1 up, "EnterNeedPass" and "QuitNeedPass" "1"
-// (on) or "0", "idle" as ParseIdleSeconds takes it, "zoom" as ParseZoom takes it;
-// "pass" takes any text.
+// (on) or "0", "idle" as ParseIdleSeconds takes it, "zoom" as ParseZoom takes it,
+// "passmark" a whole number 0..100, "answerseconds" 0 or kMinAnswerSeconds..
+// kMaxAnswerSeconds; "pass" takes any text.
 std::vector<RejectedSetting> ReadOperatorSettings(const IniFile& file, OperatorSettings& settings);
 
 // Whether key is one of the table's (its name as the table writes it, in any case) and

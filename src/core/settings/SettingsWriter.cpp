@@ -4,6 +4,8 @@
 
 #include "common/FileReplacement.h"
 #include "common/Files.h"
+#include "common/Gb2312.h"
+#include "quiz/Scoring.h"
 #include "settings/IniFile.h"
 #include "settings/OperatorSettings.h"
 
@@ -38,6 +40,29 @@ std::string ReadCurrent(const std::string& path)
     return std::move(*content);
 }
 
+// Sets the values in section of the file at path, checks that they read back as
+// given, and puts the new file in place.
+void WriteIniValues(const std::string& path, std::string_view section,
+                    const std::vector<std::pair<std::string, std::string>>& named, const SettingsAccess& access,
+                    const std::string& what)
+{
+    const std::string content = SetIniValues(ReadCurrent(path), section, named);
+    // Blanks or quotes around a value, or a line end in it, would read back otherwise.
+    const IniFile written = IniFile::FromBytes(content);
+    for (const auto& [name, value] : named) {
+        if (written.Read(section, name) != value)
+            throw SettingValueError("the value of " + (what + name) + " would not read back as written");
+    }
+
+    FileReplacement replacement(path);
+    replacement.write(content);
+    if (access.group)
+        replacement.setGroup(*access.group);
+    if (access.mode)
+        replacement.setMode(*access.mode);
+    replacement.commit();
+}
+
 } // namespace
 
 void WriteOperatorSettings(const std::string& path, const std::vector<std::pair<std::string, std::string>>& values,
@@ -54,22 +79,30 @@ void WriteOperatorSettings(const std::string& path, const std::vector<std::pair<
             throw SettingValueError("the quiz does not take " + name + "=" + (name == "pass" ? "..." : value));
         named.emplace_back(name, value);
     }
+    WriteIniValues(path, kSection, named, access, "");
+}
 
-    const std::string content = SetIniValues(ReadCurrent(path), kSection, named);
-    // Blanks or quotes around a value, or a line end in it, would read back otherwise.
-    const IniFile written = IniFile::FromBytes(content);
-    for (const auto& [name, value] : named) {
-        if (written.Read(kSection, name) != value)
-            throw SettingValueError("the value of " + name + " would not read back as written");
+void WriteScoreComments(const std::string& path, const std::vector<std::pair<int32_t, std::string>>& comments,
+                        const SettingsAccess& access)
+{
+    std::vector<std::pair<std::string, std::string>> named;
+    for (const auto& [band, text] : comments) {
+        if (band < 0 || band > 100 || band % 10 != 0)
+            throw SettingValueError("no score band is called " + std::to_string(band) + " (0, 10, ... 100)");
+        const std::string key = DescriptionKey(band);
+        try {
+            CheckGbk(text);
+        } catch (const EncodingError& error) {
+            throw SettingValueError("the comment for " + key + " is not GBK text: " + error.problem());
+        }
+        if (text.find_first_of("\r\n") != std::string::npos)
+            throw SettingValueError("the comment for " + key + " has a line end; a comment is one line");
+        if (text.size() > IniFile::kMaxValueBytes)
+            throw SettingValueError("the comment for " + key + " is longer than " +
+                                    std::to_string(IniFile::kMaxValueBytes) + " bytes");
+        named.emplace_back(key, text);
     }
-
-    FileReplacement replacement(path);
-    replacement.write(content);
-    if (access.group)
-        replacement.setGroup(*access.group);
-    if (access.mode)
-        replacement.setMode(*access.mode);
-    replacement.commit();
+    WriteIniValues(path, kCommentSection, named, access, "comment ");
 }
 
 } // namespace muhe

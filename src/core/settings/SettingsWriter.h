@@ -43,4 +43,15 @@ struct SettingsAccess
 void WriteOperatorSettings(const std::string& path, const std::vector<std::pair<std::string, std::string>>& values,
                            const SettingsAccess& access = {});
 
+// Sets comments of the comment file (data/config.ini beside the quiz), as the quiz then
+// reads them (DescriptionFor): each pair is a score band (0, 10, … 100) and its text in
+// code page 936, which goes in as key "0" … "100" of section "description". Every
+// other byte stays, a missing file is created, and the new file replaces the old one
+// whole, as above. A text is one line of GBK (GB2312 and the double-byte codes beyond
+// it, such as 镕; CheckGbk), at most IniFile::kMaxValueBytes bytes, without blanks or
+// quotes around it, and may be empty. Throws SettingValueError before anything is
+// written, SettingsReadError, or FileWriteError.
+void WriteScoreComments(const std::string& path, const std::vector<std::pair<int32_t, std::string>>& comments,
+                        const SettingsAccess& access = {});
+
 } // namespace muhe

@@ -343,4 +343,57 @@ TEST(QuizSession, KeepsTheMissedQuestionsForTheReview)
     EXPECT_TRUE(session.missed().empty());
 }
 
+// The result holds the pass against the session's mark; a mark set during a test
+// holds for its result.
+TEST(QuizSession, ResultPassesAtTheMark)
+{
+    const struct
+    {
+        int right; // of 10
+        int32_t mark;
+        bool passed;
+    } cases[] = {{6, 60, true}, {5, 60, false}, {10, 100, true}, {9, 100, false}, {0, 0, true}, {0, 10, false}};
+    HeldClock clock;
+    muhe::RandomSource random(clock);
+    const muhe::QuestionList bank = MakeBank(10);
+    for (const auto& c : cases) {
+        QuizSession session;
+        EXPECT_EQ(session.passMark(), muhe::kDefaultPassMark);
+        session.start(random, bank);
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_TRUE(session.advance(bank));
+            session.addScore(i < c.right);
+        }
+        session.setPassMark(c.mark);
+        const muhe::TestResult result = session.result();
+        EXPECT_EQ(result.points, c.right * 10);
+        EXPECT_EQ(result.passed, c.passed) << c.right << " right against " << c.mark;
+        EXPECT_EQ(result.passMark, c.mark);
+    }
+}
+
+// A question whose time ran out is judged as no answer: wrong, with the right answer
+// named for the wrong window, and counted as wrong once.
+TEST(QuizSession, JudgesATimeoutAsNoAnswer)
+{
+    HeldClock clock;
+    muhe::RandomSource random(clock);
+    const muhe::QuestionList bank = MakeBank(3);
+    QuizSession session;
+    session.setTestCount(3);
+    session.start(random, bank);
+    ASSERT_TRUE(session.advance(bank));
+    const muhe::Verdict verdict = session.judgeTimeout();
+    EXPECT_FALSE(verdict.right);
+    EXPECT_TRUE(verdict.timedOut);
+    const std::string letters[] = {"\xA3\xC1\xA3\xAE", "\xA3\xC2\xA3\xAE", "\xA3\xC3\xA3\xAE"}; // Ａ． Ｂ． Ｃ．
+    const int right = RightAnswerOf(NumberUp(session));
+    EXPECT_EQ(verdict.rightAnswer, letters[right - 1] + "\xB4\xF0" + std::to_string(right));
+    EXPECT_FALSE(session.judge(right).timedOut);
+    session.addScore(verdict.right);
+    session.addScore(true);
+    EXPECT_EQ(session.wrongCount(), 1);
+    EXPECT_EQ(session.rightCount(), 0);
+}
+
 } // namespace

@@ -79,3 +79,23 @@ TEST(DescriptionFor, ReadsTheBandsComment)
 }
 
 } // namespace
+
+namespace {
+
+// A test passes at the mark and above; the mark's own edges included.
+TEST(PassesMark, AtTheMarkAndAbove)
+{
+    const struct
+    {
+        int32_t points;
+        int32_t mark;
+        bool passes;
+    } cases[] = {
+        {59, 60, false},  {60, 60, true}, {61, 60, true}, {100, 60, true}, {0, 60, false}, {99, 100, false},
+        {100, 100, true}, {0, 0, true},   {100, 0, true}, {1, 1, true},    {0, 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(muhe::PassesMark(c.points, c.mark), c.passes) << c.points << " against " << c.mark;
+}
+
+} // namespace

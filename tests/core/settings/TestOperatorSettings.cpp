@@ -98,6 +98,12 @@ TEST(ReadOperatorSettings, NamesEveryValueItDoesNotTake)
         {"zoom=150%", "setting zoom=150% not taken, auto used"},
         {"zoom=99", "setting zoom=99 not taken, auto used"},
         {"zoom= Auto ", nullptr},
+        {"passmark=101", "setting passmark=101 not taken, 60 used"},
+        {"passmark=-1", "setting passmark=-1 not taken, 60 used"},
+        {"passmark=0", nullptr},
+        {"answerseconds=4", "setting answerseconds=4 not taken, 0 used"},
+        {"answerseconds=601", "setting answerseconds=601 not taken, 0 used"},
+        {"answerseconds=0", nullptr},
         {"pass=\x01\xFF", nullptr},
     };
     for (const auto& c : cases) {
@@ -170,6 +176,61 @@ TEST(ReadOperatorSettings, ReadsTheIdleTime)
     EXPECT_EQ(settings.idleSeconds, 0);
     muhe::ReadOperatorSettings(muhe::IniFile::FromBytes("[system]\n"), settings);
     EXPECT_EQ(settings.idleSeconds, 120);
+}
+
+} // namespace
+
+namespace {
+
+// The pass mark (0..100, default 60) and the time for each question (0 off, default;
+// or 5..600 seconds): what each value gives, and whether the writer takes it.
+TEST(ReadOperatorSettings, ReadsThePassMarkAndTheAnswerTime)
+{
+    const struct
+    {
+        const char* line;
+        int32_t passMark;
+        int32_t answerSeconds;
+        bool taken; // IsSettingValue: the writer puts it into the file
+    } cases[] = {
+        {"", 60, 0, false},
+        {"passmark=", 60, 0, false},
+        {"passmark=60", 60, 0, true},
+        {"passmark=59", 59, 0, true},
+        {"passmark=0", 0, 0, true},
+        {"passmark=100", 100, 0, true},
+        {"passmark=101", 60, 0, false},
+        {"passmark=-1", 60, 0, false},
+        {"passmark=sixty", 60, 0, false},
+        {"passmark=60.5", 60, 0, false},
+        {"PassMark = 75 ", 75, 0, true},
+        {"answerseconds=0", 60, 0, true},
+        {"answerseconds=4", 60, 0, false},
+        {"answerseconds=5", 60, 5, true},
+        {"answerseconds=30", 60, 30, true},
+        {"answerseconds=600", 60, 600, true},
+        {"answerseconds=601", 60, 0, false},
+        {"answerseconds=-5", 60, 0, false},
+        {"answerseconds=20s", 60, 0, false},
+    };
+    for (const auto& c : cases) {
+        OperatorSettings settings;
+        muhe::ReadOperatorSettings(muhe::IniFile::FromBytes(std::string("[system]\n") + c.line + "\n"), settings);
+        EXPECT_EQ(settings.passMark, c.passMark) << c.line;
+        EXPECT_EQ(settings.answerSeconds, c.answerSeconds) << c.line;
+        const std::string line = c.line;
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos) {
+            std::string key = line.substr(0, equals);
+            std::string value = line.substr(equals + 1);
+            key.erase(key.find_last_not_of(' ') + 1);
+            value.erase(0, value.find_first_not_of(' '));
+            value.erase(value.find_last_not_of(' ') + 1);
+            EXPECT_EQ(muhe::IsSettingValue(key, value), c.taken) << c.line;
+        }
+    }
+    EXPECT_EQ(muhe::SettingKeyName("PASSMARK"), "passmark");
+    EXPECT_EQ(muhe::SettingKeyName("AnswerSeconds"), "answerseconds");
 }
 
 } // namespace

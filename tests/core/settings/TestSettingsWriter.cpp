@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "TestFolder.h"
 #include "common/FileReplacement.h"
+#include "quiz/Scoring.h"
 #include "settings/IniFile.h"
 #include "settings/OperatorSettings.h"
 #include "settings/QuitLock.h"
@@ -163,6 +164,73 @@ TEST(WriteOperatorSettings, GivesTheNewFileItsRights)
     ASSERT_EQ(::stat(path.c_str(), &written), 0);
     EXPECT_EQ(written.st_mode & 07777, 0640u);
     EXPECT_EQ(written.st_gid, ::getegid());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1) << "nothing beside";
+}
+
+} // namespace
+
+namespace {
+
+// The comment file as operators have it: GB2312 comments, CR LF, a comment line and a
+// section of their own around the bands.
+const std::string kCommentFile = "; \xC6\xC0\xD3\xEF\r\n"          // ; 评语
+                                 "[other]\r\n60=x\r\n"             //
+                                 "[description]\r\n"               //
+                                 "0=\xBC\xD3\xD3\xCD\r\n"          // 0=加油
+                                 "60=\xBC\xB0\xB8\xF1\xC1\xCB\r\n" // 60=及格了
+                                 "100=\xC2\xFA\xB7\xD6\r\n";       // 100=满分
+const std::string kRong = "\xE9\x46";                              // 镕: GBK, not GB2312
+const std::string kMin = "\x95\x46";                               // 旻: GBK, not GB2312
+
+// Each comment set reads back through the quiz's own lookup, byte for byte; every other
+// byte of the file stays.
+TEST(WriteScoreComments, SetsTheBandsTheQuizReads)
+{
+    const TestFolder folder("comments");
+    const fs::path path = folder.path() / "config.ini";
+    WriteTestFile(path, kCommentFile);
+    const std::string rong = "\xC8\xDA" + kRong + "\xB5\xC4\xCE\xC4\xD7\xD6";                 // 融镕的文字
+    muhe::WriteScoreComments(path.string(), {{60, rong}, {90, "\xD3\xC5\xD0\xE3"}, {0, ""}}); // 90=优秀
+    const std::string written = ReadTestFile(path);
+    EXPECT_EQ(written, "; \xC6\xC0\xD3\xEF\r\n[other]\r\n60=x\r\n[description]\r\n0=\r\n60=" + rong +
+                           "\r\n100=\xC2\xFA\xB7\xD6\r\n90=\xD3\xC5\xD0\xE3\r\n");
+    const muhe::IniFile read = muhe::IniFile::FromBytes(written);
+    EXPECT_EQ(muhe::DescriptionFor(65, &read), rong);
+    EXPECT_EQ(muhe::DescriptionFor(99, &read), "\xD3\xC5\xD0\xE3");
+    EXPECT_EQ(muhe::DescriptionFor(5, &read), "");
+    EXPECT_EQ(muhe::DescriptionFor(100, &read), "\xC2\xFA\xB7\xD6");
+
+    // A missing file is made, with LF line ends.
+    const fs::path fresh = folder.path() / "new.ini";
+    muhe::WriteScoreComments(fresh.string(), {{50, kMin}});
+    EXPECT_EQ(ReadTestFile(fresh), "[description]\n50=" + kMin + "\n");
+}
+
+// What would not read back as given, or is not GBK, is refused, and the file stays.
+TEST(WriteScoreComments, RefusesWhatWouldNotReadBack)
+{
+    const TestFolder folder("comments");
+    const fs::path path = folder.path() / "config.ini";
+    WriteTestFile(path, kCommentFile);
+    const std::vector<std::pair<int32_t, std::string>> refused[] = {
+        {{55, "x"}},
+        {{110, "x"}},
+        {{-10, "x"}},
+        {{60, "\x81\x30\x81\x30"}}, // a four-byte GB18030 code: beyond GBK
+        {{60, "\xFF\xFF"}},
+        {{60, "\xE9"}}, // half a character
+        {{60, "a\r\n70=b"}},
+        {{60, " a"}},
+        {{60, "\"a\""}},
+        {{60, std::string("a\0b", 3)}},
+        {{60, std::string(muhe::IniFile::kMaxValueBytes + 1, 'a')}},
+        {{0, "ok"}, {60, "\x81\x30\x81\x30"}},
+    };
+    for (const auto& comments : refused) {
+        EXPECT_THROW(muhe::WriteScoreComments(path.string(), comments), muhe::SettingValueError)
+            << comments.back().first;
+        EXPECT_EQ(ReadTestFile(path), kCommentFile);
+    }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1) << "nothing beside";
 }
 
