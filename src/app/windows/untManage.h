@@ -10,10 +10,15 @@
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QLabel;
 class QPushButton;
 class QSpinBox;
+
+namespace muhe::app {
+class TfrmStats;
+}
 
 namespace muhe::app {
 
@@ -61,6 +66,9 @@ public:
     // The drives and the way the bank is written in this run; without them the
     // stick's and the restore's buttons stay greyed.
     void setBankServices(const BankServices& services);
+    // The usage statistics' store and what empties it ("使用统计"); without them the
+    // page's button stays greyed.
+    void setStatistics(const QString& storePath, std::function<bool()> clearStatistics);
     void showFacts(const RunFacts& facts);
     // A line under the facts: the result of the last request.
     void showMessage(const QString& text, bool isError);
@@ -80,6 +88,8 @@ public:
     QPushButton* btnUsbUpdate = nullptr;
     QPushButton* btnRestore = nullptr;
     TfrmUsbUpdate* frmUsbUpdate = nullptr;
+    QPushButton* btnStats = nullptr;
+    TfrmStats* frmStats = nullptr;
     QPushButton* btnHome = nullptr;
     QPushButton* btnQuitProgram = nullptr;
     QPushButton* btnClose = nullptr;
@@ -98,6 +108,7 @@ private:
     Platform m_platform;
     BankServices m_services;
     int m_keptBanks = 0;
+    QString m_bankFolder;
 };
 
 } // namespace muhe::app
