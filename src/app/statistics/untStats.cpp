@@ -387,6 +387,7 @@ void TfrmStats::buildFiguresPage()
         QStringLiteral("QTableView { color: rgb(90,40,10); background: rgb(255,252,242); border: none;"
                        " gridline-color: rgba(90,40,10,50); selection-color: white;"
                        " selection-background-color: rgb(20,90,190); }"
+                       " QTableView::item { padding: 0 6px; }"
                        " QHeaderView::section { color: rgb(90,40,10); background: rgb(245,232,205); border: none;"
                        " border-bottom: 1px solid rgba(90,40,10,80); padding: 6px; }"
                        " QScrollBar:vertical { width: 26px; background: rgb(245,232,205); }"
@@ -414,6 +415,7 @@ void TfrmStats::buildFiguresPage()
     lstNeverDrawn->setFocusPolicy(Qt::NoFocus);
     lstNeverDrawn->setSelectionMode(QAbstractItemView::NoSelection);
     lstNeverDrawn->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lstNeverDrawn->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstNeverDrawn->setStyleSheet(
         QStringLiteral("QListWidget { color: rgb(90,40,10); background: rgb(255,252,242); border: none;"
                        " padding: 6px; } QListWidget::item { padding: 8px 4px;"
