@@ -191,11 +191,15 @@ void SetAxes(QChart& chart, QAbstractBarSeries* series, const QStringList& categ
     counts->setLabelFormat(QStringLiteral("%d"));
     // Whole counts in steps of 1, 2 or 5 times a power of ten, at most five of them.
     int step = 1;
-    for (int power = 1; step * 5 < largest; power *= 10) {
-        for (const int factor : {1, 2, 5}) {
-            step = factor * power;
-            if (step * 5 >= largest)
-                break;
+    int power = 1;
+    while (step * 5 < largest) {
+        if (step == power) {
+            step = 2 * power;
+        } else if (step == 2 * power) {
+            step = 5 * power;
+        } else {
+            power *= 10;
+            step = power;
         }
     }
     const int steps = std::max(1, (largest + step - 1) / step);
