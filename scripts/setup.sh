@@ -10,6 +10,8 @@ packages=(
   # build
   cmake g++ make pkg-config
   qt6-base-dev qt6-multimedia-dev libgl-dev
+  # the operator's statistics page: Qt Charts (whose CMake package needs Qt OpenGL's)
+  qt6-charts-dev libqt6opengl6-dev
   libsodium-dev
   # the usage statistics' store, and its export as a workbook (muhe-bank stats)
   libsqlite3-dev libxlsxwriter-dev

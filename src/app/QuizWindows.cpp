@@ -78,6 +78,11 @@ QuizWindows BuildQuizWindows(const Platform& platform, WindowOptions options)
     }
     windows.flow->setRecorder(windows.recorder.get());
     windows.run->setStatistics(windows.statistics);
+    // The panel's statistics page reads the store the quiz records into, and clears it
+    // through the recorder, which holds it open.
+    if (StatsRecording* statistics = windows.statistics) {
+        windows.manage->setStatistics(statistics->path(), [statistics] { return statistics->clear(); });
+    }
     if (options.startupSettings)
         windows.run->setStartupSettings(std::move(*options.startupSettings), options.zoom);
     if (!options.feedbackTimers) {
@@ -93,11 +98,13 @@ QuizWindows BuildQuizWindows(const Platform& platform, WindowOptions options)
     const QString tool = options.bankTool.isEmpty() ? FindBankTool(programFolder) : options.bankTool;
     windows.removableMedia =
         options.removableMedia ? std::move(options.removableMedia) : std::make_unique<UDisksMedia>();
+    windows.stickWriter = options.stickWriter ? std::move(options.stickWriter) : std::make_unique<UDisksStickWriter>();
     if (options.kioskSession)
         windows.bankUpdate = std::make_unique<StepBankUpdate>(BankUpdateSocketPath());
     else
         windows.bankUpdate = std::make_unique<ToolBankUpdate>(tool, programFolder + QStringLiteral("data"));
-    windows.manage->setBankServices({windows.removableMedia.get(), windows.bankUpdate.get(), tool});
+    windows.manage->setBankServices(
+        {windows.removableMedia.get(), windows.bankUpdate.get(), tool, windows.stickWriter.get()});
     // What the update window wrote goes to the run, which loads it and answers the panel.
     QObject::connect(windows.manage->frmUsbUpdate, &TfrmUsbUpdate::updateFinished, windows.run.get(),
                      &QuizRun::bankChangeFinished);

@@ -7,6 +7,7 @@
 #include "settings/OperatorSettings.h"
 #include "settings/Zoom.h"
 #include "stick/RemovableMedia.h"
+#include "stick/StickWriter.h"
 
 #include <QString>
 #include <memory>
@@ -39,6 +40,8 @@ struct WindowOptions
     bool feedbackTimers = true;
     // The drives the panel looks on; without one, udisks2's and the mounts under /media.
     std::unique_ptr<RemovableMedia> removableMedia;
+    // The stick the statistics are exported to; without one, through udisks2.
+    std::unique_ptr<StickWriter> stickWriter;
     // The bank tool; empty: muhe-bank beside the program, else from PATH.
     QString bankTool;
     // What the tests and answers are recorded with: a recorder of the caller's, else
@@ -57,6 +60,7 @@ struct QuizWindows
     StatsRecording* statistics = nullptr;
     // What the operator panel changes the bank with; it outlives the windows.
     std::unique_ptr<RemovableMedia> removableMedia;
+    std::unique_ptr<StickWriter> stickWriter;
     std::unique_ptr<BankUpdate> bankUpdate;
     std::unique_ptr<TfrmMAIN> main;
     std::unique_ptr<TDataModule2> dataModule;

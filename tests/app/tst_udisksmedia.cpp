@@ -76,6 +76,9 @@ public:
     // The folder each mountable file system gets; one not named here fails to mount.
     QMap<QString, QString> mountsTo;
     std::vector<MountCall> mounts;
+    // Unmount calls, by object path; those named in refuseUnmount fail.
+    QStringList unmounts;
+    QStringList refuseUnmount;
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -95,6 +98,16 @@ public:
                 return true;
             }
             connection.send(message.createReply(mountsTo.value(message.path())));
+            return true;
+        }
+        if (message.interface() == QLatin1String("org.freedesktop.UDisks2.Filesystem") &&
+            message.member() == QLatin1String("Unmount") && message.arguments().size() == 1) {
+            unmounts.push_back(message.path());
+            if (refuseUnmount.contains(message.path()))
+                connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.UDisks2.Error.DeviceBusy"),
+                                                         QStringLiteral("target is busy")));
+            else
+                connection.send(message.createReply());
             return true;
         }
         return false;
@@ -197,6 +210,95 @@ private Q_SLOTS:
         QVERIFY2(found.problems.front().contains(QLatin1String("sdb4")) &&
                      found.problems.front().contains(QLatin1String("bad superblock")),
                  qPrintable(found.problems.front()));
+
+        service.unregisterService(QStringLiteral("org.freedesktop.UDisks2"));
+        service.unregisterObject(kRoot, QDBusConnection::UnregisterTree);
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-udisks"));
+    }
+
+    // The statistics' export: the stick's file system, mounted read-only by the bank
+    // update, is unmounted and mounted again writable, and unmounted when let go; a
+    // stick that will not mount for writing, and no stick at all, say so.
+    void mountsAStickWritableForTheExport_data()
+    {
+        QTest::addColumn<bool>("mounted");  // mounted read-only before
+        QTest::addColumn<bool>("mountsRw"); // udisks2 mounts it for writing
+        QTest::addColumn<bool>("stick");    // a stick is plugged in at all
+        QTest::addColumn<bool>("busy");     // its read-only mount will not go
+        QTest::addColumn<int>("failure");   // WritableStick::Failure
+        QTest::newRow("mounted read-only") << true << true << true << false << int(WritableStick::Failure::None);
+        QTest::newRow("not mounted") << false << true << true << false << int(WritableStick::Failure::None);
+        QTest::newRow("write-protected") << false << false << true << false << int(WritableStick::Failure::NotWritable);
+        QTest::newRow("in use") << true << true << true << true << int(WritableStick::Failure::NotWritable);
+        QTest::newRow("no stick") << false << false << false << false << int(WritableStick::Failure::NoStick);
+    }
+
+    void mountsAStickWritableForTheExport()
+    {
+        QFETCH(bool, mounted);
+        QFETCH(bool, mountsRw);
+        QFETCH(bool, stick);
+        QFETCH(bool, busy);
+        QFETCH(int, failure);
+        QDBusConnection service = QDBusConnection::connectToBus(m_address, QStringLiteral("fake-udisks"));
+        QVERIFY(service.isConnected());
+        FakeUDisks udisks;
+        const QString sdb1 = kRoot + QStringLiteral("/block_devices/sdb1");
+        udisks.objects = {
+            {QDBusObjectPath(kDiskDrive),
+             {{QStringLiteral("org.freedesktop.UDisks2.Drive"), Drive(false, QStringLiteral("sata"))}}},
+            {QDBusObjectPath(kRoot + QStringLiteral("/block_devices/sda1")), Partition(kDiskDrive, false, {})},
+        };
+        if (stick) {
+            udisks.objects.insert(QDBusObjectPath(kStickDrive),
+                                  {{QStringLiteral("org.freedesktop.UDisks2.Drive"), Drive(true, {})}});
+            udisks.objects.insert(
+                QDBusObjectPath(sdb1),
+                Partition(kStickDrive, false,
+                          mounted ? QByteArrayList{QByteArray("/media/muhe-kiosk/U盘")} : QByteArrayList{}));
+        }
+        if (mountsRw)
+            udisks.mountsTo = {{sdb1, QStringLiteral("/media/muhe-kiosk/U盘")}};
+        if (busy)
+            udisks.refuseUnmount = {sdb1};
+        QVERIFY(service.registerVirtualObject(kRoot, &udisks, QDBusConnection::SubPath));
+        QVERIFY(service.registerService(QStringLiteral("org.freedesktop.UDisks2")));
+
+        UDisksStickWriter writer;
+        WritableStick got;
+        int answers = 0;
+        connect(&writer, &StickWriter::mounted, &writer, [&](const WritableStick& answer) {
+            got = answer;
+            ++answers;
+        });
+        writer.mountWritable();
+        QTRY_COMPARE(answers, 1);
+        QCOMPARE(int(got.failure), failure);
+        QCOMPARE(udisks.unmounts, mounted ? QStringList{sdb1} : QStringList{});
+        QCOMPARE(udisks.mounts.size(), std::size_t(stick && !busy ? 1 : 0));
+        if (!udisks.mounts.empty()) {
+            QCOMPARE(udisks.mounts[0].objectPath, sdb1);
+            QCOMPARE(udisks.mounts[0].options.value(QStringLiteral("options")).toString(),
+                     QStringLiteral("rw,nosymfollow"));
+            QCOMPARE(udisks.mounts[0].options.value(QStringLiteral("auth.no_user_interaction")), QVariant(true));
+        }
+        if (got.failure == WritableStick::Failure::None) {
+            QCOMPARE(got.folder, QString::fromUtf8("/media/muhe-kiosk/U盘"));
+            QCOMPARE(got.device, sdb1);
+            bool releasedOk = false;
+            int releases = 0;
+            connect(&writer, &StickWriter::released, &writer, [&](bool ok, const QString&) {
+                releasedOk = ok;
+                ++releases;
+            });
+            writer.release(got.device);
+            QTRY_COMPARE(releases, 1);
+            QVERIFY(releasedOk);
+            QCOMPARE(udisks.unmounts.size(), mounted ? 2 : 1);
+            QCOMPARE(udisks.unmounts.back(), sdb1);
+        } else {
+            QVERIFY(!got.problem.isEmpty());
+        }
 
         service.unregisterService(QStringLiteral("org.freedesktop.UDisks2"));
         service.unregisterObject(kRoot, QDBusConnection::UnregisterTree);

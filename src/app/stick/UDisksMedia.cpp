@@ -98,6 +98,24 @@ QString Unescape(const QByteArray& field)
     return QFile::decodeName(out);
 }
 
+QDBusMessage FilesystemCall(const QString& objectPath, const QString& method, const QString& options)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, objectPath, kFilesystem, method);
+    QVariantMap arguments;
+    if (!options.isEmpty())
+        arguments.insert(QStringLiteral("options"), options);
+    arguments.insert(QStringLiteral("auth.no_user_interaction"), true);
+    call << arguments;
+    return call;
+}
+
+void RegisterUDisksTypes()
+{
+    qDBusRegisterMetaType<QVariantMap>();
+    qDBusRegisterMetaType<UDisksInterfaces>();
+    qDBusRegisterMetaType<UDisksObjects>();
+}
+
 } // namespace
 
 std::vector<UDisksFilesystem> StickFilesystems(const std::vector<UDisksFilesystem>& all)
@@ -128,9 +146,7 @@ QStringList MediaMountPoints(const QByteArray& mountInfo)
 
 UDisksMedia::UDisksMedia(QObject* parent) : RemovableMedia(parent)
 {
-    qDBusRegisterMetaType<QVariantMap>();
-    qDBusRegisterMetaType<UDisksInterfaces>();
-    qDBusRegisterMetaType<UDisksObjects>();
+    RegisterUDisksTypes();
 }
 
 void UDisksMedia::scan()
@@ -172,14 +188,10 @@ void UDisksMedia::objectsListed(QDBusPendingCallWatcher* call)
 
 void UDisksMedia::mount(const QString& objectPath)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, objectPath, kFilesystem, QStringLiteral("Mount"));
     // Read-only: the quiz only reads a stick, and a stick pulled out then loses nothing.
     // No link on it is followed (nosymfollow, which udisks2 allows for every file
     // system): its files are the stick's own.
-    QVariantMap options;
-    options.insert(QStringLiteral("options"), QStringLiteral("ro,nosymfollow"));
-    options.insert(QStringLiteral("auth.no_user_interaction"), true);
-    call << options;
+    const QDBusMessage call = FilesystemCall(objectPath, QStringLiteral("Mount"), QStringLiteral("ro,nosymfollow"));
     ++m_mountsPending;
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call, kCallMilliseconds), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -213,6 +225,113 @@ void UDisksMedia::finishWhenDone()
     }
     m_scanning = false;
     Q_EMIT scanned(m_scan);
+}
+
+UDisksStickWriter::UDisksStickWriter(QObject* parent) : StickWriter(parent)
+{
+    RegisterUDisksTypes();
+}
+
+void UDisksStickWriter::mountWritable()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) {
+        fail(WritableStick::Failure::NoStick, QStringLiteral("no system bus"));
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/UDisks2"),
+                                                       QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                                                       QStringLiteral("GetManagedObjects"));
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallMilliseconds), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, &UDisksStickWriter::objectsListed);
+}
+
+void UDisksStickWriter::objectsListed(QDBusPendingCallWatcher* call)
+{
+    call->deleteLater();
+    const QDBusPendingReply<UDisksObjects> reply = *call;
+    if (reply.isError()) {
+        fail(WritableStick::Failure::NoStick,
+             QStringLiteral("udisks2 did not list the drives: ") + reply.error().message());
+        return;
+    }
+    const std::vector<UDisksFilesystem> sticks = StickFilesystems(Filesystems(reply.value()));
+    if (sticks.empty()) {
+        fail(WritableStick::Failure::NoStick, QStringLiteral("no stick"));
+        return;
+    }
+    const UDisksFilesystem& stick = sticks.front();
+    if (stick.mountPoints.isEmpty()) {
+        mountForWriting(stick.objectPath);
+        return;
+    }
+    // Mounted read-only for the bank update (or by an automounter): let go first, as a
+    // file system is mounted once.
+    auto* watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::systemBus().asyncCall(FilesystemCall(stick.objectPath, QStringLiteral("Unmount"), {}),
+                                               kCallMilliseconds),
+        this);
+    const QString objectPath = stick.objectPath;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, objectPath](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        const QDBusPendingReply<> unmounted = *done;
+        if (unmounted.isError())
+            fail(WritableStick::Failure::NotWritable,
+                 QStringLiteral("%1 did not unmount: %2").arg(objectPath, unmounted.error().message()));
+        else
+            mountForWriting(objectPath);
+    });
+}
+
+void UDisksStickWriter::mountForWriting(const QString& objectPath)
+{
+    // Writable for the export alone; still no link on the stick is followed.
+    auto* watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::systemBus().asyncCall(
+            FilesystemCall(objectPath, QStringLiteral("Mount"), QStringLiteral("rw,nosymfollow")), kCallMilliseconds),
+        this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, objectPath](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        const QDBusPendingReply<QString> reply = *done;
+        if (reply.isError()) {
+            fail(WritableStick::Failure::NotWritable,
+                 QStringLiteral("%1 did not mount for writing: %2").arg(objectPath, reply.error().message()));
+            return;
+        }
+        m_busy = false;
+        WritableStick stick;
+        stick.folder = reply.value();
+        stick.device = objectPath;
+        Q_EMIT mounted(stick);
+    });
+}
+
+void UDisksStickWriter::fail(WritableStick::Failure failure, const QString& problem)
+{
+    m_busy = false;
+    WritableStick stick;
+    stick.failure = failure;
+    stick.problem = problem;
+    Q_EMIT mounted(stick);
+}
+
+void UDisksStickWriter::release(const QString& device)
+{
+    // Unmounting writes out what the file system still holds: then the stick may go.
+    auto* watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(
+                                        FilesystemCall(device, QStringLiteral("Unmount"), {}), kCallMilliseconds),
+                                    this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, device](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        const QDBusPendingReply<> reply = *done;
+        Q_EMIT released(!reply.isError(),
+                        reply.isError() ? QStringLiteral("%1 did not unmount: %2").arg(device, reply.error().message())
+                                        : QString());
+    });
 }
 
 } // namespace muhe::app

@@ -6,6 +6,7 @@
 // automounter (or an operator's shell) already mounted under /media or /run/media.
 
 #include "stick/RemovableMedia.h"
+#include "stick/StickWriter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -51,6 +52,25 @@ private:
     bool m_scanning = false;
     int m_mountsPending = 0;
     MediaScan m_scan;
+};
+
+// The statistics' export: the stick's file system mounted "rw,nosymfollow" through
+// udisks2 for the write, and unmounted after it.
+class UDisksStickWriter final : public StickWriter
+{
+    Q_OBJECT
+
+public:
+    explicit UDisksStickWriter(QObject* parent = nullptr);
+    void mountWritable() override;
+    void release(const QString& device) override;
+
+private:
+    void objectsListed(QDBusPendingCallWatcher* call);
+    void mountForWriting(const QString& objectPath);
+    void fail(WritableStick::Failure failure, const QString& problem);
+
+    bool m_busy = false;
 };
 
 } // namespace muhe::app

@@ -8,6 +8,7 @@
 #include "stick/BankUpdate.h"
 #include "stick/RemovableMedia.h"
 #include "stick/StickFiles.h"
+#include "stick/StickWriter.h"
 
 #include <QDialog>
 #include <QString>
@@ -31,6 +32,8 @@ struct BankServices
     RemovableMedia* media = nullptr;
     BankUpdate* update = nullptr;
     QString bankTool;
+    // The stick mounted writable for the statistics' export.
+    StickWriter* stickWriter = nullptr;
 };
 
 // "从U盘更新题库": the files on the sticks, the check of the one picked and its

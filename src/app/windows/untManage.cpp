@@ -4,9 +4,11 @@
 
 #include "Look.h"
 #include "platform/ErrorBoundary.h"
+#include "statistics/untStats.h"
 #include "windows/PictureWindow.h"
 #include "windows/untExamSettings.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,6 +79,9 @@ TfrmManage::TfrmManage(const Platform& platform, QWidget* parent)
     btnHome = MakePanelButton(this, "btnHome", "返回首页", kOrangeButton);
     btnQuitProgram = MakePanelButton(this, "btnQuitProgram", "退出程序", kRedButton);
     btnClose = MakePanelButton(this, "btnClose", "关闭", kGreyButton);
+    btnStats = MakePanelButton(this, "btnStats", "使用统计", kBlueButton);
+    btnStats->setEnabled(false);
+    frmStats = new TfrmStats(m_platform, this);
 
     auto* testCountRow = new QHBoxLayout;
     testCountRow->addWidget(edtTestCount);
@@ -89,7 +94,8 @@ TfrmManage::TfrmManage(const Platform& platform, QWidget* parent)
     actions->addWidget(btnHome, 2, 0);
     actions->addWidget(btnQuitProgram, 2, 1);
     actions->addWidget(btnExamSettings, 3, 0);
-    actions->addWidget(btnClose, 3, 1);
+    actions->addWidget(btnStats, 3, 1);
+    actions->addWidget(btnClose, 4, 1);
     actions->setColumnStretch(0, 1);
     actions->setColumnStretch(1, 1);
 
@@ -114,6 +120,10 @@ TfrmManage::TfrmManage(const Platform& platform, QWidget* parent)
     connect(btnHome, &QPushButton::clicked, this, guarded([this] { done(BackToStart); }));
     connect(btnQuitProgram, &QPushButton::clicked, this, guarded([this] { done(QuitProgram); }));
     connect(btnClose, &QPushButton::clicked, this, guarded([this] { reject(); }));
+    connect(btnStats, &QPushButton::clicked, this, guarded([this] {
+                frmStats->setBankFolder(m_bankFolder);
+                frmStats->exec();
+            }));
 }
 
 namespace {
@@ -174,6 +184,7 @@ void TfrmManage::showFacts(const RunFacts& facts)
     lblWarning->setVisible((facts.quitPassOn || facts.enterPassOn) && facts.passwordEmpty);
     edtTestCount->setValue(facts.testCount);
     m_keptBanks = facts.keptBanks;
+    m_bankFolder = QDir::fromNativeSeparators(facts.dataFolder);
     if (frmUsbUpdate)
         frmUsbUpdate->setZoomInForce(facts.zoomInForce);
     const bool mayWrite = m_services.update && m_services.update->mayWrite();
@@ -186,6 +197,13 @@ void TfrmManage::setBankServices(const BankServices& services)
     m_services = services;
     delete frmUsbUpdate;
     frmUsbUpdate = new TfrmUsbUpdate(m_platform, services, this);
+    frmStats->setExport(services.stickWriter, services.bankTool);
+}
+
+void TfrmManage::setStatistics(const QString& storePath, std::function<bool()> clearStatistics)
+{
+    frmStats->setStore(storePath, std::move(clearStatistics));
+    btnStats->setEnabled(!storePath.isEmpty());
 }
 
 void TfrmManage::openUpdate(bool restore)
@@ -219,6 +237,8 @@ void TfrmManage::reject()
         frmUsbUpdate->reject();
     if (frmExamSettings->isVisible())
         frmExamSettings->reject();
+    if (frmStats->isVisible())
+        frmStats->reject();
     QDialog::reject();
 }
 

@@ -10,10 +10,15 @@
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QLabel;
 class QPushButton;
 class QSpinBox;
+
+namespace muhe::app {
+class TfrmStats;
+}
 
 namespace muhe::app {
 
@@ -65,6 +70,9 @@ public:
     // The drives and the way the bank is written in this run; without them the
     // stick's and the restore's buttons stay greyed.
     void setBankServices(const BankServices& services);
+    // The usage statistics' store and what empties it ("使用统计"); without them the
+    // page's button stays greyed.
+    void setStatistics(const QString& storePath, std::function<bool()> clearStatistics);
     void showFacts(const RunFacts& facts);
     // A line under the facts: the result of the last request.
     void showMessage(const QString& text, bool isError);
@@ -86,6 +94,8 @@ public:
     TfrmUsbUpdate* frmUsbUpdate = nullptr;
     QPushButton* btnExamSettings = nullptr;
     TfrmExamSettings* frmExamSettings = nullptr;
+    QPushButton* btnStats = nullptr;
+    TfrmStats* frmStats = nullptr;
     QPushButton* btnHome = nullptr;
     QPushButton* btnQuitProgram = nullptr;
     QPushButton* btnClose = nullptr;
@@ -106,6 +116,7 @@ private:
     Platform m_platform;
     BankServices m_services;
     int m_keptBanks = 0;
+    QString m_bankFolder;
 };
 
 } // namespace muhe::app
