@@ -261,6 +261,10 @@ int RunStatsCommand(const StatsRequest& request, std::ostream& out, std::ostream
         // sticks of several kiosks into one report with this command.
         std::string copy;
         if (files == 1) {
+            std::error_code made;
+            std::filesystem::create_directories(*request.out, made);
+            if (made)
+                throw FileWriteError(*request.out, made.value());
             copy = (std::filesystem::path(*request.out) / (stem + ".sqlite")).string();
             try {
                 stats::CopyStore(request.files.front(), copy);

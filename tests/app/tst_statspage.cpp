@@ -507,7 +507,8 @@ private Q_SLOTS:
         fixture.writeSettings("[system]\nEnterNeedPass=1\npass=x\n");
         fixture.start();
         TfrmManage& panel = *fixture.manage;
-        QVERIFY(!panel.btnStats->isEnabled());
+        // The run hands the panel the store the quiz records into.
+        QVERIFY(panel.btnStats->isEnabled());
         panel.setStatistics(kiosk.storePath(), [] { return true; });
         bool opened = false;
         fixture.typePasswordNext(QStringLiteral("x"));

@@ -7,8 +7,8 @@
 #include "widgets/PictureBox.h"
 #include "widgets/PngButton.h"
 
-#include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
 
 namespace muhe::app {
 
