@@ -948,7 +948,7 @@ usb_update_checks() {
     not in_boot setpriv --reuid=muhe-kiosk --regid=muhe-kiosk --clear-groups touch "$bank/dict.dat" "$bank/new"
 
   answer="$(ask_as_kiosk "pack $stick/新题库.xlsx" "$stick/新题库.xlsx")"
-  check "usb: the kiosk user's pack from the stick: $answer" [ "$answer" = "ok packed=6 left-out=2" ]
+  check "usb: the kiosk user's pack from the stick: $answer" [ "$answer" = "ok packed=6 left-out=2 pictures=0" ]
   check "usb: ... written by the step's user, muhe-quiz-bank" \
     [ "$(in_boot stat -c %U "$bank/dict.dat")" = muhe-quiz-bank ]
   usb_step_user_checks
@@ -1067,7 +1067,7 @@ click_in() { # width, height, x, y
   read -r _ left top <<<"$window"
   xdo "$display" "$authority" mousemove $((left + $3)) $((top + $4)) click 1 >/dev/null 2>&1
 }
-panel=(720 640)
+panel=(720 680)
 update_window=(900 640)
 password_window=(520 260)
 # Ctrl+S on the quiz's window, and the password enable set, in the password window.
@@ -1106,7 +1106,7 @@ panel_update_checks() {
   boot_screenshot "$shots/boot-panel-1-open.png"
 
   # "从U盘更新题库": the list, sorted by name.
-  click_in "${panel[@]}" 188 487
+  click_in "${panel[@]}" 188 470
   check "panel: \"从U盘更新题库\" lists the stick's two workbooks" wait_until 10 \
     said "2 bank files: MUHESTICK/damaged.xlsx, MUHESTICK/新题库.xlsx"
   boot_screenshot "$shots/boot-panel-2-files.png"
@@ -1153,7 +1153,7 @@ panel_update_checks() {
   # "恢复上一个题库" from the quiz screen: the bank before is back and in use.
   check "panel: the panel opens again during the test" open_panel
   boot_screenshot "$shots/boot-panel-7-open-again.png"
-  click_in "${panel[@]}" 531 487
+  click_in "${panel[@]}" 531 470
   check "panel: \"恢复上一个题库\" restores the bank" wait_until 30 \
     said "previous bank restored from the operator panel (运行管理)"
   check "panel: ... the quiz reloads it" wait_until 10 said "bank reloaded: 1 lines"
