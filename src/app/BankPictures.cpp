@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "BankPictures.h"
 
+#include "common/Descriptor.h"
 #include "quiz/QuestionRecord.h"
 
 #include <QBuffer>
@@ -16,24 +17,6 @@
 namespace muhe::app {
 
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-class Descriptor final
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 PictureRead Refused(std::string text)
 {

@@ -3,6 +3,7 @@
 #include "Pictures.h"
 
 #include "Utf8.h"
+#include "common/Descriptor.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,31 +15,6 @@
 namespace muhe::import {
 
 namespace {
-
-class Descriptor final
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor(Descriptor&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-
-    int Get() const { return m_fd; }
-    bool Valid() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 PictureBytes refused(std::string error, std::string suggestion = {})
 {
@@ -120,14 +96,14 @@ PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::st
                                 : ::openat(folderDescriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat status
     {};
-    if (!directory.Valid() || ::fstat(directory.Get(), &status) != 0)
+    if (!directory.valid() || ::fstat(directory.get(), &status) != 0)
         return refused("the input's folder cannot be opened to read the picture " + shown + ": " +
                        std::strerror(errno));
     const dev_t device = status.st_dev;
     for (std::size_t i = 0; i + 1 < components.size(); ++i) {
         Descriptor next(
-            ::openat(directory.Get(), components[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.Valid()) {
+            ::openat(directory.get(), components[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.valid()) {
             const int error = errno;
             if (error == ENOENT)
                 return refused("the picture " + shown + " is missing: the input's folder has no folder " +
@@ -140,15 +116,15 @@ PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::st
                                "copy the picture itself into the input's folder");
             return refused("the picture " + shown + " cannot be read: " + std::strerror(error));
         }
-        if (::fstat(next.Get(), &status) != 0 || status.st_dev != device)
+        if (::fstat(next.get(), &status) != 0 || status.st_dev != device)
             return refused("the picture " + shown + " lies on another drive than the input",
                            "copy the picture into the input's folder");
         directory = std::move(next);
     }
     // O_NONBLOCK: a FIFO put in the picture's place does not hang the read.
     Descriptor file(
-        ::openat(directory.Get(), components.back().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!file.Valid()) {
+        ::openat(directory.get(), components.back().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid()) {
         const int error = errno;
         if (error == ENOENT)
             return refused("the picture " + shown + " is missing from the input's folder",
@@ -160,7 +136,7 @@ PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::st
                            "copy the picture itself into the input's folder");
         return refused("the picture " + shown + " cannot be read: " + std::strerror(error));
     }
-    if (::fstat(file.Get(), &status) != 0)
+    if (::fstat(file.get(), &status) != 0)
         return refused("the picture " + shown + " cannot be read: " + std::strerror(errno));
     if (!S_ISREG(status.st_mode))
         return refused("the picture " + shown + " is not a file");
@@ -181,7 +157,7 @@ PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::st
                 break;
             result.bytes.resize(std::min<std::uint64_t>(maxBytes + 1, done + 65536));
         }
-        const ssize_t got = ::read(file.Get(), result.bytes.data() + done, result.bytes.size() - done);
+        const ssize_t got = ::read(file.get(), result.bytes.data() + done, result.bytes.size() - done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

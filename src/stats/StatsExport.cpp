@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "stats/StatsExport.h"
 
+#include "common/Descriptor.h"
 #include "common/FileReplacement.h"
 #include "common/Gb2312.h"
 
@@ -319,23 +320,6 @@ void appendCsvField(std::string& out, const std::string& field)
 }
 
 // ---- The workbook ----
-
-class Descriptor final
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 class Workbook final
 {
