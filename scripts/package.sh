@@ -12,7 +12,7 @@ build="${1:-build-package}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMUHE_BUILD_TESTS=OFF >&2
 fi
-cmake --build "$build" --parallel "$(nproc)" --target muhe-quiz muhe-bank muhe-quiz-bank-step muhe-quiz-settings muhe_sample_data muhe_package_docs >&2
+cmake --build "$build" --parallel "$(nproc)" --target muhe-quiz muhe-bank muhe-quiz-bank-step muhe-quiz-settings muhe_sample_data muhe_package_docs muhe_catalogues >&2
 rm -rf "$build/package"
 (cd "$build" && cpack -G DEB >&2)
 deb="$(find "$build/package" -maxdepth 1 -name '*.deb' -print -quit)"

@@ -13,6 +13,8 @@ packages=(
   # the operator's statistics page: Qt Charts (whose CMake package needs Qt OpenGL's)
   qt6-charts-dev libqt6opengl6-dev
   libsodium-dev
+  # msgfmt and xgettext: the operator messages' catalogues, built and checked.
+  gettext
   # the usage statistics' store, and its export as a workbook (muhe-bank stats)
   libsqlite3-dev libxlsxwriter-dev
   # the kiosk unit's readiness and watchdog (sd_notify)

@@ -3,6 +3,7 @@
 #include "BankTool.h"
 #include "TerminalInput.h"
 #include "common/FileReplacement.h"
+#include "common/Translation.h"
 
 #include <cerrno>
 #include <iostream>
@@ -10,6 +11,7 @@
 int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
+    muhe::UseMessageLanguage();
     const std::vector<std::string> args(argv + 1, argv + argc);
     muhe::tool::ToolIo io{std::cin, std::cout, std::cerr, muhe::tool::ReadHiddenLine};
     const int status = muhe::tool::RunBankTool(args, io);
