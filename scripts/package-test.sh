@@ -828,7 +828,9 @@ STANDIN
 
 # ---- New questions from a stick --------------------------------------------------------
 # Sticks as udisks2 mounts them for the kiosk user: read-only at /media/muhe-kiosk/LABEL,
-# a FAT one owned by that user with folders only it may open. The images are filled
+# a FAT one owned by that user with Debian 12's udisks2 options (no dmask or fmask: the
+# masks of udisksd's umask, 0022, so the bank step's user may read a CSV's pictures
+# below the folder the quiz sends). The images are filled
 # without a mount (mtools, mkfs.ext4 -d), mounted here (until the test ends) and bound
 # into the booted root.
 sticks="$work/sticks"
@@ -855,6 +857,12 @@ prepare_sticks() {
   # mtools writes the long names in the locale's encoding.
   LC_ALL=C.UTF-8 mcopy -i "$sticks/fat.img" "$sticks/questions.xlsx" "::/新题库.xlsx"
   LC_ALL=C.UTF-8 mcopy -i "$sticks/fat.img" "$sticks/damaged.xlsx" "::/damaged.xlsx"
+  # A CSV that names a picture beside it, in a folder of its own.
+  printf '题目,选项A,选项B,选项C,选项D,答案,图片\n%s,停车让行,禁止通行,减速让行,注意行人,A,路标.png\n' \
+    "这个标志表示什么？请仔细看图，想一想在路口遇到它时应当怎样做，再选出正确的答案" >"$sticks/picture.csv"
+  LC_ALL=C.UTF-8 mmd -i "$sticks/fat.img" "::/图片题"
+  LC_ALL=C.UTF-8 mcopy -i "$sticks/fat.img" "$sticks/picture.csv" "::/图片题/图片题.csv"
+  LC_ALL=C.UTF-8 mcopy -i "$sticks/fat.img" tests/data/pictures/alpha.png "::/图片题/路标.png"
   # A stick of the kiosk user's own making, with a link out of it; and deeper than the
   # panel looks, a file only root may read (questions that would pack), a FIFO and a
   # device.
@@ -871,10 +879,10 @@ prepare_sticks() {
   kiosk_gid="$(chroot "$root" id -g muhe-kiosk)"
   # A kernel without FAT (a container's host) gets the same view through FUSE.
   if grep -qw vfat /proc/filesystems; then
-    mount -o loop,ro,uid="$kiosk_uid",gid="$kiosk_gid",dmask=0077,fmask=0177,shortname=mixed,utf8=1 \
+    mount -o loop,ro,uid="$kiosk_uid",gid="$kiosk_gid",umask=0022,shortname=mixed,utf8=1,showexec,flush \
       "$sticks/fat.img" "$sticks/fat" || return 1
   else
-    fusefat -o ro,allow_other,uid="$kiosk_uid",gid="$kiosk_gid",umask=0077 "$sticks/fat.img" "$sticks/fat" \
+    fusefat -o ro,allow_other,uid="$kiosk_uid",gid="$kiosk_gid",umask=0022 "$sticks/fat.img" "$sticks/fat" \
       >/dev/null || return 1
   fi
   mount -o loop,ro "$sticks/ext4.img" "$sticks/ext4" || return 1
@@ -897,20 +905,25 @@ int main(int argc, char** argv) {
     snprintf(line, sizeof line, "%s\n", argv[1]);
     int file = argc > 2 ? open(argv[2], O_RDONLY | O_NONBLOCK) : -1;
     if (argc > 2 && file < 0) perror(argv[2]);
+    /* The file's folder, sent after it as the quiz sends it. */
+    int folder = argc > 3 ? open(argv[3], O_PATH | O_DIRECTORY) : -1;
+    if (argc > 3 && folder < 0) perror(argv[3]);
     int s = socket(AF_UNIX, SOCK_STREAM, 0);
     struct sockaddr_un address = {.sun_family = AF_UNIX, .sun_path = "/run/muhe-quiz/bank-update.sock"};
     if (connect(s, (struct sockaddr*)&address, sizeof address) != 0) { perror("connect"); return 1; }
     struct iovec part = {line, strlen(line)};
-    union { char bytes[CMSG_SPACE(sizeof(int))]; struct cmsghdr align; } control;
+    union { char bytes[CMSG_SPACE(2 * sizeof(int))]; struct cmsghdr align; } control;
     struct msghdr message = {.msg_iov = &part, .msg_iovlen = 1};
-    if (file >= 0) {
+    int files[2] = {file, folder};
+    size_t count = file < 0 ? 0 : folder < 0 ? 1 : 2;
+    if (count > 0) {
         message.msg_control = control.bytes;
-        message.msg_controllen = sizeof control.bytes;
+        message.msg_controllen = CMSG_SPACE(count * sizeof(int));
         struct cmsghdr* header = CMSG_FIRSTHDR(&message);
         header->cmsg_level = SOL_SOCKET;
         header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof(int));
-        memcpy(CMSG_DATA(header), &file, sizeof(int));
+        header->cmsg_len = CMSG_LEN(count * sizeof(int));
+        memcpy(CMSG_DATA(header), files, count * sizeof(int));
     }
     if (sendmsg(s, &message, 0) < 0) { perror("sendmsg"); return 1; }
     shutdown(s, SHUT_WR);
@@ -987,6 +1000,15 @@ usb_update_checks() {
   check "usb: ... and its journal line" wait_until 5 \
     bash -c 'nsenter --target "$1" --all journalctl -t muhe-quiz-kiosk -o cat --no-pager |
       grep -q "restore: the previous bank is back (asked by root from a shell)"' _ "$boot_init"
+  answer="$(ask_as_kiosk "pack $stick/图片题/图片题.csv" "$stick/图片题/图片题.csv" "$stick/图片题")"
+  check "usb: a CSV on the stick naming a picture beside it packs with it: $answer" \
+    [ "$answer" = "ok packed=1 left-out=0 pictures=1" ]
+  check "usb: ... the picture is in the bank's pictures folder, the step's" \
+    bash -c '[ "$(nsenter --target "$1" --all find "$2/pictures" -type f -user muhe-quiz-bank | wc -l)" -ge 1 ]' _ \
+    "$boot_init" "$bank"
+  answer="$(ask_as_kiosk restore)"
+  check "usb: ... and restore takes the picture question away again: $answer" \
+    bash -c '[ "$1" = "ok restored" ] && [ "$2" = "$3" ]' _ "$answer" "$(bank_files)" "$before"
   in_boot systemd-analyze security --no-pager muhe-quiz-bank-update@1.service >"$work/bank-step-security.txt" 2>&1 || true
   exposure="$(sed -n 's/.*Overall exposure level for muhe-quiz-bank-update@1.service: \([0-9.]*\).*/\1/p' \
     "$work/bank-step-security.txt")"
