@@ -893,6 +893,7 @@ prepare_sticks() {
   # with the file opened as the caller may (following links) and sent beside it, every
   # answer line printed. A file that does not open goes unsent. Built here, static.
   cat >"$sticks/bank-client.c" <<'CLIENT'
+#define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
