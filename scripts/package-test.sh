@@ -857,12 +857,13 @@ prepare_sticks() {
   # mtools writes the long names in the locale's encoding.
   LC_ALL=C.UTF-8 mcopy -i "$sticks/fat.img" "$sticks/questions.xlsx" "::/新题库.xlsx"
   LC_ALL=C.UTF-8 mcopy -i "$sticks/fat.img" "$sticks/damaged.xlsx" "::/damaged.xlsx"
-  # A CSV that names a picture beside it, in a folder of its own.
+  # A CSV that names a picture beside it, in a folder of its own (deeper than the panel
+  # lists, so that its list stays the two workbooks; the step takes it from anywhere).
   printf '题目,选项A,选项B,选项C,选项D,答案,图片\n%s,停车让行,禁止通行,减速让行,注意行人,A,路标.png\n' \
     "这个标志表示什么？请仔细看图，想一想在路口遇到它时应当怎样做，再选出正确的答案" >"$sticks/picture.csv"
-  LC_ALL=C.UTF-8 mmd -i "$sticks/fat.img" "::/图片题"
-  LC_ALL=C.UTF-8 mcopy -i "$sticks/fat.img" "$sticks/picture.csv" "::/图片题/图片题.csv"
-  LC_ALL=C.UTF-8 mcopy -i "$sticks/fat.img" tests/data/pictures/alpha.png "::/图片题/路标.png"
+  LC_ALL=C.UTF-8 mmd -i "$sticks/fat.img" "::/备用" "::/备用/图片题"
+  LC_ALL=C.UTF-8 mcopy -i "$sticks/fat.img" "$sticks/picture.csv" "::/备用/图片题/图片题.csv"
+  LC_ALL=C.UTF-8 mcopy -i "$sticks/fat.img" tests/data/pictures/alpha.png "::/备用/图片题/路标.png"
   # A stick of the kiosk user's own making, with a link out of it; and deeper than the
   # panel looks, a file only root may read (questions that would pack), a FIFO and a
   # device.
@@ -1001,7 +1002,7 @@ usb_update_checks() {
   check "usb: ... and its journal line" wait_until 5 \
     bash -c 'nsenter --target "$1" --all journalctl -t muhe-quiz-kiosk -o cat --no-pager |
       grep -q "restore: the previous bank is back (asked by root from a shell)"' _ "$boot_init"
-  answer="$(ask_as_kiosk "pack $stick/图片题/图片题.csv" "$stick/图片题/图片题.csv" "$stick/图片题")"
+  answer="$(ask_as_kiosk "pack $stick/备用/图片题/图片题.csv" "$stick/备用/图片题/图片题.csv" "$stick/备用/图片题")"
   check "usb: a CSV on the stick naming a picture beside it packs with it: $answer" \
     [ "$answer" = "ok packed=1 left-out=0 pictures=1" ]
   check "usb: ... the picture is in the bank's pictures folder, the step's" \
