@@ -18,8 +18,8 @@ fail() {
   failures=$((failures + 1))
 }
 
-options() { # page: its option names, one a line
-  grep -o '\\-\\-[a-z0-9]\+\(\\-[a-z0-9]\+\)*' "$1" | sed 's/\\//g' | sort -u
+options() { # page: its option names (written \-\-name or --name), one a line
+  grep -v '^\.\\"' "$1" | grep -o '\(\\\?-\)\{2\}[a-z0-9]\+\(\\\?-[a-z0-9]\+\)*' | sed 's/\\//g' | sort -u
 }
 tags() { # page: the first word of each list item's tag
   awk 'tag { sub(/^\.[A-Z]+[ \t]+/, ""); sub(/^"/, ""); split($0, word, /[ \t"]/); print word[1]; tag = 0; next }
