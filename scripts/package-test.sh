@@ -201,6 +201,9 @@ expected_files=(
   "-rw-r--r-- ./usr/share/man/man1/muhe-quiz.1.gz"
   "-rw-r--r-- ./usr/share/man/man1/muhe-bank.1.gz"
   "-rw-r--r-- ./usr/share/man/man8/muhe-quiz-kiosk.8.gz"
+  "-rw-r--r-- ./usr/share/man/zh_CN/man1/muhe-quiz.1.gz"
+  "-rw-r--r-- ./usr/share/man/zh_CN/man1/muhe-bank.1.gz"
+  "-rw-r--r-- ./usr/share/man/zh_CN/man8/muhe-quiz-kiosk.8.gz"
 )
 for size in 16 24 32 48 64 128 256; do
   expected_files+=("-rw-r--r-- ./usr/share/icons/hicolor/${size}x${size}/apps/muhe-quiz.png")
@@ -259,6 +262,11 @@ check "appstreamcli validates the metainfo" \
 check "the settings file holds only comments, the section and known keys" \
   bash -c '! grep -vE "^(;.*|\[system\]|(testcount|EnterNeedPass|QuitNeedPass|pass|zoom|idle)=.*)$" "$1"' _ \
   "$unpacked/etc/ThSysOption.dat"
+# man-db finds the Chinese page below the manual's folder (MANPATH, as /usr/share/man
+# is for an installed package) with -L zh_CN, even where that locale is not generated.
+check "man -L zh_CN muhe-bank shows the Chinese page" \
+  bash -c 'LANG=C.UTF-8 MANPATH="$1" man -L zh_CN muhe-bank 2>&1 | grep -q "制作和检查沐禾问答的题库"' _ \
+  "$unpacked/usr/share/man"
 rm -rf "$unpacked"
 
 # ---- 2. Installed into a fresh copy of the root --------------------------------------

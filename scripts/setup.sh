@@ -51,6 +51,8 @@ packages=(
   dpkg-dev file lintian appstream debootstrap netpbm systemd-container
   # the package test's sticks: a FAT image filled without a mount, and an ext4 one; fusefat where the kernel has no FAT
   dosfstools mtools e2fsprogs fusefat
+  # groff formats the manual pages in their test; man-db shows them as installed
+  groff-base man-db
 )
 
 missing=()
