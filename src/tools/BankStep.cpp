@@ -646,10 +646,15 @@ std::optional<std::string> Unescaped(const std::string& text)
         const std::string name = muhe::SettingKeyName(key);
         if (std::any_of(values.begin(), values.end(), [&](const auto& given) { return given.first == name; }))
             Refuse("bad-request", name + " is given twice", what);
+        std::string setting = name;
+        setting += '=';
+        setting += value;
         if (!muhe::IsSettingValue(name, value))
-            Refuse("bad-value", "the quiz does not take " + name + "=" + value, what);
+            Refuse("bad-value", "the quiz does not take " + setting, what);
         values.emplace_back(name, value);
-        shown += (shown.empty() ? "" : ", ") + name + "=" + value;
+        if (!shown.empty())
+            shown += ", ";
+        shown += setting;
     }
     const std::string path = muhe::ResolveAppFile(options.bank + "/", std::string(muhe::kExamSettingsFileName));
     try {

@@ -235,13 +235,14 @@ int Set(const std::string& path, const std::vector<std::string>& arguments)
         // Every value is checked before either file is written.
         for (const auto& [key, value] : examValues) {
             if (!muhe::IsSettingValue(key, value))
-                throw muhe::SettingValueError("the quiz does not take " + key + "=" + value);
+                throw muhe::SettingValueError("the quiz does not take " + std::string(key).append("=").append(value));
         }
         for (const auto& [key, value] : values) {
             const std::string name = muhe::SettingKeyName(key);
-            if (name.empty() || (name != "pass" && !muhe::IsSettingValue(name, value)))
-                throw muhe::SettingValueError(name.empty() ? "no setting is called " + key
-                                                           : "the quiz does not take " + name + "=" + value);
+            if (name.empty())
+                throw muhe::SettingValueError("no setting is called " + key);
+            if (name != "pass" && !muhe::IsSettingValue(name, value))
+                throw muhe::SettingValueError("the quiz does not take " + std::string(name).append("=").append(value));
         }
         if (!examValues.empty())
             muhe::WriteOperatorSettings(*examPath, examValues, ExamAccess(*examPath));

@@ -30,7 +30,9 @@ QByteArray ExamRequest(int32_t passMark, int32_t answerSeconds)
     return "exam passmark=" + QByteArray::number(passMark) + " answerseconds=" + QByteArray::number(answerSeconds);
 }
 
-void SettingsStep::answerWith(const QByteArray& line)
+namespace {
+
+SettingsStepResult ResultOf(const QByteArray& line)
 {
     SettingsStepResult result;
     const std::optional<StepAnswer> answer = ParseStepAnswer(line);
@@ -44,7 +46,14 @@ void SettingsStep::answerWith(const QByteArray& line)
     } else {
         result.detail = QStringLiteral("the step answered another request: ") + QString::fromUtf8(line.left(200));
     }
-    Q_EMIT answered(result);
+    return result;
+}
+
+} // namespace
+
+void SettingsStep::answerWith(const QByteArray& line)
+{
+    Q_EMIT answered(ResultOf(line));
 }
 
 void SettingsStep::failWith(UpdateError error, const QString& detail)
