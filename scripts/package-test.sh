@@ -993,6 +993,18 @@ usb_update_checks() {
   check "usb: restore over the socket: $answer" [ "$answer" = "ok restored" ]
   check "usb: ... brings the bank before back" [ "$(bank_files)" = "$before" ]
 
+  # 考试设置 as the panel saves it in the kiosk session: over the same socket, into the
+  # bank folder; the shell's settings command writes the same file and keeps its owner.
+  answer="$(ask_as_kiosk "exam passmark=75 answerseconds=20")"
+  check "usb: the panel's pass mark over the socket: $answer" [ "$answer" = "ok saved" ]
+  check "usb: ... in exam.ini, the step user's" [ "$(in_boot stat -c %U "$bank/exam.ini")" = muhe-quiz-bank ]
+  answer="$(ask_as_kiosk "comments 60=及格了%20继续努力")"
+  check "usb: the panel's comments over the socket: $answer" [ "$answer" = "ok saved" ]
+  in_boot muhe-quiz-kiosk settings passmark=70 >/dev/null 2>&1 || true
+  check "usb: muhe-quiz-kiosk settings passmark=70 writes exam.ini, which stays the step user's" \
+    bash -c '[ "$(nsenter --target "$1" --all stat -c %U "$2/exam.ini")" = muhe-quiz-bank ] &&
+      nsenter --target "$1" --all muhe-quiz-kiosk settings | grep -qx "passmark=70"' _ "$boot_init" "$bank"
+
   local output
   output="$(in_boot muhe-quiz-kiosk update "$stick/新题库.xlsx" --yes 2>&1)"
   check "usb: muhe-quiz-kiosk update FILE --yes as root packs and restarts the session" \
@@ -1002,6 +1014,8 @@ usb_update_checks() {
   check "usb: ... the bank holds the 6 questions" [ "$(bank_lines)" = 6 ]
   check "usb: ... written as muhe-quiz-bank, not root" [ "$(in_boot stat -c %U "$bank/dict.dat")" = muhe-quiz-bank ]
   check "usb: ... the session is back" wait_until 30 unit_active
+  check "usb: ... the pack keeps exam.ini, and the quiz takes its pass mark and answer time" \
+    wait_until 40 journal_says "pass mark 70, answer time 20 s"
   output="$(in_boot muhe-quiz-kiosk update "$stick/damaged.xlsx" --yes 2>&1)" && answer=0 || answer=$?
   check "usb: muhe-quiz-kiosk update of a damaged workbook fails and keeps the bank" \
     bash -c '[ "$1" = 1 ] && [ "$2" = 6 ]' _ "$answer" "$(bank_lines)"

@@ -18,6 +18,7 @@
 #include "settings/SettingsWriter.h"
 #include "stats/QuestionIdentity.h"
 #include "stick/BankUpdate.h"
+#include "stick/SettingsStep.h"
 #include "untDatamodule.h"
 #include "untMain.h"
 #include "windows/untExamSettings.h"
@@ -27,6 +28,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <cerrno>
 #include <utility>
 
@@ -53,6 +55,17 @@ QuizRun::QuizRun(const Platform& platform, const RunViews& views, QuizFlow& flow
         connect(panel, &TfrmManage::examSettingsRequested, this, &QuizRun::openExamSettings);
         connect(panel->frmExamSettings, &TfrmExamSettings::saveRequested, this, &QuizRun::saveExamSettings);
     }
+}
+
+QuizRun::~QuizRun() = default;
+
+void QuizRun::setSettingsStep(SettingsStep* step)
+{
+    m_settingsStep = step;
+    if (step)
+        connect(step, &SettingsStep::answered, this, [this](const SettingsStepResult& result) {
+            m_platform.errors.guard([&] { settingsStepAnswered(result); });
+        });
 }
 
 void QuizRun::log(const std::string& line) const
@@ -138,6 +151,10 @@ void QuizRun::loadSettings()
     else
         m_settings = LoadOperatorSettings(SettingsFilePath(GetWindowsDir(m_platform)));
     m_startupSettings.reset();
+    // The kiosk's pass mark and time for each question, which the panel saves through
+    // the bank update step, stand over the settings file's.
+    if (m_kioskSession && ReadExamSettings(examFilePath(), m_settings))
+        log("exam settings (pass mark, answer time) from " + examFilePath());
     for (const RejectedSetting& rejected : m_settings.rejected)
         log(DescribeRejection(rejected));
     m_flow.setTestCount(m_settings.values.testCount);
@@ -408,7 +425,36 @@ namespace muhe::app {
 
 // ---- 考试设置 ------------------------------------------------------------------
 
+struct QuizRun::StepSave
+{
+    enum Part { Comments, Numbers };
+    ExamSettings settings;
+    bool commentsChanged = false;
+    bool commentsSaved = false;
+    // The requests still to send, the next first.
+    std::vector<std::pair<Part, QByteArray>> requests;
+};
+
 namespace {
+
+// Why the step did not save, for the operator.
+QString StepFailure(const SettingsStepResult& result)
+{
+    switch (result.error) {
+    case UpdateError::BadValue:
+    case UpdateError::BadRequest:
+        return QString::fromUtf8("保存程序不接受这个值");
+    case UpdateError::NoSpace:
+        return QString::fromUtf8("磁盘已满");
+    case UpdateError::Unreachable:
+        return QString::fromUtf8("无法连接保存设置的题库更新服务，请联系管理员");
+    case UpdateError::TimedOut:
+        return QString::fromUtf8("题库更新服务没有及时回答");
+    default:
+        break;
+    }
+    return QString::fromUtf8("题库更新服务没有写入文件");
+}
 
 // Why a file was not written, for the operator.
 QString WriteFailure(const std::exception& error)
@@ -433,12 +479,18 @@ std::string QuizRun::commentFilePath() const
     return ResolveAppFile(GetAppPath(m_platform), "data/config.ini");
 }
 
+std::string QuizRun::examFilePath() const
+{
+    return ResolveAppFile(GetAppPath(m_platform), "data/" + std::string(kExamSettingsFileName));
+}
+
 ExamSettingsFacts QuizRun::examSettingsFacts()
 {
     ExamSettingsFacts facts;
     facts.values.passMark = m_settings.values.passMark;
     facts.values.answerSeconds = m_flow.answerSeconds();
-    facts.settingsFile = QString::fromStdString(SettingsFilePath(GetWindowsDir(m_platform)));
+    facts.settingsFile =
+        QString::fromStdString(m_settingsStep ? examFilePath() : SettingsFilePath(GetWindowsDir(m_platform)));
     const std::string commentFile = commentFilePath();
     facts.commentFile = QDir::toNativeSeparators(QString::fromStdString(commentFile));
     const std::optional<IniFile> comments = FileExists(commentFile) ? IniFile::Load(commentFile) : std::nullopt;
@@ -508,6 +560,32 @@ void QuizRun::saveExamSettings(const ExamSettings& settings)
         comments.emplace_back(static_cast<int32_t>(band) * kScoreBandWidth, std::move(gb));
     }
 
+    const bool settingsChanged =
+        settings.passMark != m_settings.values.passMark || settings.answerSeconds != m_settings.values.answerSeconds;
+    if (m_settingsStep) {
+        // The kiosk session: the step writes the files; the numbers are in force once
+        // it saved them.
+        if (m_stepSave)
+            return;
+        m_stepSave = std::make_unique<StepSave>();
+        m_stepSave->settings = settings;
+        m_stepSave->commentsChanged = commentsChanged;
+        if (commentsChanged) {
+            std::vector<std::pair<int32_t, QString>> texts;
+            for (std::size_t band = 0; band < settings.comments.size(); ++band)
+                texts.emplace_back(static_cast<int32_t>(band) * kScoreBandWidth, settings.comments[band].trimmed());
+            m_stepSave->requests.push_back({StepSave::Comments, CommentsRequest(texts)});
+        }
+        if (settingsChanged)
+            m_stepSave->requests.push_back({StepSave::Numbers, ExamRequest(settings.passMark, settings.answerSeconds)});
+        if (dialog && !m_stepSave->requests.empty()) {
+            dialog->btnSave->setEnabled(false);
+            dialog->showMessage(QString::fromUtf8("正在保存…"), false);
+        }
+        sendNextSettingsRequest();
+        return;
+    }
+
     QStringList failures;
     if (commentsChanged) {
         const std::string path = commentFilePath();
@@ -525,8 +603,6 @@ void QuizRun::saveExamSettings(const ExamSettings& settings)
                 << QString::fromUtf8("评语没有存入 %1（%2）。").arg(QString::fromStdString(path), WriteFailure(error));
         }
     }
-    const bool settingsChanged =
-        settings.passMark != m_settings.values.passMark || settings.answerSeconds != m_settings.values.answerSeconds;
     if (settingsChanged) {
         const std::string path = SettingsFilePath(GetWindowsDir(m_platform));
         try {
@@ -549,7 +625,12 @@ void QuizRun::saveExamSettings(const ExamSettings& settings)
         refuse(failures.join(QLatin1Char('\n')));
         return;
     }
-    if (dialog)
+    examSettingsSaved(settings, commentsChanged);
+}
+
+void QuizRun::examSettingsSaved(const ExamSettings& settings, bool commentsChanged)
+{
+    if (TfrmExamSettings* dialog = m_views.panel ? m_views.panel->frmExamSettings : nullptr)
         dialog->accept();
     if (m_views.panel) {
         m_views.panel->showFacts(runFacts());
@@ -559,6 +640,64 @@ void QuizRun::saveExamSettings(const ExamSettings& settings)
                                        .arg(settings.passMark)
                                        .arg(time, commentsChanged ? QString::fromUtf8("，评语已更新") : QString()),
                                    false);
+    }
+}
+
+void QuizRun::sendNextSettingsRequest()
+{
+    if (!m_stepSave)
+        return;
+    if (m_stepSave->requests.empty()) {
+        const std::unique_ptr<StepSave> done = std::move(m_stepSave);
+        if (TfrmExamSettings* dialog = m_views.panel ? m_views.panel->frmExamSettings : nullptr)
+            dialog->btnSave->setEnabled(true);
+        examSettingsSaved(done->settings, done->commentsChanged);
+        return;
+    }
+    if (!m_settingsStep->request(m_stepSave->requests.front().second)) {
+        SettingsStepResult busy;
+        busy.detail = QStringLiteral("another request to the step is running");
+        settingsStepAnswered(busy);
+    }
+}
+
+void QuizRun::settingsStepAnswered(const SettingsStepResult& result)
+{
+    if (!m_stepSave || m_stepSave->requests.empty())
+        return;
+    const StepSave::Part part = m_stepSave->requests.front().first;
+    const ExamSettings& settings = m_stepSave->settings;
+    if (result.ok) {
+        m_stepSave->requests.erase(m_stepSave->requests.begin());
+        if (part == StepSave::Comments) {
+            m_stepSave->commentsSaved = true;
+            log("score comments saved from the operator panel through the bank update step");
+        } else {
+            log("exam settings saved from the operator panel through the bank update step: passmark=" +
+                std::to_string(settings.passMark) + ", answerseconds=" + std::to_string(settings.answerSeconds));
+            m_settings.values.passMark = settings.passMark;
+            m_settings.values.answerSeconds = settings.answerSeconds;
+            m_flow.setPassMark(settings.passMark);
+            m_flow.setAnswerSeconds(settings.answerSeconds);
+        }
+        sendNextSettingsRequest();
+        return;
+    }
+    const std::unique_ptr<StepSave> failed = std::move(m_stepSave);
+    const char* what = part == StepSave::Comments ? "score comments" : "exam settings";
+    log(std::string(what) + " not saved by the bank update step (" + UpdateErrorCode(result.error) +
+        "): " + result.detail.toStdString());
+    const QString reason = StepFailure(result);
+    QString text;
+    if (part == StepSave::Comments)
+        text = QString::fromUtf8("没有保存，什么也没有改变：%1。").arg(reason);
+    else if (failed->commentsSaved)
+        text = QString::fromUtf8("评语已保存；及格分数和答题限时没有保存，仍为原来的值：%1。").arg(reason);
+    else
+        text = QString::fromUtf8("及格分数和答题限时没有保存，仍为原来的值：%1。").arg(reason);
+    if (TfrmExamSettings* dialog = m_views.panel ? m_views.panel->frmExamSettings : nullptr) {
+        dialog->btnSave->setEnabled(true);
+        dialog->showMessage(text, true);
     }
 }
 

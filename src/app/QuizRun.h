@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,10 +20,12 @@ class TDataModule2;
 class TfrmMAIN;
 class TfrmManage;
 class TfrmPass;
+class SettingsStep;
 class StatsRecording;
 struct ExamSettings;
 struct ExamSettingsFacts;
 struct RunFacts;
+struct SettingsStepResult;
 struct UpdateResult;
 
 // The windows the run answers for besides the test's.
@@ -52,6 +55,7 @@ public:
 
     QuizRun(const Platform& platform, const RunViews& views, QuizFlow& flow, bool kioskSession,
             QObject* parent = nullptr);
+    ~QuizRun() override;
 
     // What the entry settled before the first window existed: the settings file, read
     // once, and the zoom chosen from it; without them the settings are read at start-up.
@@ -61,6 +65,11 @@ public:
     // null when the tests are recorded elsewhere.
     void setStatistics(StatsRecording* statistics) { m_statistics = statistics; }
     StatsRecording* statistics() const { return m_statistics; }
+
+    // In the kiosk session, the bank update step that writes the exam settings for the
+    // panel (the session's user may not write their files); null on a desktop, where
+    // the run writes them itself.
+    void setSettingsStep(SettingsStep* step);
 
     // The operator's settings in force.
     const muhe::OperatorSettings& settings() const { return m_settings.values; }
@@ -81,7 +90,10 @@ public:
     // 考试设置: what it shows, and its save: the pass mark and the time for each question
     // into the settings file and in force at once (for this run even when the file
     // cannot be written), the comments into the comment file. Nothing is written when
-    // a value is refused; the dialog says what was done.
+    // a value is refused; the dialog says what was done. In the kiosk session the step
+    // writes both (the comments, then the numbers into the bank folder's exam.ini,
+    // which the session reads over the settings file), and the numbers are in force
+    // once it saved them; the dialog shows its reason when it did not.
     ExamSettingsFacts examSettingsFacts();
     void saveExamSettings(const ExamSettings& settings);
     // The panel wrote a bank from a stick, or the previous one back (file empty), or
@@ -111,6 +123,11 @@ private:
     void idleExpired();
     void openExamSettings();
     std::string commentFilePath() const;
+    // The kiosk session's exam settings file, beside the comment file.
+    std::string examFilePath() const;
+    void sendNextSettingsRequest();
+    void settingsStepAnswered(const SettingsStepResult& result);
+    void examSettingsSaved(const ExamSettings& settings, bool commentsChanged);
     QString bankFolder() const;
     void log(const std::string& line) const;
 
@@ -127,6 +144,10 @@ private:
     // The panel's quit: the close goes ahead without the password.
     bool m_operatorQuits = false;
     StatsRecording* m_statistics = nullptr;
+    SettingsStep* m_settingsStep = nullptr;
+    // A save through the step: what is still to be sent, and what it saves.
+    struct StepSave;
+    std::unique_ptr<StepSave> m_stepSave;
 };
 
 } // namespace muhe::app

@@ -9,6 +9,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/Utilities.h"
 #include "stick/BankTool.h"
+#include "stick/SettingsStep.h"
 #include "stick/StepBankUpdate.h"
 #include "stick/ToolBankUpdate.h"
 #include "stick/UDisksMedia.h"
@@ -99,9 +100,13 @@ QuizWindows BuildQuizWindows(const Platform& platform, WindowOptions options)
     windows.removableMedia =
         options.removableMedia ? std::move(options.removableMedia) : std::make_unique<UDisksMedia>();
     windows.stickWriter = options.stickWriter ? std::move(options.stickWriter) : std::make_unique<UDisksStickWriter>();
-    if (options.kioskSession)
+    if (options.kioskSession) {
         windows.bankUpdate = std::make_unique<StepBankUpdate>(BankUpdateSocketPath());
-    else
+        // The session's user may not write the settings' files either: the step does.
+        windows.settingsStep = options.settingsStep ? std::move(options.settingsStep)
+                                                    : std::make_unique<StepSettings>(BankUpdateSocketPath());
+        windows.run->setSettingsStep(windows.settingsStep.get());
+    } else
         windows.bankUpdate = std::make_unique<ToolBankUpdate>(tool, programFolder + QStringLiteral("data"));
     windows.manage->setBankServices(
         {windows.removableMedia.get(), windows.bankUpdate.get(), tool, windows.stickWriter.get()});

@@ -7,6 +7,7 @@
 #include "settings/OperatorSettings.h"
 #include "settings/Zoom.h"
 #include "stick/RemovableMedia.h"
+#include "stick/SettingsStep.h"
 #include "stick/StickWriter.h"
 
 #include <QString>
@@ -42,6 +43,9 @@ struct WindowOptions
     std::unique_ptr<RemovableMedia> removableMedia;
     // The stick the statistics are exported to; without one, through udisks2.
     std::unique_ptr<StickWriter> stickWriter;
+    // What writes 考试设置 in the kiosk session: a step client of the caller's, else
+    // the bank update step's socket. Unused on a desktop, where the run writes.
+    std::unique_ptr<SettingsStep> settingsStep;
     // The bank tool; empty: muhe-bank beside the program, else from PATH.
     QString bankTool;
     // What the tests and answers are recorded with: a recorder of the caller's, else
@@ -62,6 +66,7 @@ struct QuizWindows
     std::unique_ptr<RemovableMedia> removableMedia;
     std::unique_ptr<StickWriter> stickWriter;
     std::unique_ptr<BankUpdate> bankUpdate;
+    std::unique_ptr<SettingsStep> settingsStep;
     std::unique_ptr<TfrmMAIN> main;
     std::unique_ptr<TDataModule2> dataModule;
     std::unique_ptr<TfrmRightWindow> rightWindow;

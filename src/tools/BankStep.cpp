@@ -29,8 +29,14 @@
 //
 // The options are for the tests, which run it outside the package; the unit gives
 // none, and a client cannot give any.
+#include "common/FileReplacement.h"
+#include "common/Files.h"
+#include "common/Gb2312.h"
 #include "common/LogText.h"
+#include "common/Text.h"
 #include "common/ToolOutcome.h"
+#include "settings/OperatorSettings.h"
+#include "settings/SettingsWriter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -539,6 +545,128 @@ std::string BaseName(const std::string& name)
     Refuse(FailureCode(run), run.started ? LastMessage(run) : "muhe-bank did not start", what);
 }
 
+// The fields of a request after its word, split at single blanks; nothing when the
+// line has no field, an empty one, or a field without "=".
+std::optional<std::vector<std::pair<std::string, std::string>>> Fields(const std::string& rest)
+{
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+        std::size_t end = rest.find(' ', start);
+        if (end == std::string::npos)
+            end = rest.size();
+        const std::string field = rest.substr(start, end - start);
+        const std::size_t equals = field.find('=');
+        if (field.empty() || equals == std::string::npos || equals == 0)
+            return std::nullopt;
+        fields.emplace_back(field.substr(0, equals), field.substr(equals + 1));
+        start = end + 1;
+    }
+    if (fields.empty())
+        return std::nullopt;
+    return fields;
+}
+
+// A comment's text as the request carries it: %20 a blank, %25 a per cent sign.
+std::optional<std::string> Unescaped(const std::string& text)
+{
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            plain += text[i];
+        } else if (text.compare(i, 3, "%20") == 0) {
+            plain += ' ';
+            i += 2;
+        } else if (text.compare(i, 3, "%25") == 0) {
+            plain += '%';
+            i += 2;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return plain;
+}
+
+// A write that failed: a full disk as the tool names it, anything else failed.
+[[noreturn]] void RefuseWrite(const std::exception& error, const std::string& what)
+{
+    const auto* write = dynamic_cast<const muhe::FileWriteError*>(&error);
+    const bool full = write && (write->errorNumber() == ENOSPC || write->errorNumber() == EDQUOT);
+    Refuse(full ? "no-space" : "failed", error.what(), what);
+}
+
+[[noreturn]] void SetComments(const Options& options, const std::string& rest)
+{
+    const std::string what = "comments";
+    const auto fields = Fields(rest);
+    if (!fields)
+        Refuse("bad-request", "comments takes BAND=TEXT fields parted by single blanks", what);
+    std::vector<std::pair<int32_t, std::string>> comments;
+    std::string bands;
+    for (const auto& [name, escaped] : *fields) {
+        const std::optional<int32_t> band = muhe::ParseInt32(name);
+        if (!band || *band < 0 || *band > 100 || *band % 10 != 0 || std::to_string(*band) != name)
+            Refuse("bad-value", "no score band is called " + name + " (0, 10, ... 100)", what);
+        if (std::any_of(comments.begin(), comments.end(), [&](const auto& comment) { return comment.first == *band; }))
+            Refuse("bad-request", "the band " + name + " is given twice", what);
+        const std::optional<std::string> text = Unescaped(escaped);
+        if (!text)
+            Refuse("bad-request", "the comment for " + name + " has a % other than %20 or %25", what);
+        try {
+            comments.emplace_back(*band, muhe::Utf8ToGb2312(*text));
+        } catch (const muhe::EncodingError& error) {
+            Refuse("bad-value",
+                   "the comment for " + name + " cannot be written in the comment file's GBK: " + error.problem(),
+                   what);
+        }
+        bands += (bands.empty() ? "" : ", ") + name;
+    }
+    const std::string path = muhe::ResolveAppFile(options.bank + "/", "config.ini");
+    try {
+        muhe::WriteScoreComments(path, comments);
+    } catch (const muhe::SettingValueError& error) {
+        Refuse("bad-value", error.what(), what);
+    } catch (const std::exception& error) {
+        RefuseWrite(error, what);
+    }
+    Finish("ok saved", "comments of " + bands + " saved to " + path + "; asked by " + Asker());
+}
+
+[[noreturn]] void SetExam(const Options& options, const std::string& rest)
+{
+    const std::string what = "exam";
+    const auto fields = Fields(rest);
+    if (!fields)
+        Refuse("bad-request", "exam takes KEY=VALUE fields parted by single blanks", what);
+    std::vector<std::pair<std::string, std::string>> values;
+    std::string shown;
+    for (const auto& [key, value] : *fields) {
+        if (!muhe::IsExamSettingKey(key))
+            Refuse("bad-request", "exam sets passmark and answerseconds only, not " + key, what);
+        const std::string name = muhe::SettingKeyName(key);
+        if (std::any_of(values.begin(), values.end(), [&](const auto& given) { return given.first == name; }))
+            Refuse("bad-request", name + " is given twice", what);
+        std::string setting = name;
+        setting += '=';
+        setting += value;
+        if (!muhe::IsSettingValue(name, value))
+            Refuse("bad-value", "the quiz does not take " + setting, what);
+        values.emplace_back(name, value);
+        if (!shown.empty())
+            shown += ", ";
+        shown += setting;
+    }
+    const std::string path = muhe::ResolveAppFile(options.bank + "/", std::string(muhe::kExamSettingsFileName));
+    try {
+        muhe::WriteOperatorSettings(path, values);
+    } catch (const muhe::SettingValueError& error) {
+        Refuse("bad-value", error.what(), what);
+    } catch (const std::exception& error) {
+        RefuseWrite(error, what);
+    }
+    Finish("ok saved", "exam settings " + shown + " saved to " + path + "; asked by " + Asker());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -592,7 +720,16 @@ int main(int argc, char** argv)
             Refuse("bad-request", "restore takes no file", "restore");
         Restore(options);
     }
+    if (line.compare(0, 9, "comments ") == 0 || line.compare(0, 5, "exam ") == 0) {
+        if (file >= 0)
+            Refuse("bad-request", "a settings request takes no file", "a request");
+        if (line[0] == 'c')
+            SetComments(options, line.substr(9));
+        SetExam(options, line.substr(5));
+    }
     if (line.compare(0, 5, "pack ") != 0 || line.size() == 5)
-        Refuse("bad-request", "the request is neither \"pack <name>\" with its file nor \"restore\"", "a request");
+        Refuse("bad-request",
+               "the request is none of \"pack <name>\" with its file, \"restore\", \"comments ...\", \"exam ...\"",
+               "a request");
     Pack(options, line.substr(5), file, folder);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 //
-// muhe-quiz-settings show FILE
-// muhe-quiz-settings set FILE [--mode OCTAL] [--group NAME] [--pass-from-stdin] [KEY=VALUE]...
+// muhe-quiz-settings show FILE [--exam EXAMFILE]
+// muhe-quiz-settings set FILE [--exam EXAMFILE] [--mode OCTAL] [--group NAME] [--pass-from-stdin] [KEY=VALUE]...
 // muhe-quiz-settings comments FILE
 // muhe-quiz-settings set-comments FILE [--mode OCTAL] [--group NAME] [BAND=TEXT]...
 //
@@ -20,6 +20,13 @@
 //                         the quit button in a kiosk session: ends the session
 //                         with the password, or does not end it at all
 //   not-taken=KEY         each key whose value the quiz does not take
+//
+// --exam names the kiosk's exam settings file (exam.ini in the bank folder, which the
+// bank update step writes for the panel): show then says the pass mark and the time
+// for each question that the kiosk session takes, the exam file's over FILE's, and
+// set writes those two keys there and the others into FILE, so that the shell and the
+// panel change the same value. Written as root, the exam file keeps its owner (the
+// step's user); a new one is given its folder's owner and group.
 //
 // set writes the values into the file's [system] section, keeping every other byte,
 // through a new file put in place by one rename. --mode and --group give the new
@@ -56,6 +63,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -68,9 +76,9 @@ constexpr std::size_t kMaxStdinLine = 4096;
 
 int Usage()
 {
-    std::cerr << "usage: muhe-quiz-settings show FILE\n"
-                 "       muhe-quiz-settings set FILE [--mode OCTAL] [--group NAME] [--pass-from-stdin] "
-                 "[KEY=VALUE]...\n"
+    std::cerr << "usage: muhe-quiz-settings show FILE [--exam EXAMFILE]\n"
+                 "       muhe-quiz-settings set FILE [--exam EXAMFILE] [--mode OCTAL] [--group NAME] "
+                 "[--pass-from-stdin] [KEY=VALUE]...\n"
                  "       muhe-quiz-settings comments FILE\n"
                  "       muhe-quiz-settings set-comments FILE [--mode OCTAL] [--group NAME] [BAND=TEXT]...\n";
     return kUsage;
@@ -82,15 +90,24 @@ int Refuse(const std::string& message)
     return kUsage;
 }
 
-int Show(const std::string& path)
+// A file that is there but cannot be read is no file of defaults: the quiz, which
+// reads it as another user, may well see it.
+bool Unreadable(const std::string& path)
 {
-    // A file that is there but cannot be read is no file of defaults: the quiz,
-    // which reads it as another user, may well see it.
     if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), R_OK) != 0) {
         std::cerr << "muhe-quiz-settings: cannot read " << path << ": " << muhe::DescribeFileError(errno) << "\n";
-        return kFailed;
+        return true;
     }
-    const muhe::LoadedSettings loaded = muhe::LoadOperatorSettings(path);
+    return false;
+}
+
+int Show(const std::string& path, const std::optional<std::string>& examPath)
+{
+    if (Unreadable(path) || (examPath && Unreadable(*examPath)))
+        return kFailed;
+    muhe::LoadedSettings loaded = muhe::LoadOperatorSettings(path);
+    if (examPath)
+        muhe::ReadExamSettings(*examPath, loaded);
     const muhe::OperatorSettings& values = loaded.values;
     const bool kioskQuit = muhe::QuitLockFor(true, values.quitPassOn, values.sysPass) == muhe::QuitLock::Password;
     std::cout << "file=" << (loaded.fileFound ? "found" : "missing") << "\n"
@@ -155,14 +172,35 @@ std::optional<int> ReadAccessOption(const std::vector<std::string>& arguments, s
     return std::nullopt;
 }
 
+// The access a new exam file is given when root writes it: its folder's owner and
+// group, the step's user's; an exam file that is there keeps its own.
+muhe::SettingsAccess ExamAccess(const std::string& examPath)
+{
+    muhe::SettingsAccess access;
+    struct stat folder
+    {};
+    const std::size_t slash = examPath.find_last_of('/');
+    const std::string folderPath =
+        slash == std::string::npos ? "." : examPath.substr(0, std::max<std::size_t>(slash, 1));
+    if (::geteuid() == 0 && ::access(examPath.c_str(), F_OK) != 0 && ::stat(folderPath.c_str(), &folder) == 0) {
+        access.owner = folder.st_uid;
+        access.group = folder.st_gid;
+    }
+    return access;
+}
+
 int Set(const std::string& path, const std::vector<std::string>& arguments)
 {
     muhe::SettingsAccess access;
     bool passFromStdin = false;
+    std::optional<std::string> examPath;
     std::vector<std::pair<std::string, std::string>> values;
+    std::vector<std::pair<std::string, std::string>> examValues;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (const std::optional<int> status = ReadAccessOption(arguments, i, access)) {
+        if (argument == "--exam" && i + 1 < arguments.size()) {
+            examPath = arguments[++i];
+        } else if (const std::optional<int> status = ReadAccessOption(arguments, i, access)) {
             if (*status != 0)
                 return *status;
         } else if (argument == "--pass-from-stdin") {
@@ -179,16 +217,37 @@ int Set(const std::string& path, const std::vector<std::string>& arguments)
             values.emplace_back(key, argument.substr(equals + 1));
         }
     }
+    if (examPath) {
+        const auto exam = std::stable_partition(values.begin(), values.end(),
+                                                [](const auto& value) { return !muhe::IsExamSettingKey(value.first); });
+        examValues.assign(exam, values.end());
+        values.erase(exam, values.end());
+    }
     if (passFromStdin) {
         const std::optional<std::string> hash = ReadStdinLine();
         if (!hash)
             return Refuse("--pass-from-stdin: no password hash on standard input");
         values.emplace_back("pass", *hash);
     }
-    if (values.empty())
+    if (values.empty() && examValues.empty())
         return Usage();
     try {
-        muhe::WriteOperatorSettings(path, values, access);
+        // Every value is checked before either file is written.
+        for (const auto& [key, value] : examValues) {
+            if (!muhe::IsSettingValue(key, value))
+                throw muhe::SettingValueError("the quiz does not take " + std::string(key).append("=").append(value));
+        }
+        for (const auto& [key, value] : values) {
+            const std::string name = muhe::SettingKeyName(key);
+            if (name.empty())
+                throw muhe::SettingValueError("no setting is called " + key);
+            if (name != "pass" && !muhe::IsSettingValue(name, value))
+                throw muhe::SettingValueError("the quiz does not take " + std::string(name).append("=").append(value));
+        }
+        if (!examValues.empty())
+            muhe::WriteOperatorSettings(*examPath, examValues, ExamAccess(*examPath));
+        if (!values.empty())
+            muhe::WriteOperatorSettings(path, values, access);
     } catch (const muhe::SettingValueError& error) {
         return Refuse(error.what());
     } catch (const std::exception& error) {
@@ -263,7 +322,9 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     if (arguments.size() == 2 && arguments[0] == "show")
-        return Show(arguments[1]);
+        return Show(arguments[1], std::nullopt);
+    if (arguments.size() == 4 && arguments[0] == "show" && arguments[2] == "--exam")
+        return Show(arguments[1], arguments[3]);
     if (arguments.size() >= 2 && arguments[0] == "set")
         return Set(arguments[1], {arguments.begin() + 2, arguments.end()});
     if (arguments.size() == 2 && arguments[0] == "comments")

@@ -9,6 +9,7 @@
 #include "quiz/Scoring.h"
 #include "settings/IniFile.h"
 #include "settings/OperatorSettings.h"
+#include "stick/SettingsStep.h"
 #include "widgets/AnswerCountdown.h"
 #include "widgets/PngButton.h"
 #include "windows/untExamSettings.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
 #include <QSpinBox>
 #include <QTest>
 #include <optional>
@@ -52,6 +54,49 @@ QString Suffix(QSize size)
 {
     return QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
 }
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The bank update step as its socket unit runs it, over a pipe in place of the
+// socket: the step of this tree on the fixture's bank folder, whose last line is read
+// as the real client reads it; or, while answers are queued, the next one as the step
+// prints it.
+class PipeStep final : public SettingsStep
+{
+public:
+    explicit PipeStep(QString bankFolder) : m_bankFolder(std::move(bankFolder)) {}
+
+    QStringList requests;
+    QList<QByteArray> answers;
+
+    bool request(const QByteArray& line) override
+    {
+        requests << QString::fromUtf8(line);
+        if (!answers.isEmpty()) {
+            QTimer::singleShot(0, this, [this, answer = answers.takeFirst()] { answerWith(answer); });
+            return true;
+        }
+        auto* process = new QProcess(this);
+        connect(process, &QProcess::finished, this, [this, process] {
+            const QList<QByteArray> lines = process->readAllStandardOutput().trimmed().split('\n');
+            answerWith(lines.last());
+            process->deleteLater();
+        });
+        process->start(
+            QStringLiteral(MUHE_BANK_STEP_BINARY),
+            {QStringLiteral("--bank"), m_bankFolder, QStringLiteral("--tool"), QStringLiteral("/nonexistent")});
+        process->write(line + '\n');
+        process->closeWriteChannel();
+        return true;
+    }
+
+private:
+    QString m_bankFolder;
+};
 
 } // namespace
 
@@ -357,6 +402,117 @@ private Q_SLOTS:
         // Empty comments make no comment file.
         QVERIFY(!QFile::exists(fixture.appPath(QStringLiteral("data/config.ini"))));
         window.hide();
+    }
+
+    // In the kiosk session the step writes: the comments into the bank folder's
+    // config.ini, the numbers into its exam.ini (the settings file stays as it was), and
+    // the numbers are in force once it saved them; a step that refuses is shown, in
+    // Chinese, and nothing is put in force.
+    void savesThroughTheStepInTheKiosk()
+    {
+        MainWindowFixture fixture;
+        fixture.options.kioskSession = true;
+        auto step = std::make_unique<PipeStep>(fixture.appPath(QStringLiteral("data")));
+        PipeStep& pipe = *step;
+        fixture.options.settingsStep = std::move(step);
+        fixture.writeBank(Bank(20));
+        const QByteArray settingsFile = "[system]\r\nEnterNeedPass=1\r\npassmark=60\r\n";
+        fixture.writeSettings(settingsFile);
+        fixture.writeFile(QStringLiteral("data/config.ini"), Gb("[description]\r\n60=及格了\r\n").c_str());
+        fixture.start();
+        TfrmMAIN& window = *fixture.main;
+        QString shownFile, refused, panelMessage;
+        bool closedAfterSave = false;
+        fixture.typePasswordNext(QString());
+        fixture.whileModal(fixture.manage.get(), [&] {
+            TfrmExamSettings& dialog = *fixture.manage->frmExamSettings;
+            fixture.whileModal(&dialog, [&] {
+                shownFile = dialog.lblFiles->text();
+                // The step's refusal of the numbers: shown, and nothing in force.
+                pipe.answers << "error no-space cannot write /var/lib/muhe-quiz/data/exam.ini: no space left on "
+                                "the device";
+                dialog.edtPassMark->setValue(90);
+                dialog.btnSave->click();
+                QTRY_VERIFY(dialog.btnSave->isEnabled());
+                refused = dialog.lblMessage->text();
+                // Saved: the comment with its blank, then the numbers.
+                dialog.edtPassMark->setValue(75);
+                dialog.edtAnswerSeconds->setValue(20);
+                dialog.edtComments[6]->setText(QString::fromUtf8("镕 与旻 100%"));
+                dialog.btnSave->click();
+                QTRY_VERIFY(!dialog.isVisible());
+                closedAfterSave = true;
+            });
+            fixture.manage->btnExamSettings->click();
+            panelMessage = fixture.manage->lblMessage->text();
+            fixture.manage->btnClose->click();
+        });
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(shownFile.contains(QStringLiteral("exam.ini")), qPrintable(shownFile));
+        QVERIFY2(refused.contains(QString::fromUtf8("及格分数和答题限时没有保存，仍为原来的值：磁盘已满")),
+                 qPrintable(refused));
+        QVERIFY(closedAfterSave);
+        QCOMPARE(pipe.requests.size(), 3);
+        QCOMPARE(pipe.requests[0], QStringLiteral("exam passmark=90 answerseconds=0"));
+        QVERIFY2(pipe.requests[1].startsWith(QStringLiteral("comments 0= 10=")) &&
+                     pipe.requests[1].contains(QString::fromUtf8(" 60=镕%20与旻%20100%25 70=")),
+                 qPrintable(pipe.requests[1]));
+        QCOMPARE(pipe.requests[2], QStringLiteral("exam passmark=75 answerseconds=20"));
+        QVERIFY2(panelMessage.contains(QString::fromUtf8("及格分数 75，答题限时每题 20 秒，评语已更新")),
+                 qPrintable(panelMessage));
+
+        // The files as the step wrote them; the settings file untouched.
+        QCOMPARE(ReadFile(fixture.appPath(QStringLiteral("windows/ThSysOption.dat"))), settingsFile);
+        const muhe::IniFile comments =
+            muhe::IniFile::FromBytes(ReadFile(fixture.appPath(QStringLiteral("data/config.ini"))).toStdString());
+        QCOMPARE(muhe::DescriptionFor(65, &comments), Gb("镕 与旻 100%"));
+        muhe::LoadedSettings after =
+            muhe::LoadOperatorSettings(fixture.appPath(QStringLiteral("windows/ThSysOption.dat")).toStdString());
+        QVERIFY(muhe::ReadExamSettings(fixture.appPath(QStringLiteral("data/exam.ini")).toStdString(), after));
+        QCOMPARE(after.values.passMark, 75);
+        QCOMPARE(after.values.answerSeconds, 20);
+        // In force at once.
+        QCOMPARE(fixture.run->settings().passMark, 75);
+        window.btnStart->click();
+        QCOMPARE(window.lblAnswerTime->secondsLeft(), 20);
+        window.hide();
+    }
+
+    // A restart: the kiosk session takes the exam file's two keys over the settings
+    // file's, a key the exam file lacks or does not take from the settings file, and
+    // nothing else from it; a desktop run does not read it.
+    void kioskReadsTheExamFile_data()
+    {
+        QTest::addColumn<bool>("kiosk");
+        QTest::addColumn<QByteArray>("exam");
+        QTest::addColumn<int>("passMark");
+        QTest::addColumn<int>("answerSeconds");
+        QTest::addColumn<int>("testCount");
+        QTest::newRow("kiosk") << true << QByteArray("[system]\npassmark=85\nanswerseconds=40\ntestcount=2\n") << 85
+                               << 40 << 7;
+        QTest::newRow("kiosk, one key") << true << QByteArray("[system]\r\nanswerseconds=30\r\n") << 65 << 30 << 7;
+        QTest::newRow("kiosk, not taken")
+            << true << QByteArray("[system]\npassmark=150\nanswerseconds=2\n") << 65 << 10 << 7;
+        QTest::newRow("desktop") << false << QByteArray("[system]\npassmark=85\n") << 65 << 10 << 7;
+    }
+
+    void kioskReadsTheExamFile()
+    {
+        QFETCH(bool, kiosk);
+        QFETCH(QByteArray, exam);
+        QFETCH(int, passMark);
+        QFETCH(int, answerSeconds);
+        QFETCH(int, testCount);
+        MainWindowFixture fixture;
+        fixture.options.kioskSession = kiosk;
+        fixture.writeBank(Bank(20));
+        fixture.writeSettings("[system]\npassmark=65\nanswerseconds=10\ntestcount=7\n");
+        fixture.writeFile(QStringLiteral("data/exam.ini"), exam);
+        fixture.start();
+        QCOMPARE(fixture.run->settings().passMark, passMark);
+        QCOMPARE(fixture.run->settings().answerSeconds, answerSeconds);
+        QCOMPARE(fixture.run->settings().testCount, testCount);
+        fixture.main->hide();
     }
 
     // ---- Screenshots ---------------------------------------------------------------------

@@ -7,12 +7,15 @@
 
 #include "MainWindowFixture.h"
 #include "TestMain.h"
+#include "quiz/QuizSession.h"
 #include "widgets/CountdownBanner.h"
 #include "widgets/PngButton.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <map>
 
 using namespace muhe::app;
@@ -245,7 +248,20 @@ private Q_SLOTS:
         const int shownHeight = review.scroller->viewport()->height();
         QVERIFY2(review.lblRight->geometry().bottom() <= shownHeight,
                  qPrintable(QStringLiteral("%1 > %2").arg(review.lblRight->geometry().bottom()).arg(shownHeight)));
+        // Texts that fit show no scroll bar; a long explanation does, and scrolls.
+        QScrollBar* bar = review.scroller->verticalScrollBar();
+        QVERIFY(!bar->isVisible());
         QVERIFY(fixture.main->grab().save(ScreenshotPath(QStringLiteral("review") + suffix)));
+        std::string explanation;
+        for (int i = 0; i < 120; ++i)
+            explanation += Gb("朱镕基与旻字都在GBK中，这一段解析很长，要读完它得往下滑动才行。");
+        review.showMissed({Gb("这道题的解析很长，能看到滚动条吗？"), Gb("Ａ．能"), Gb("Ｂ．不能"), explanation}, 1, 1);
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(bar->maximum() > 0);
+        QVERIFY(fixture.main->grab().save(ScreenshotPath(QStringLiteral("review-long") + suffix)));
+        // And the next, short one hides it again.
+        review.showMissed({Gb("短题"), Gb("Ａ．是"), Gb("Ｂ．否"), std::string()}, 1, 1);
+        QTRY_VERIFY(!bar->isVisible());
         fixture.main->hide();
     }
 };

@@ -10,6 +10,10 @@
 # file, every request that is not one of the two, a workbook without a question, a
 # file too large, a bank folder that another run holds or whose disk is full,
 # leaving the bank as it was. A refusal's code is the bank tool's error= key.
+# The panel's exam settings: the score comments go into config.ini in GBK and the
+# pass mark and the time for each question into exam.ini; a value the quiz would not
+# take, a character GBK lacks and a malformed or over-long line write nothing; a pack
+# and a restore leave both files as they are.
 # A CSV that names pictures beside it packs them when its folder is sent with it
 # (and through muhe-quiz-kiosk update, the shell's way); a picture outside the
 # folder or behind a link is refused with its row, a folder off the stick whole.
@@ -185,6 +189,46 @@ cmp -s "$bank/dict.dat" "$full/dict.dat" || fail "a pack onto a full disk change
 grep -qF "pack 新题库.xlsx refused (no-space): muhe-bank pack: cannot write the bank:" "$work/step.log" ||
   fail "the log lacks the full disk: $(cat "$work/step.log")"
 
+# The exam settings, as the panel sends them: the comments' blanks as %20.
+printf '; 评语，每十分一段\r\n[description]\r\n0=继续加油!\r\n60=及格\r\n' | iconv -f UTF-8 -t GBK >"$bank/config.ini"
+chown nobody:nogroup "$bank/config.ini"
+expect "ok saved" $'comments 60=镕与旻%20都在GBK中 100=满分%25 90=\n'
+comments=$(iconv -f GBK -t UTF-8 "$bank/config.ini")
+[ "$comments" = "$(printf '; 评语，每十分一段\r\n[description]\r\n0=继续加油!\r\n60=镕与旻 都在GBK中\r\n100=满分%%\r\n90=\r')" ] ||
+  fail "config.ini after the comments: $comments"
+[ "$(stat -c %U "$bank/config.ini")" = nobody ] || fail "config.ini is not the step user's"
+expect "ok saved" $'exam passmark=75 answerseconds=30\n'
+[ "$(cat "$bank/exam.ini")" = "$(printf '[system]\npassmark=75\nanswerseconds=30')" ] ||
+  fail "exam.ini after the exam settings: $(cat "$bank/exam.ini")"
+grep -qF "exam settings passmark=75, answerseconds=30 saved to $bank/exam.ini; asked by uid 0 (root)" "$work/step.log" ||
+  fail "the log lacks the exam settings: $(cat "$work/step.log")"
+cp -p "$bank/config.ini" "$bank/exam.ini" "$work/"
+# Refused, each leaving both files as they were.
+expect "error bad-value the comment for 60 cannot be written in the comment file's GBK" $'comments 60=好😀\n'
+while IFS='|' read -r code request; do
+  expect "error $code " "$request"$'\n'
+done <<'REQUESTS'
+bad-value|comments 65=x
+bad-value|comments 060=x
+bad-request|comments 60=五成%2
+bad-request|comments 60=a 60=b
+bad-request|comments 60
+bad-request|comments
+bad-value|exam passmark=101
+bad-value|exam answerseconds=3
+bad-value|exam passmark=70 answerseconds=abc
+bad-request|exam testcount=5
+bad-request|exam passmark=70 passmark=80
+bad-request|exam passmark=70  answerseconds=30
+REQUESTS
+expect "error bad-request " "comments 60=$(head -c 5000 /dev/zero | tr '\0' a)"$'\n'
+expect "error bad-request " $'exam passmark=70\n' "$stick/新题库.xlsx"
+cmp -s "$bank/config.ini" "$work/config.ini" && cmp -s "$bank/exam.ini" "$work/exam.ini" ||
+  fail "a refused settings request changed a file"
+# A disk without room: refused as the pack is, the old file kept.
+answer=$(step_bank="$full" last $'exam passmark=80\n')
+[ "${answer%%:*}" = "error no-space cannot write $full/exam.ini" ] || fail "exam settings on a full disk gave '$answer'"
+
 # The operator's workbook: its good rows go in, the bad ones are left out.
 answer=$(ask "pack $stick/新题库.xlsx"$'\n' "$stick/新题库.xlsx")
 [ "$answer" = "$(printf 'progress packing 新题库.xlsx\nok packed=6 left-out=2 pictures=0')" ] ||
@@ -210,6 +254,8 @@ expect "ok restored" $'restore\n'
 bank_is "$work/old-bank.txt" || fail "restore did not bring the old bank back"
 expect "ok restored" $'restore\n'
 bank_is "$work/new-bank.txt" || fail "a second restore did not undo the first"
+cmp -s "$bank/config.ini" "$work/config.ini" && cmp -s "$bank/exam.ini" "$work/exam.ini" ||
+  fail "a pack or a restore changed config.ini or exam.ini"
 
 # A CSV naming pictures beside it, in a folder of the stick, with a picture in a
 # folder below it; a row whose picture climbs out of the folder, one whose picture

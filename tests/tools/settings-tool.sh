@@ -11,7 +11,9 @@
 # - set killed at each of its opens, writes, flushes, rights changes and renames
 #   (strace's fault injection) leaves the old file or the new one, each whole with its
 #   own rights, and a set run again finishes and leaves nothing beside;
-# - the pass mark and the answer time are shown and set like the other keys;
+# - the pass mark and the answer time are shown and set like the other keys, and with
+#   --exam (muhe-quiz-kiosk settings) in the kiosk's exam file, where the panel saves
+#   them, which keeps its owner (a new one its folder's) and stands over the file;
 # - set-comments writes the score comments in GBK (镕 too) that comments reads back,
 #   keeps the rest of the file, refuses what GBK cannot hold, and killed at each step
 #   leaves the old comment file or the new one.
@@ -127,6 +129,32 @@ shown=$("$tool" show "$file")
 [ "$(value_of passmark "$shown")" = 75 ] && [ "$(value_of answerseconds "$shown")" = 30 ] ||
   fail "after set, show says: $shown"
 [ "$(value_of passmark "$("$tool" show "$work/no-such-file")")" = 60 ] || fail "the pass mark's default is not 60"
+
+exam="$work/bank/exam.ini"
+mkdir -p "$work/bank"
+kiosk_settings() {
+  env PATH="$work/bin:$PATH" MUHE_QUIZ_SETTINGS="$file" MUHE_QUIZ_SETTINGS_TOOL="$tool" \
+    MUHE_QUIZ_BANK_DIR="$work/bank" sh "$kiosk" settings "$@"
+}
+if [ "$(id -u)" -eq 0 ]; then
+  chown nobody:nogroup "$work/bank"
+  kiosk_settings passmark=80 idle=90 >/dev/null || fail "muhe-quiz-kiosk settings passmark=80 idle=90 failed"
+  shown=$("$tool" show "$file")
+  [ "$(value_of passmark "$shown")" = 75 ] && [ "$(value_of idle "$shown")" = 90 ] ||
+    fail "the settings file after muhe-quiz-kiosk settings: $shown"
+  [ "$(cat "$exam")" = "$(printf '[system]\npassmark=80')" ] || fail "exam.ini: $(cat "$exam")"
+  [ "$(stat -c %U:%G "$exam")" = nobody:nogroup ] || fail "a new exam.ini is not its folder's owner's"
+  shown=$(kiosk_settings)
+  [ "$(value_of passmark "$shown")" = 80 ] && [ "$(value_of answerseconds "$shown")" = 30 ] ||
+    fail "muhe-quiz-kiosk settings does not say the values in force: $shown"
+  kiosk_settings answerseconds=45 >/dev/null || fail "muhe-quiz-kiosk settings answerseconds=45 failed"
+  [ "$(stat -c %U "$exam")" = nobody ] || fail "exam.ini did not keep its owner"
+  [ "$(value_of answerseconds "$("$tool" show "$file" --exam "$exam")")" = 45 ] || fail "answerseconds=45 not in force"
+  exam_before=$(sha256sum <"$exam")
+  before=$(sha256sum <"$file")
+  refused "a pass mark the quiz does not take, with --exam" "$tool" set "$file" --exam "$exam" idle=60 passmark=101
+  [ "$(sha256sum <"$exam")" = "$exam_before" ] || fail "a refused set changed exam.ini"
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   chmod 0000 "$file"

@@ -50,8 +50,9 @@ constexpr const char* ToolKey(ToolOutcome outcome)
 }
 
 // The tool's keys from its own table, so that the two cannot drift apart.
-constexpr std::array<CodeName, 11> kCodes{{
+constexpr std::array<CodeName, 12> kCodes{{
     {UpdateError::BadRequest, "bad-request"},
+    {UpdateError::BadValue, "bad-value"},
     {UpdateError::NotRemovable, "not-removable"},
     {UpdateError::Unreadable, ToolKey(ToolOutcome::Unreadable)},
     {UpdateError::TooLarge, ToolKey(ToolOutcome::TooLarge)},
@@ -138,6 +139,8 @@ QString UpdateErrorText(UpdateError error)
     switch (error) {
     case UpdateError::BadRequest:
         return QString::fromUtf8("更新题库的请求无效。");
+    case UpdateError::BadValue:
+        return QString::fromUtf8("设置的值不被接受。");
     case UpdateError::NotRemovable:
         return QString::fromUtf8("这个文件不在U盘上，只能使用U盘上的文件。");
     case UpdateError::Unreadable:
@@ -184,6 +187,10 @@ std::optional<StepAnswer> ParseStepAnswer(const QByteArray& line)
     StepAnswer answer;
     if (text == QLatin1String("ok restored")) {
         answer.kind = StepAnswer::Kind::Restored;
+        return answer;
+    }
+    if (text == QLatin1String("ok saved")) {
+        answer.kind = StepAnswer::Kind::Saved;
         return answer;
     }
     static const QRegularExpression packed(QStringLiteral("^ok packed=(\\d+) left-out=(\\d+) pictures=(\\d+)$"));

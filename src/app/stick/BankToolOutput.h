@@ -48,6 +48,7 @@ std::optional<PackSummary> ParsePackSummary(const QByteArray& output);
 // side can see.
 enum class UpdateError {
     BadRequest,
+    BadValue, // a setting the step does not take (the settings requests)
     NotRemovable,
     Unreadable,
     TooLarge,
@@ -70,11 +71,11 @@ QString UpdateErrorText(UpdateError error);
 // error it names; nothing when there is none (the tool did its work, or it crashed).
 std::optional<UpdateError> ParseToolFailure(const QByteArray& output);
 
-// The final line of the step: "ok packed=N left-out=M pictures=P", "ok restored" or
-// "error CODE DETAIL".
+// The final line of the step: "ok packed=N left-out=M pictures=P", "ok restored",
+// "ok saved" (the settings requests) or "error CODE DETAIL".
 struct StepAnswer
 {
-    enum class Kind { Packed, Restored, Error };
+    enum class Kind { Packed, Restored, Saved, Error };
     Kind kind = Kind::Error;
     PackSummary pack;
     UpdateError error = UpdateError::Failed;

@@ -172,7 +172,7 @@ void StepBankUpdate::readLines()
         if (answer->kind == StepAnswer::Kind::Error) {
             result.error = answer->error;
             result.detail = answer->detail;
-        } else if ((answer->kind == StepAnswer::Kind::Restored) == m_restoring) {
+        } else if (answer->kind == (m_restoring ? StepAnswer::Kind::Restored : StepAnswer::Kind::Packed)) {
             result.ok = true;
             result.pack = answer->pack;
         } else {

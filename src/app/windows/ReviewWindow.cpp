@@ -76,6 +76,7 @@ ReviewWindow::ReviewWindow(const Platform& platform, QWidget* parent, QWidget* k
     scroller->setWidgetResizable(true);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The background through the area and its content; the scroll bar keeps its look.
     scroller->setStyleSheet(
         QStringLiteral("QScrollArea { background: transparent; } QWidget#reviewContent { background: transparent; }"));
@@ -94,6 +95,7 @@ ReviewWindow::ReviewWindow(const Platform& platform, QWidget* parent, QWidget* k
         texts->addWidget(label);
     texts->addStretch();
     scroller->setWidget(content);
+    scroller->installEventFilter(this);
 
     btnNext = MakeTouchButton(this, "btnNext", "下一题", kBlueButton);
     btnBack = MakeTouchButton(this, "btnBack", "返回", kOrangeButton);
@@ -129,8 +131,9 @@ void ReviewWindow::showMissed(const muhe::MissedQuestion& missed, int32_t number
     lblExplanation->setText(QString::fromUtf8("解析：") + FromGb(missed.explanation));
     lblExplanation->setVisible(!missed.explanation.empty());
     btnNext->setText(number < count ? QString::fromUtf8("下一题") : QString::fromUtf8("完成"));
-    scroller->verticalScrollBar()->setValue(0);
     show();
+    fitScrollBar();
+    scroller->verticalScrollBar()->setValue(0);
     setFocus();
 }
 
@@ -185,10 +188,25 @@ void ReviewWindow::keyPressEvent(QKeyEvent* event)
     });
 }
 
+void ReviewWindow::fitScrollBar()
+{
+    // Qt's "as needed" goes by the content's minimum size, which the wrapping labels
+    // make taller than their texts at the area's width: it showed an empty track.
+    // Here the texts' height at the width they get without the bar decides.
+    if (QLayout* texts = scroller->widget()->layout()) {
+        texts->activate();
+        const QRect area = scroller->contentsRect();
+        const bool runsPast = texts->totalHeightForWidth(area.width()) > area.height();
+        scroller->setVerticalScrollBarPolicy(runsPast ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    }
+}
+
 bool ReviewWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
+    if (watched == scroller && event->type() == QEvent::Resize)
+        fitScrollBar();
     return QWidget::eventFilter(watched, event);
 }
 

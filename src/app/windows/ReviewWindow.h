@@ -58,6 +58,8 @@ protected:
 private:
     void next();
     void back();
+    // The scroll bar only while the texts run past the area.
+    void fitScrollBar();
 
     const Platform& m_platform;
     QWidget* m_keptAbove = nullptr;

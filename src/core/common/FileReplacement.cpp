@@ -236,6 +236,12 @@ void FileReplacement::setGroup(gid_t group)
         fail(errno);
 }
 
+void FileReplacement::setOwner(uid_t owner)
+{
+    if (m_file >= 0 && ::fchown(m_file, owner, static_cast<gid_t>(-1)) != 0)
+        fail(errno);
+}
+
 void FileReplacement::setMode(mode_t mode)
 {
     if (m_file >= 0 && ::fchmod(m_file, mode) != 0)

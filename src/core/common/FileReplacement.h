@@ -70,6 +70,8 @@ public:
     // the set-group-ID bit: the group goes first. Throw FileWriteError.
     void setGroup(gid_t group);
     void setMode(mode_t mode);
+    // Give it this owner (root only; the set-user-ID bit is cleared). Throws FileWriteError.
+    void setOwner(uid_t owner);
 
     // Prepares, renames the file over the final name and flushes the folder. Throws
     // FileWriteError; the old file then stays in place.

@@ -189,6 +189,26 @@ std::vector<RejectedSetting> ReadOperatorSettings(const IniFile& file, OperatorS
     return rejected;
 }
 
+bool IsExamSettingKey(std::string_view key)
+{
+    return sameKey(key, "passmark") || sameKey(key, "answerseconds");
+}
+
+bool ReadExamSettings(const std::string& path, LoadedSettings& loaded)
+{
+    const std::optional<IniFile> file = IniFile::Load(path);
+    if (!file)
+        return false;
+    // The settings file's values stand where the exam file says nothing.
+    const OperatorSettings before = loaded.values;
+    std::apply(
+        [&](const auto&... key) {
+            ((IsExamSettingKey(key.name) ? ReadKey(*file, key, before, loaded.values, loaded.rejected) : void()), ...);
+        },
+        kKeys);
+    return true;
+}
+
 LoadedSettings LoadOperatorSettings(const std::string& path)
 {
     LoadedSettings loaded;

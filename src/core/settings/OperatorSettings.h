@@ -85,6 +85,22 @@ std::string SettingKeyName(std::string_view key);
 // The settings file at path, read once: the defaults when it is missing or unreadable.
 LoadedSettings LoadOperatorSettings(const std::string& path);
 
+// The kiosk's exam settings file: the pass mark and the time for each question, kept in
+// the bank folder (beside config.ini) by its owner, the bank update step, because the
+// kiosk session can write neither /etc/ThSysOption.dat nor that folder itself. It is
+// an INI file like the settings file, section "system", keys "passmark" and
+// "answerseconds" only, written with WriteOperatorSettings.
+inline constexpr std::string_view kExamSettingsFileName = "exam.ini";
+
+// Whether key (in any case) is one of the exam settings file's: passmark, answerseconds.
+bool IsExamSettingKey(std::string_view key);
+
+// Reads the exam settings file at path over loaded, for its two keys only: a key the
+// file gives and the table takes replaces the settings file's value; a missing or empty
+// one leaves it; a value not taken leaves it and is added to loaded.rejected. A missing
+// or unreadable file changes nothing. Returns whether the file was read.
+bool ReadExamSettings(const std::string& path, LoadedSettings& loaded);
+
 // One line for the log: "setting testcount=0 not taken, 10 used".
 std::string DescribeRejection(const RejectedSetting& rejected);
 

@@ -56,6 +56,8 @@ void WriteIniValues(const std::string& path, std::string_view section,
 
     FileReplacement replacement(path);
     replacement.write(content);
+    if (access.owner)
+        replacement.setOwner(*access.owner);
     if (access.group)
         replacement.setGroup(*access.group);
     if (access.mode)

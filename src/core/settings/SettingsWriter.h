@@ -25,11 +25,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// What the new file is given in place of the old file's rights and group.
+// What the new file is given in place of the old file's rights, group and owner.
 struct SettingsAccess
 {
     std::optional<mode_t> mode;
     std::optional<gid_t> group;
+    std::optional<uid_t> owner; // root only
 };
 
 // Sets keys of the operator's settings file (section "system") to values that the
