@@ -296,11 +296,18 @@ ToolOutcome outcomeOf(const std::exception& error)
 
 // An error's message in the operator's language: the tool's own are made in it, a
 // file error of the core is put into it here.
-std::string messageOf(const std::exception& error)
+// folder: the bank folder of the command, whose name the core's messages carry.
+std::string messageOf(const std::exception& error, const std::string& folder = {})
 {
     if (const auto* write = dynamic_cast<const FileWriteError*>(&error))
         return FileWriteErrorText(*write);
-    return error.what();
+    const std::string what = error.what();
+    if (dynamic_cast<const BankFolderBusy*>(&error) &&
+        what == "another run is writing the bank in " + folder + "; wait for it to end")
+        return Fill(Tr("another run is writing the bank in %1; wait for it to end"), {folder});
+    if (dynamic_cast<const NoPreviousBank*>(&error) && what == "there is no previous bank in " + folder)
+        return Fill(Tr("there is no previous bank in %1"), {folder});
+    return what;
 }
 
 // The option that names the encoding of what convert and unpack write: --output-encoding,
@@ -640,7 +647,7 @@ int runPack(const Arguments& args, ToolIo& io)
     } catch (const BankKeyConflict&) {
         throw Failure(keyConflict(*out), ToolOutcome::WrongKey);
     } catch (const std::exception& error) {
-        throw Failure(Fill(Tr("cannot write the bank: %1"), {messageOf(error)}), outcomeOf(error));
+        throw Failure(Fill(Tr("cannot write the bank: %1"), {messageOf(error, *out)}), outcomeOf(error));
     }
 
     // With --summary standard output is for a program: the counts and nothing else.
@@ -930,9 +937,10 @@ int runRestore(const Arguments& args, ToolIo& io)
     try {
         RestorePreviousBank(args.positional[0]);
     } catch (const NoPreviousBank& error) {
-        throw Failure(error.what(), ToolOutcome::NoPrevious);
+        throw Failure(messageOf(error, args.positional[0]), ToolOutcome::NoPrevious);
     } catch (const std::exception& error) {
-        throw Failure(Fill(Tr("cannot restore the previous bank: %1"), {messageOf(error)}), outcomeOf(error));
+        throw Failure(Fill(Tr("cannot restore the previous bank: %1"), {messageOf(error, args.positional[0])}),
+                      outcomeOf(error));
     }
     // For programs: the word, never translated.
     io.out << "restored\n";

@@ -44,7 +44,8 @@ the CSV is always UTF-8	convert $bank --out $work/o.csv --to csv --output-encodi
 bank text is written as utf-8 or gb2312	unpack $work --output-encoding utf-16
 cannot read $work/none.dat	decrypt --key 1234567890 $work/none.dat
 is a folder; give the statistics files in it	stats $work/stats.db
-takes no arguments	hash-password extra"
+takes no arguments	hash-password extra
+there is no previous bank in $work	restore $work"
 
 failures=0
 run() { # LANG ARGS... -> output of both streams in $output
