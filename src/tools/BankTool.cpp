@@ -301,7 +301,7 @@ std::string messageOf(const std::exception& error, const std::string& folder = {
 {
     if (const auto* write = dynamic_cast<const FileWriteError*>(&error))
         return FileWriteErrorText(*write);
-    const std::string what = error.what();
+    std::string what = error.what();
     if (dynamic_cast<const BankFolderBusy*>(&error) &&
         what == "another run is writing the bank in " + folder + "; wait for it to end")
         return Fill(Tr("another run is writing the bank in %1; wait for it to end"), {folder});
