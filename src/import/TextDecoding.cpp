@@ -23,19 +23,22 @@ constexpr const char* kGb18030 = "GB18030";
 constexpr unsigned char kCodePage936Euro = 0x80;
 constexpr char32_t kEuroSign = 0x20AC;
 
-std::string canonicalName(std::string name)
+// The names an operator meets, in a spreadsheet's save dialog or a text editor's
+// status bar; the others are accepted silently.
+struct NamedEncoding
 {
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-    if (name == "UTF8")
-        return "UTF-8";
-    // GB2312 and GBK files are read through their superset, so that a character
-    // outside GB2312 is reported by name instead of failing as bytes; the converter
-    // adds code page 936's euro sign, which GB18030 lacks.
-    if (name == "GBK" || name == "GB2312" || name == "CP936" || name == "MS936" || name == "WINDOWS-936" ||
-        name == "GB18030")
-        return kGb18030;
-    return name;
-}
+    std::string_view name; // lower case
+    const char* encoding;
+    bool listed;
+};
+
+constexpr NamedEncoding kEncodingNames[] = {
+    {"utf-8", "UTF-8", true},       {"utf8", "UTF-8", true},          {"utf-16", "UTF-16", true},
+    {"utf16", "UTF-16", true},      {"utf-16le", "UTF-16LE", true},   {"utf16le", "UTF-16LE", false},
+    {"utf-16be", "UTF-16BE", true}, {"utf16be", "UTF-16BE", false},   {"gb18030", kGb18030, true},
+    {"gbk", kGb18030, true},        {"cp936", kGb18030, true},        {"gb2312", kGb18030, true},
+    {"ms936", kGb18030, false},     {"windows-936", kGb18030, false},
+};
 
 class Iconv final
 {
@@ -231,17 +234,34 @@ std::string decodeLegacy(std::string_view bytes, MessageLog& log)
 
 } // namespace
 
-void RequireKnownEncoding(const std::string& name)
+std::optional<std::string> EncodingNamed(std::string_view name)
 {
-    Iconv converter(canonicalName(name));
-    if (!converter.ok())
-        throw std::invalid_argument("unknown encoding '" + name + "'");
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const NamedEncoding& known : kEncodingNames) {
+        if (known.name == lower)
+            return std::string(known.encoding);
+    }
+    return std::nullopt;
+}
+
+std::string KnownEncodingNames()
+{
+    std::string names;
+    for (const NamedEncoding& known : kEncodingNames) {
+        if (known.listed)
+            names.append(names.empty() ? "" : ", ").append(known.name);
+    }
+    return names;
 }
 
 DecodedText DecodeText(std::string_view bytes, const std::optional<std::string>& forced, MessageLog& log)
 {
     if (forced) {
-        const std::string name = canonicalName(*forced);
+        const std::optional<std::string> named = EncodingNamed(*forced);
+        if (!named)
+            throw std::invalid_argument("unknown encoding '" + *forced + "'");
+        const std::string& name = *named;
         if (name == "UTF-8" && bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark)
             bytes.remove_prefix(kUtf8Mark.size());
         return {convert(bytes, name, log), name};

@@ -21,12 +21,18 @@ struct DecodedText
 };
 
 // A byte order mark (UTF-8, UTF-16) decides, else strict UTF-8, else GB18030. A
-// forced encoding (any name iconv knows; "gbk" and "gb2312" read as GB18030, their
-// superset) wins. Bytes that are not text of the encoding become U+FFFD, each
-// reported as an error at its line and column.
+// forced encoding (a name EncodingNamed knows) wins. Bytes that are not text of the
+// encoding become U+FFFD, each reported as an error at its line and column.
 DecodedText DecodeText(std::string_view bytes, const std::optional<std::string>& forced, MessageLog& log);
 
-// Throws std::invalid_argument for an encoding name iconv does not know.
-void RequireKnownEncoding(const std::string& name);
+// The encoding an operator's name stands for, as DecodedText::encoding names it:
+// "UTF-8" (utf-8, utf8), "UTF-16", "UTF-16LE", "UTF-16BE" (utf-16, utf16 and their
+// -le, -be) or "GB18030" (gb18030, gbk, cp936, gb2312: GB2312 and GBK files are read
+// through their superset, so that a character outside GB2312 is reported by name
+// instead of failing as bytes). Case does not matter; std::nullopt for another name.
+std::optional<std::string> EncodingNamed(std::string_view name);
+
+// The names EncodingNamed takes, for a message: "utf-8, utf8, utf-16, ...".
+std::string KnownEncodingNames();
 
 } // namespace muhe::import

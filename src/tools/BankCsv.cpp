@@ -4,6 +4,7 @@
 
 #include "BankLint.h"
 #include "CsvWriter.h"
+#include "ToolText.h"
 #include "common/Text.h"
 #include "quiz/Judging.h"
 #include "quiz/QuestionRecord.h"
@@ -28,14 +29,18 @@ std::string BankCsvRows::Row(std::string_view line)
     const std::size_t number = ++m_lineNumber;
     const QuestionRecord record = ParseQuestionRecord(line);
     if (record.status != RecordStatus::Shown) {
-        m_warnings << "line " << number << ": not a question record; written whole into the question column\n";
+        m_warnings << Fill(Tr("line %1: not a question record; written whole into the question column"),
+                           {std::to_string(number)})
+                   << "\n";
         std::vector<std::string> whole = {DisplayText(Trim(line)), "", "", "", "", "", ""};
         if (m_withPictures)
             whole.emplace_back();
         return import::CsvWriter::FormatRow(whole);
     }
     if (record.answers.size() > std::size_t{kShownAnswers})
-        m_warnings << "line " << number << ": answers past the fourth are never shown and are left out\n";
+        m_warnings << Fill(Tr("line %1: answers past the fourth are never shown and are left out"),
+                           {std::to_string(number)})
+                   << "\n";
     std::vector<std::string> row = {DisplayText(record.question)};
     std::string right = DisplayText(record.rightAnswer);
     bool named = false;

@@ -8,6 +8,7 @@
 #include "ImportSession.h"
 #include "StatsTool.h"
 #include "TextDecoding.h"
+#include "ToolText.h"
 #include "bank/BankFolder.h"
 #include "bank/BankLoader.h"
 #include "bank/BankStream.h"
@@ -41,186 +42,186 @@ namespace {
 enum class TextEncoding { Utf8, Gb2312 };
 
 constexpr char kToolHelp[] =
-    "Usage: muhe-bank COMMAND [OPTIONS]\n"
-    "Prepares and inspects the question bank of the Muhe quiz: data/dict.dat holds the\n"
-    "encrypted questions, data/dict2.dat the key they are encrypted with.\n"
-    "\n"
-    "Commands:\n"
-    "  check INPUT...|DIR            report every problem of every question, in one run\n"
-    "  convert INPUT... --out FILE   turn spreadsheets, CSV, GIFT or Aiken into bank text (or CSV)\n"
-    "  pack INPUT... --out DIR       encrypt questions into DIR/dict.dat and DIR/dict2.dat\n"
-    "  unpack DIR                    write the lines of the bank in DIR as text or CSV\n"
-    "  restore DIR                   bring back the banks that pack --keep-previous replaced\n"
-    "  decrypt --key TEXT DICT.DAT   decrypt a dict.dat with a known key, byte for byte\n"
-    "  stats FILE...                 the quiz's usage statistics: a summary, or a workbook and CSV\n"
-    "  hash-password                 make the pass= line of the operator's settings file\n"
-    "\n"
-    "INPUT is bank text (one question record per line), or by its extension .csv, .tsv,\n"
-    ".xlsx, .gift or .aiken. Run 'muhe-bank COMMAND --help' for the options of a command.\n"
-    "\n"
-    "Exit status: 0 done; 1 done, with faulty lines found or left out, or failed; 2 wrong\n"
-    "command line; 3 an input cannot be read; 4 nothing to write, an input is too large;\n"
-    "5 no question to write; 6 faulty lines, nothing written; 7 no space left on the disk;\n"
-    "8 the folder's bank has another key; 9 no previous bank; 10 another run is writing\n"
-    "the bank. With --summary a failure ends standard output with error=KEY (failed,\n"
-    "usage, unreadable, too-large, no-questions, faulty-lines, no-space, wrong-key,\n"
-    "no-previous, busy), for programs; the messages are for people.\n";
+    N_("Usage: muhe-bank COMMAND [OPTIONS]\n"
+       "Prepares and inspects the question bank of the Muhe quiz: data/dict.dat holds the\n"
+       "encrypted questions, data/dict2.dat the key they are encrypted with.\n"
+       "\n"
+       "Commands:\n"
+       "  check INPUT...|DIR            report every problem of every question, in one run\n"
+       "  convert INPUT... --out FILE   turn spreadsheets, CSV, GIFT or Aiken into bank text (or CSV)\n"
+       "  pack INPUT... --out DIR       encrypt questions into DIR/dict.dat and DIR/dict2.dat\n"
+       "  unpack DIR                    write the lines of the bank in DIR as text or CSV\n"
+       "  restore DIR                   bring back the banks that pack --keep-previous replaced\n"
+       "  decrypt --key TEXT DICT.DAT   decrypt a dict.dat with a known key, byte for byte\n"
+       "  stats FILE...                 the quiz's usage statistics: a summary, or a workbook and CSV\n"
+       "  hash-password                 make the pass= line of the operator's settings file\n"
+       "\n"
+       "INPUT is bank text (one question record per line), or by its extension .csv, .tsv,\n"
+       ".xlsx, .gift or .aiken. Run 'muhe-bank COMMAND --help' for the options of a command.\n"
+       "\n"
+       "Exit status: 0 done; 1 done, with faulty lines found or left out, or failed; 2 wrong\n"
+       "command line; 3 an input cannot be read; 4 nothing to write, an input is too large;\n"
+       "5 no question to write; 6 faulty lines, nothing written; 7 no space left on the disk;\n"
+       "8 the folder's bank has another key; 9 no previous bank; 10 another run is writing\n"
+       "the bank. With --summary a failure ends standard output with error=KEY (failed,\n"
+       "usage, unreadable, too-large, no-questions, faulty-lines, no-space, wrong-key,\n"
+       "no-previous, busy), for programs; the messages are for people.\n");
 
-#define MUHE_INPUT_OPTIONS                                                                                             \
-    "  --from FORMAT    csv, tsv, xlsx, gift, aiken or bank (bank text); else the extension\n"                         \
-    "                   decides, and any other extension is bank text\n"                                               \
-    "  --sheet NAME     the sheet of an xlsx workbook (else the first one)\n"                                          \
-    "  --fix            write what cannot change the meaning: radicals and compatibility\n"                            \
-    "                   forms as their ideograph, width and punctuation forms GBK lacks\n"                             \
-    "                   as the ones it has, blanks around a field removed\n"                                           \
-    "  --simplify       write traditional characters as simplified ones (OpenCC, t2s)\n"                               \
-    "  --report FILE    also write the messages as CSV (file, line, column, level, message,\n"                         \
-    "                   suggestion) for a spreadsheet\n"                                                               \
-    "  --input-fd N     also read the regular file open as descriptor N (from its start),\n"                           \
-    "                   for a caller that opened it; no path is opened for it\n"                                       \
-    "  --input-name NAME  with --input-fd: the file's name in the messages, whose\n"                                   \
-    "                   extension tells the format as a path's does\n"                                                 \
-    "  --input-folder-fd N  with --input-fd: the file's folder, open as descriptor N\n"                                \
-    "                   (O_PATH will do), where the pictures it names are looked for\n"
-
-#define MUHE_INPUT_ENCODING                                                                                            \
-    "the input's encoding (utf-8, gb18030, gbk, gb2312, utf-16, ...);\n"                                               \
-    "                   without it a byte order mark decides, else strict UTF-8, else GB18030\n"
+// The options of every command that reads the operator's files.
+constexpr char kInputOptionsHelp[] =
+    N_("  --encoding ENC   the input's encoding (utf-8, gb18030, gbk, gb2312, utf-16, ...);\n"
+       "                   without it a byte order mark decides, else strict UTF-8, else GB18030\n"
+       "  --from FORMAT    csv, tsv, xlsx, gift, aiken or bank (bank text); else the extension\n"
+       "                   decides, and any other extension is bank text\n"
+       "  --sheet NAME     the sheet of an xlsx workbook (else the first one)\n"
+       "  --fix            write what cannot change the meaning: radicals and compatibility\n"
+       "                   forms as their ideograph, width and punctuation forms GBK lacks\n"
+       "                   as the ones it has, blanks around a field removed\n"
+       "  --simplify       write traditional characters as simplified ones (OpenCC, t2s)\n"
+       "  --report FILE    also write the messages as CSV (file, line, column, level, message,\n"
+       "                   suggestion) for a spreadsheet\n"
+       "  --input-fd N     also read the regular file open as descriptor N (from its start),\n"
+       "                   for a caller that opened it; no path is opened for it\n"
+       "  --input-name NAME  with --input-fd: the file's name in the messages, whose\n"
+       "                   extension tells the format as a path's does\n"
+       "  --input-folder-fd N  with --input-fd: the file's folder, open as descriptor N\n"
+       "                   (O_PATH will do), where the pictures it names are looked for\n");
 
 constexpr char kPackHelp[] =
-    "Usage: muhe-bank pack INPUT... --out DIR [--key TEXT] [--skip-bad] [OPTIONS]\n"
-    "Encrypts the questions of the inputs into DIR/dict.dat and DIR/dict2.dat, which the\n"
-    "quiz loads. Bank text holds one question record per line:\n"
-    "  question\xE2\x96\xA0\xEF\xBC\xA1.answer||\xEF\xBC\xA2.answer||...\xE2\x96\xA0right answer\n"
-    "Every line is checked as 'muhe-bank check' does; when any has an error, nothing is\n"
-    "written.\n"
-    "\n"
-    "  --out DIR        the folder for the two files, created when missing\n"
-    "  --key TEXT       the bank key, at least 10 bytes; only its first 16 bytes key the\n"
-    "                   cipher. A folder that holds a bank keeps its key, so that the new\n"
-    "                   dict.dat replaces the old one in one step; another key is refused.\n"
-    "                   Without it a folder without a key gets a random key of 16 letters\n"
-    "                   and digits.\n"
-    "  --skip-bad       pack the lines without errors and list the others (exit status 1)\n"
-    "  --keep-previous  keep the bank being replaced as DIR/dict.dat.previous, and the\n"
-    "                   two kept before it as dict.dat.previous.2 and .3, for\n"
-    "                   'muhe-bank restore DIR'\n"
-    "  --summary        print only packed=N and left-out=M on standard output; the other\n"
-    "                   messages go to standard error. packed= is printed only when the\n"
-    "                   bank was written, else error=KEY ('muhe-bank --help' lists them)\n"
-    "  --encoding ENC   " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
+    N_("Usage: muhe-bank pack INPUT... --out DIR [--key TEXT] [--skip-bad] [OPTIONS]\n"
+       "Encrypts the questions of the inputs into DIR/dict.dat and DIR/dict2.dat, which the\n"
+       "quiz loads. Bank text holds one question record per line:\n"
+       "  question■Ａ.answer||Ｂ.answer||...■right answer\n"
+       "Every line is checked as 'muhe-bank check' does; when any has an error, nothing is\n"
+       "written.\n"
+       "\n"
+       "  --out DIR        the folder for the two files, created when missing\n"
+       "  --key TEXT       the bank key, at least 10 bytes; only its first 16 bytes key the\n"
+       "                   cipher. A folder that holds a bank keeps its key, so that the new\n"
+       "                   dict.dat replaces the old one in one step; another key is refused.\n"
+       "                   Without it a folder without a key gets a random key of 16 letters\n"
+       "                   and digits.\n"
+       "  --skip-bad       pack the lines without errors and list the others (exit status 1)\n"
+       "  --keep-previous  keep the bank being replaced as DIR/dict.dat.previous, and the\n"
+       "                   two kept before it as dict.dat.previous.2 and .3, for\n"
+       "                   'muhe-bank restore DIR'\n"
+       "  --summary        print only packed=N and left-out=M on standard output; the other\n"
+       "                   messages go to standard error. packed= is printed only when the\n"
+       "                   bank was written, else error=KEY ('muhe-bank --help' lists them)\n");
 
-constexpr char kConvertHelp[] =
-    "Usage: muhe-bank convert INPUT... --out FILE [--to bank|csv] [--encoding utf-8|gb2312] [OPTIONS]\n"
+constexpr char kConvertHelp[] = N_(
+    "Usage: muhe-bank convert INPUT... --out FILE [--to bank|csv] [--output-encoding utf-8|gb2312] [OPTIONS]\n"
     "Writes the questions of the inputs as bank text, one line per question, so that they\n"
     "can be read and edited before they are packed; or with --to csv as the operator's CSV\n"
-    "(UTF-8 with a byte order mark, header \xE9\xA2\x98\xE7\x9B\xAE, \xE9\x80\x89\xE9\xA1\xB9"
-    "A-\xE9\x80\x89\xE9\xA1\xB9"
-    "D, \xE7\xAD\x94\xE6\xA1\x88). The lines with errors are left out and reported;\n"
+    "(UTF-8 with a byte order mark, header 题目, 选项A-选项D, 答案). The lines with errors are left out and reported;\n"
     "the exit status is 1 when there were any.\n"
     "\n"
     "  --out FILE       the file to write\n"
     "  --to FORMAT      bank (the default) or csv\n"
-    "  --encoding ENC   the bank text's encoding: utf-8 (the default) or gb2312\n"
-    "  --input-encoding ENC  " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
+    "  --output-encoding ENC  the bank text's encoding: utf-8 (the default) or gb2312, the\n"
+    "                   bank's own bytes (gbk names them too)\n"
+    "  --input-encoding ENC  the old name of --encoding. Given with it, --encoding names\n"
+    "                   the output's encoding, as it did before --output-encoding came\n");
 
 constexpr char kUnpackHelp[] =
-    "Usage: muhe-bank unpack DIR [--encoding utf-8|gb2312] [--to bank|csv] [--out FILE]\n"
-    "Loads DIR/dict.dat and DIR/dict2.dat as the quiz does and writes every line of the\n"
-    "bank, each followed by LF, to FILE or to standard output.\n"
-    "\n"
-    "  --encoding ENC   utf-8 (the default) or gb2312 for the bank's own bytes. With utf-8,\n"
-    "                   bytes that are not GB2312/GBK text stop the command with their line\n"
-    "                   and column; use gb2312 to see them. The lines go out as they are\n"
-    "                   read: on standard output those before the fault stay written, an\n"
-    "                   --out FILE is left as it was.\n"
-    "  --to FORMAT      bank (the default) or csv: the operator's CSV as convert --to csv\n"
-    "                   writes it, which convert and pack read back\n"
-    "  --out FILE       write to FILE instead of standard output\n";
+    N_("Usage: muhe-bank unpack DIR [--output-encoding utf-8|gb2312] [--to bank|csv] [--out FILE]\n"
+       "Loads DIR/dict.dat and DIR/dict2.dat as the quiz does and writes every line of the\n"
+       "bank, each followed by LF, to FILE or to standard output.\n"
+       "\n"
+       "  --output-encoding ENC  utf-8 (the default) or gb2312 (gbk) for the bank's own bytes.\n"
+       "                   With utf-8, bytes that are not GB2312/GBK text stop the command\n"
+       "                   with their line and column; use gb2312 to see them. The lines go\n"
+       "                   out as they are read: on standard output those before the fault\n"
+       "                   stay written, an --out FILE is left as it was.\n"
+       "  --encoding ENC   the old name of --output-encoding: a bank's own text is always\n"
+       "                   GB2312, so unpack has no input encoding to name\n"
+       "  --to FORMAT      bank (the default) or csv: the operator's CSV as convert --to csv\n"
+       "                   writes it, which convert and pack read back\n"
+       "  --out FILE       write to FILE instead of standard output\n");
 
 constexpr char kDecryptHelp[] =
-    "Usage: muhe-bank decrypt --key TEXT DICT.DAT [--out PLAIN]\n"
-    "Decrypts DICT.DAT with the given key and writes the raw plaintext, zero filler\n"
-    "included, to PLAIN or to standard output. The first 16 bytes of TEXT are the AES key;\n"
-    "a shorter text is filled up with zero bytes.\n"
-    "\n"
-    "  --key TEXT   the bank key\n"
-    "  --out PLAIN  write to PLAIN instead of standard output\n";
+    N_("Usage: muhe-bank decrypt --key TEXT DICT.DAT [--out PLAIN]\n"
+       "Decrypts DICT.DAT with the given key and writes the raw plaintext, zero filler\n"
+       "included, to PLAIN or to standard output. The first 16 bytes of TEXT are the AES key;\n"
+       "a shorter text is filled up with zero bytes.\n"
+       "\n"
+       "  --key TEXT   the bank key\n"
+       "  --out PLAIN  write to PLAIN instead of standard output\n");
 
-constexpr char kCheckHelp[] = "Usage: muhe-bank check INPUT...|DIR [OPTIONS]\n"
-                              "Looks at every question of the inputs, or of the bank in DIR, as the quiz will put it\n"
-                              "up and judge it, and reports every problem in one run as FILE:LINE:COLUMN: level: text\n"
-                              "(LINE is the source's own line or the sheet's row), then a summary by kind:\n"
-                              "  error    a character GBK lacks (with its code point and the fix, if any), a\n"
-                              "           field holding \xE2\x96\xA0 or ||, two equal answers, a right answer that\n"
-                              "           matches no answer, a question that cannot be shown\n"
-                              "  warning  more than four answers, an empty answer, a question asked twice with\n"
-                              "           the same answers; laid out with the quiz's fonts as the screen shows\n"
-                              "           them: a question that scrolls, an answer drawn below its design size,\n"
-                              "           a right answer that makes the wrong-answer window grow, an\n"
-                              "           explanation of more than four lines that makes both grow\n"
-                              "  fixed    what --fix or --simplify changed\n"
-                              "  note     columns, rows and questions that were left out on purpose\n"
-                              "Exits with 1 when there is an error.\n"
-                              "\n"
-                              "  --screen WxH     judge the layout on a screen of that size, with the zoom\n"
-                              "                   zoom=auto gives it (else 1024x720, the smallest the quiz takes)\n"
-                              "  --zoom PERCENT   with --screen: the zoom in force there instead (100 for none)\n"
-                              "  --stats FILE     add each question's figures from the quiz's usage statistics\n"
-                              "                   (stats.db; repeat for several): a note with its share of right\n"
-                              "                   answers and the answers chosen, a warning when the statistics\n"
-                              "                   flag it (a probably wrong right answer, too hard, too easy)\n"
-                              "  --summary        print on standard output, one key=value a line: usable=N\n"
-                              "                   (what pack --skip-bad packs), left-out=M (records left out),\n"
-                              "                   scrolls=K (usable questions that scroll on the --screen, else\n"
-                              "                   0), pictures=P (usable questions with a picture), then up to 5\n"
-                              "                   lines reason=PLACE<TAB>MESSAGE, the first error of each record\n"
-                              "                   left out, and flagged=N with --stats; the messages go to\n"
-                              "                   standard error.\n"
-                              "                   When the check cannot be made: error=KEY alone\n"
-                              "  --encoding ENC   " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
+constexpr char kCheckHelp[] =
+    N_("Usage: muhe-bank check INPUT...|DIR [OPTIONS]\n"
+       "Looks at every question of the inputs, or of the bank in DIR, as the quiz will put it\n"
+       "up and judge it, and reports every problem in one run as FILE:LINE:COLUMN: level: text\n"
+       "(LINE is the source's own line or the sheet's row), then a summary by kind:\n"
+       "  error    a character GBK lacks (with its code point and the fix, if any), a\n"
+       "           field holding ■ or ||, two equal answers, a right answer that\n"
+       "           matches no answer, a question that cannot be shown\n"
+       "  warning  more than four answers, an empty answer, a question asked twice with\n"
+       "           the same answers; laid out with the quiz's fonts as the screen shows\n"
+       "           them: a question that scrolls, an answer drawn below its design size,\n"
+       "           a right answer that makes the wrong-answer window grow, an\n"
+       "           explanation of more than four lines that makes both grow\n"
+       "  fixed    what --fix or --simplify changed\n"
+       "  note     columns, rows and questions that were left out on purpose\n"
+       "Exits with 1 when there is an error.\n"
+       "\n"
+       "  --screen WxH     judge the layout on a screen of that size, with the zoom\n"
+       "                   zoom=auto gives it (else 1024x720, the smallest the quiz takes)\n"
+       "  --zoom PERCENT   with --screen: the zoom in force there instead (100 for none)\n"
+       "  --stats FILE     add each question's figures from the quiz's usage statistics\n"
+       "                   (stats.db; repeat for several): a note with its share of right\n"
+       "                   answers and the answers chosen, a warning when the statistics\n"
+       "                   flag it (a probably wrong right answer, too hard, too easy)\n"
+       "  --summary        print on standard output, one key=value a line: usable=N\n"
+       "                   (what pack --skip-bad packs), left-out=M (records left out),\n"
+       "                   scrolls=K (usable questions that scroll on the --screen, else\n"
+       "                   0), pictures=P (usable questions with a picture), then up to 5\n"
+       "                   lines reason=PLACE<TAB>MESSAGE, the first error of each record\n"
+       "                   left out, and flagged=N with --stats; the messages go to\n"
+       "                   standard error.\n"
+       "                   When the check cannot be made: error=KEY alone\n");
 
 constexpr char kStatsHelp[] =
-    "Usage: muhe-bank stats FILE... [--bank DIR] [--out FOLDER] [--summary]\n"
-    "Reads the quiz's usage statistics (its stats.db, or copies of it from several kiosks,\n"
-    "whose questions are merged by their text and answers) and tells how the quiz is used\n"
-    "and how each question does: the share of right answers, how well it tells those who\n"
-    "know from those who do not (discrimination), the answers chosen, and the flags\n"
-    "\xE5\x8F\xAF\xE8\x83\xBD\xE7\xAD\x94\xE6\xA1\x88\xE6\x9C\x89\xE8\xAF\xAF (probably a wrong right answer), "
-    "\xE5\xA4\xAA\xE9\x9A\xBE (too hard) and \xE5\xA4\xAA\xE5\xAE\xB9\xE6\x98\x93 (too easy).\n"
-    "Without --out it prints a summary and the flagged questions.\n"
-    "\n"
-    "  --bank DIR       the bank folder (dict.dat, dict2.dat): its questions that were\n"
-    "                   never drawn are listed as \xE4\xBB\x8E\xE6\x9C\xAA\xE6\x8A\xBD\xE5\x88\xB0\n"
-    "  --out FOLDER     write muhe-stats-YYYYMMDD-HHMM.xlsx and the same tables as\n"
-    "                   muhe-stats-YYYYMMDD-HHMM-{summary,days,hours,questions}.csv (UTF-8\n"
-    "                   with a byte order mark) into FOLDER, all of them or none\n"
-    "  --summary        print on standard output, one key=value a line: tests=N,\n"
-    "                   answers=N, questions=N (questions answered), flagged=N,\n"
-    "                   never-drawn=N (with --bank) and written=FILE for each file\n"
-    "                   written; the words go to standard error. On a failure: error=KEY\n"
-    "                   (unreadable: a file that is missing, damaged or not a statistics\n"
-    "                   file; no-space; failed)\n";
+    N_("Usage: muhe-bank stats FILE... [--bank DIR] [--out FOLDER] [--summary]\n"
+       "Reads the quiz's usage statistics (its stats.db, or copies of it from several kiosks,\n"
+       "whose questions are merged by their text and answers) and tells how the quiz is used\n"
+       "and how each question does: the share of right answers, how well it tells those who\n"
+       "know from those who do not (discrimination), the answers chosen, and the flags\n"
+       "可能答案有误 (probably a wrong right answer), "
+       "太难 (too hard) and 太容易 (too easy).\n"
+       "Without --out it prints a summary and the flagged questions.\n"
+       "\n"
+       "  --bank DIR       the bank folder (dict.dat, dict2.dat): its questions that were\n"
+       "                   never drawn are listed as 从未抽到\n"
+       "  --out FOLDER     write muhe-stats-YYYYMMDD-HHMM.xlsx and the same tables as\n"
+       "                   muhe-stats-YYYYMMDD-HHMM-{summary,days,hours,questions}.csv (UTF-8\n"
+       "                   with a byte order mark) into FOLDER, all of them or none\n"
+       "  --summary        print on standard output, one key=value a line: tests=N,\n"
+       "                   answers=N, questions=N (questions answered), flagged=N,\n"
+       "                   never-drawn=N (with --bank) and written=FILE for each file\n"
+       "                   written; the words go to standard error. On a failure: error=KEY\n"
+       "                   (unreadable: a file that is missing, damaged or not a statistics\n"
+       "                   file; no-space; failed)\n");
 
 constexpr char kRestoreHelp[] =
-    "Usage: muhe-bank restore DIR\n"
-    "Brings back the newest bank that 'pack --keep-previous' kept (DIR/dict.dat.previous):\n"
-    "it changes places with DIR/dict.dat in one step, and the bank it replaced goes behind\n"
-    "the oldest kept one (dict.dat.previous.2, .3). Restoring again brings back the bank\n"
-    "before, and after the oldest the newest again: no bank is let go. The bank brought\n"
-    "back must belong with DIR/dict2.dat and hold a question that can be answered;\n"
-    "otherwise nothing changes. Prints 'restored', and on standard error how many banks\n"
-    "written before the restored one are kept.\n"
-    "\n"
-    "  --summary        when nothing was restored, print error=KEY on standard output\n"
-    "                   (no-previous, busy, no-space or failed)\n";
+    N_("Usage: muhe-bank restore DIR\n"
+       "Brings back the newest bank that 'pack --keep-previous' kept (DIR/dict.dat.previous):\n"
+       "it changes places with DIR/dict.dat in one step, and the bank it replaced goes behind\n"
+       "the oldest kept one (dict.dat.previous.2, .3). Restoring again brings back the bank\n"
+       "before, and after the oldest the newest again: no bank is let go. The bank brought\n"
+       "back must belong with DIR/dict2.dat and hold a question that can be answered;\n"
+       "otherwise nothing changes. Prints 'restored', and on standard error how many banks\n"
+       "written before the restored one are kept.\n"
+       "\n"
+       "  --summary        when nothing was restored, print error=KEY on standard output\n"
+       "                   (no-previous, busy, no-space or failed)\n");
 
 constexpr char kHashPasswordHelp[] =
-    "Usage: muhe-bank hash-password\n"
-    "Asks twice for the password of the operator's lock (without showing it) and prints\n"
-    "the line pass=... to put into the [system] section of the settings file\n"
-    "ThSysOption.dat. The file then holds an Argon2id hash, not the password.\n"
-    "When standard input is not a terminal, the password is read as two lines from it.\n";
+    N_("Usage: muhe-bank hash-password\n"
+       "Asks twice for the password of the operator's lock (without showing it) and prints\n"
+       "the line pass=... to put into the [system] section of the settings file\n"
+       "ThSysOption.dat. The file then holds an Argon2id hash, not the password.\n"
+       "When standard input is not a terminal, the password is read as two lines from it.\n");
 
 struct Arguments
 {
@@ -293,14 +294,61 @@ ToolOutcome outcomeOf(const std::exception& error)
     return ToolOutcome::Failed;
 }
 
-TextEncoding encodingOf(const Arguments& args)
+// An error's message in the operator's language: the tool's own are made in it, a
+// file error of the core is put into it here.
+// folder: the bank folder of the command, whose name the core's messages carry.
+std::string messageOf(const std::exception& error, const std::string& folder = {})
 {
-    const std::string* value = args.option("--encoding");
-    if (!value || *value == "utf-8" || *value == "UTF-8" || *value == "utf8")
+    if (const auto* write = dynamic_cast<const FileWriteError*>(&error))
+        return FileWriteErrorText(*write);
+    std::string what = error.what();
+    if (dynamic_cast<const BankFolderBusy*>(&error) &&
+        what == "another run is writing the bank in " + folder + "; wait for it to end")
+        return Fill(Tr("another run is writing the bank in %1; wait for it to end"), {folder});
+    if (dynamic_cast<const NoPreviousBank*>(&error) && what == "there is no previous bank in " + folder)
+        return Fill(Tr("there is no previous bank in %1"), {folder});
+    return what;
+}
+
+// The option that names the encoding of what convert and unpack write: --output-encoding,
+// or --encoding where it still has its old meaning.
+const char* outputEncodingOption(const Arguments& args)
+{
+    if (args.option("--output-encoding"))
+        return "--output-encoding";
+    if (args.option("--encoding") && (args.command == "unpack" || args.option("--input-encoding")))
+        return "--encoding";
+    return nullptr;
+}
+
+// The bank text is written as UTF-8 or as the bank's own GB2312 (GBK) bytes.
+TextEncoding outputEncodingOf(const Arguments& args)
+{
+    const char* option = outputEncodingOption(args);
+    const std::string* value = option ? args.option(option) : nullptr;
+    if (!value)
         return TextEncoding::Utf8;
-    if (*value == "gb2312" || *value == "GB2312")
+    const std::optional<std::string> encoding = import::EncodingNamed(*value);
+    if (encoding == "UTF-8")
+        return TextEncoding::Utf8;
+    if (encoding == "GB18030")
         return TextEncoding::Gb2312;
-    throw UsageError("unknown encoding '" + *value + "': use utf-8 or gb2312");
+    throw UsageError(
+        Fill(Tr("unknown encoding '%1' for %2: bank text is written as utf-8 or gb2312"), {*value, option}));
+}
+
+// The option that names the input's encoding: --encoding, or convert's old
+// --input-encoding.
+const char* inputEncodingOption(const Arguments& args)
+{
+    if (args.command == "unpack")
+        return nullptr;
+    if (args.command == "convert" && args.option("--input-encoding")) {
+        if (args.option("--output-encoding") && args.option("--encoding"))
+            throw UsageError(Tr("--input-encoding is the old name of --encoding; give one of them"));
+        return "--input-encoding";
+    }
+    return "--encoding";
 }
 
 std::string randomKey()
@@ -314,7 +362,7 @@ std::string randomKey()
     return key;
 }
 
-InputOptions inputOptionsOf(const Arguments& args, const char* encodingOption)
+InputOptions inputOptionsOf(const Arguments& args)
 {
     InputOptions options;
     if (const std::string* from = args.option("--from")) {
@@ -324,19 +372,18 @@ InputOptions inputOptionsOf(const Arguments& args, const char* encodingOption)
             throw UsageError(error.what());
         }
     }
-    if (const std::string* encoding = args.option(encodingOption)) {
-        try {
-            import::RequireKnownEncoding(*encoding);
-        } catch (const std::invalid_argument& error) {
-            throw UsageError(std::string(error.what()) + ": use utf-8, gb18030 or gb2312");
-        }
+    const char* encodingOption = inputEncodingOption(args);
+    if (const std::string* encoding = encodingOption ? args.option(encodingOption) : nullptr) {
+        if (!import::EncodingNamed(*encoding))
+            throw UsageError(
+                Fill(Tr("unknown encoding '%1': use one of %2"), {*encoding, import::KnownEncodingNames()}));
         options.encoding = *encoding;
     }
     if (const std::string* sheet = args.option("--sheet"))
         options.sheet = *sheet;
     const std::string* zoom = args.option("--zoom");
     if (zoom && !args.option("--screen"))
-        throw UsageError("--zoom goes with --screen, the screen it is in force on");
+        throw UsageError(Tr("--zoom goes with --screen, the screen it is in force on"));
     if (const std::string* screen = args.option("--screen")) {
         try {
             options.screen = ParseScreen(*screen, zoom ? std::optional<int>(ParseZoomPercent(*zoom)) : std::nullopt);
@@ -363,7 +410,7 @@ int descriptorNumber(const std::string& option, const std::string& number)
     const bool digits =
         !number.empty() && number.size() <= 9 && number.find_first_not_of("0123456789") == std::string::npos;
     if (!digits)
-        throw UsageError(option + " takes the number of an open descriptor, not '" + number + "'");
+        throw UsageError(Fill(Tr("%1 takes the number of an open descriptor, not '%2'"), {option, number}));
     return std::stoi(number);
 }
 
@@ -374,14 +421,14 @@ std::optional<InputDescriptor> inputDescriptorOf(const Arguments& args)
     const std::string* folder = args.option("--input-folder-fd");
     if (!number) {
         if (name)
-            throw UsageError("--input-name names the file of --input-fd, which is not given");
+            throw UsageError(Tr("--input-name names the file of --input-fd, which is not given"));
         if (folder)
-            throw UsageError("--input-folder-fd gives the folder of --input-fd, which is not given");
+            throw UsageError(Tr("--input-folder-fd gives the folder of --input-fd, which is not given"));
         return std::nullopt;
     }
     InputDescriptor descriptor;
     descriptor.number = descriptorNumber("--input-fd", *number);
-    descriptor.name = name ? *name : "descriptor " + *number;
+    descriptor.name = name ? *name : Fill(Tr("descriptor %1"), {*number});
     if (folder)
         descriptor.folder = descriptorNumber("--input-folder-fd", *folder);
     return descriptor;
@@ -438,14 +485,14 @@ private:
 // Reads and checks every input, prints every message and the summary to out, and
 // writes the --report file.
 // annotate adds what is known of the lines elsewhere, after the checks.
-std::unique_ptr<ImportSession> importAll(const Arguments& args, const char* encodingOption, std::ostream& out,
+std::unique_ptr<ImportSession> importAll(const Arguments& args, std::ostream& out,
                                          import::PictureSink* pictures = nullptr,
                                          const std::function<void(ImportSession&)>& annotate = {})
 {
     const std::optional<InputDescriptor> descriptor = inputDescriptorOf(args);
     if (args.positional.empty() && !descriptor)
-        throw UsageError(args.command + " takes one or more input files");
-    auto owned = std::make_unique<ImportSession>(inputOptionsOf(args, encodingOption));
+        throw UsageError(Fill(Tr("%1 takes one or more input files"), {args.command}));
+    auto owned = std::make_unique<ImportSession>(inputOptionsOf(args));
     ImportSession& session = *owned;
     session.SetPictureSink(pictures);
     std::vector<std::string> names = args.positional;
@@ -513,7 +560,9 @@ void listLeftOut(const ImportSession& session, std::ostream& out)
     }
     if (count == 0)
         return;
-    out << "left out " << count << " lines with errors: " << names << (count > 50 ? ", ..." : "") << "\n";
+    if (count > 50)
+        names += ", ...";
+    out << Fill(Tr("left out %1 lines with errors: %2"), {std::to_string(count), names}) << "\n";
 }
 
 // The reasons' text on one line of key=value output.
@@ -536,57 +585,61 @@ ToolOutcome nothingToWrite(const ImportSession& session)
 
 std::string keyConflict(const std::string& folder)
 {
-    return folder + " holds a bank under another key, and a new key cannot be put in without a moment when the " +
-           "bank and its key do not belong together; nothing was written. Pack without --key to keep the " +
-           "folder's key, or stop the quiz, move dict.dat and dict2.dat out of " + folder +
-           " and pack again with --key";
+    return Fill(Tr("%1 holds a bank under another key, and a new key cannot be put in without a moment when the "
+                   "bank and its key do not belong together; nothing was written. Pack without --key to keep the "
+                   "folder's key, or stop the quiz, move dict.dat and dict2.dat out of %1 and pack again with --key"),
+                {folder});
 }
 
 int runPack(const Arguments& args, ToolIo& io)
 {
     if (args.positional.empty() && !args.option("--input-fd"))
-        throw UsageError("pack takes one or more input files");
+        throw UsageError(Fill(Tr("%1 takes one or more input files"), {args.command}));
     const std::string* out = args.option("--out");
     if (!out)
-        throw UsageError("pack needs --out DIR, the folder for dict.dat and dict2.dat");
+        throw UsageError(Tr("pack needs --out DIR, the folder for dict.dat and dict2.dat"));
 
     // A folder's own key is kept, so that one rename of dict.dat swaps the bank: a new
     // key would need dict2.dat replaced too, and a kill between the two renames would
     // leave a bank beside a key it does not belong to.
     const std::optional<std::string> folderKey = ReadFolderBankKey(*out);
     std::string key;
-    const char* keyOrigin = nullptr; // told when the key was not given
+    const char* keyOrigin = nullptr; // told when the key was not given: its pattern
     if (const std::string* given = args.option("--key")) {
         key = *given;
         if (key.size() < kMinimumBankKeyLength)
-            throw UsageError("the key must be at least " + std::to_string(kMinimumBankKeyLength) +
-                             " bytes long, or the quiz refuses the bank; give a longer --key or none");
+            throw UsageError(Fill(Tr("the key must be at least %1 bytes long, or the quiz refuses the bank; give a "
+                                     "longer --key or none"),
+                                  {std::to_string(kMinimumBankKeyLength)}));
         if (key.size() > kEffectiveBankKeyLength)
-            io.err << "muhe-bank: warning: the key is " << key.size() << " bytes long; only its first "
-                   << kEffectiveBankKeyLength << " bytes key the cipher, the rest adds nothing\n";
+            io.err << "muhe-bank: "
+                   << Fill(Tr("warning: the key is %1 bytes long; only its first %2 bytes key the cipher, the rest "
+                              "adds nothing"),
+                           {std::to_string(key.size()), std::to_string(kEffectiveBankKeyLength)})
+                   << "\n";
         if (folderKey && !SameCipherKey(*folderKey, key))
             throw Failure(keyConflict(*out), ToolOutcome::WrongKey);
     } else if (folderKey) {
         key = *folderKey;
-        keyOrigin = "key (the folder's own, kept in dict2.dat): ";
+        keyOrigin = Tr("key (the folder's own, kept in dict2.dat): %1");
     } else {
         key = randomKey();
-        keyOrigin = "key (kept in dict2.dat): ";
+        keyOrigin = Tr("key (kept in dict2.dat): %1");
     }
 
     const bool skipBad = args.flag("--skip-bad");
     const bool summary = args.flag("--summary");
     BankPictures pictures(*out);
-    const std::unique_ptr<ImportSession> imported = importAll(args, "--encoding", io.err, &pictures);
+    const std::unique_ptr<ImportSession> imported = importAll(args, io.err, &pictures);
     const ImportSession& session = *imported;
     if (session.HasErrors() && !skipBad)
-        throw Failure("nothing was written: mend the errors above, or pack the other lines with --skip-bad",
+        throw Failure(Tr("nothing was written: mend the errors above, or pack the other lines with --skip-bad"),
                       ToolOutcome::FaultyLines);
     const ImportSummary counts = session.Summarize(0);
     const std::size_t leftOut = counts.leftOut;
     const std::vector<std::string> lines = imported->TakeBankLines(skipBad);
     if (lines.empty())
-        throw Failure("the inputs hold no question that can be packed; the quiz needs at least one",
+        throw Failure(Tr("the inputs hold no question that can be packed; the quiz needs at least one"),
                       nothingToWrite(session));
     const PreviousBank previous = args.flag("--keep-previous") ? PreviousBank::Keep : PreviousBank::Leave;
     try {
@@ -594,18 +647,21 @@ int runPack(const Arguments& args, ToolIo& io)
     } catch (const BankKeyConflict&) {
         throw Failure(keyConflict(*out), ToolOutcome::WrongKey);
     } catch (const std::exception& error) {
-        throw Failure(std::string("cannot write the bank: ") + error.what(), outcomeOf(error));
+        throw Failure(Fill(Tr("cannot write the bank: %1"), {messageOf(error, *out)}), outcomeOf(error));
     }
 
     // With --summary standard output is for a program: the counts and nothing else.
     std::ostream& told = summary ? io.err : io.out;
-    told << "packed " << lines.size() << " lines into " << BankFolder(*out).questionsFile() << " and "
-         << BankFolder(*out).keyFile() << "\n";
+    told << Fill(Tr("packed %1 lines into %2 and %3"),
+                 {std::to_string(lines.size()), BankFolder(*out).questionsFile(), BankFolder(*out).keyFile()})
+         << "\n";
     if (counts.pictures > 0)
-        told << "with " << counts.pictures << " pictures in " << (fs::path(*out) / kPictureFolder).string() << " ("
-             << import::SizeText(counts.pictureBytes) << ")\n";
+        told << Fill(Tr("with %1 pictures in %2 (%3)"),
+                     {std::to_string(counts.pictures), (fs::path(*out) / kPictureFolder).string(),
+                      import::SizeText(counts.pictureBytes)})
+             << "\n";
     if (keyOrigin)
-        told << keyOrigin << key << "\n";
+        told << Fill(keyOrigin, {key}) << "\n";
     listLeftOut(session, io.err);
     if (summary)
         io.out << "packed=" << lines.size() << "\nleft-out=" << leftOut << "\npictures=" << counts.pictures << "\n";
@@ -615,24 +671,35 @@ int runPack(const Arguments& args, ToolIo& io)
 int runConvert(const Arguments& args, ToolIo& io)
 {
     if (args.positional.empty() && !args.option("--input-fd"))
-        throw UsageError("convert takes one or more input files");
+        throw UsageError(Fill(Tr("%1 takes one or more input files"), {args.command}));
     const std::string* out = args.option("--out");
     if (!out)
-        throw UsageError("convert needs --out FILE, the file to write");
+        throw UsageError(Tr("convert needs --out FILE, the file to write"));
     const std::string* to = args.option("--to");
     const bool toCsv = to && *to == "csv";
     if (to && !toCsv && *to != "bank")
-        throw UsageError("unknown output format '" + *to + "': use bank or csv");
-    const TextEncoding encoding = encodingOf(args);
-    if (toCsv && args.option("--encoding"))
-        throw UsageError("--encoding names the bank text's encoding; the CSV is always UTF-8");
+        throw UsageError(Fill(Tr("unknown output format '%1': use bank or csv"), {*to}));
+    const TextEncoding encoding = outputEncodingOf(args);
+    if (toCsv && outputEncodingOption(args))
+        throw UsageError(
+            Fill(Tr("%1 names the bank text's encoding; the CSV is always UTF-8"), {outputEncodingOption(args)}));
+
+    // Before --output-encoding, convert's --encoding gb2312 named the output's encoding.
+    const std::string* named = args.option("--encoding");
+    if (named && !outputEncodingOption(args) && (*named == "gb2312" || *named == "GB2312"))
+        io.err << "muhe-bank convert: "
+               << Fill(Tr("note: --encoding %1 names the input's encoding; the bank text is written as UTF-8, "
+                          "--output-encoding gb2312 writes the bank's own bytes"),
+                       {*named})
+               << "\n";
 
     PicturesBeside pictures(*out);
-    const std::unique_ptr<ImportSession> imported = importAll(args, "--input-encoding", io.err, &pictures);
+    const std::unique_ptr<ImportSession> imported = importAll(args, io.err, &pictures);
     const ImportSession& session = *imported;
     const std::vector<std::string> lines = imported->TakeBankLines(true);
     if (lines.empty())
-        throw Failure("the inputs give no question to write; " + *out + " is left as it was", nothingToWrite(session));
+        throw Failure(Fill(Tr("the inputs give no question to write; %1 is left as it was"), {*out}),
+                      nothingToWrite(session));
     CommandOutput output(out, io.out);
     if (toCsv) {
         output.write(BankLinesAsCsv(lines, io.err));
@@ -641,9 +708,10 @@ int runConvert(const Arguments& args, ToolIo& io)
             output.write((encoding == TextEncoding::Gb2312 ? line : DisplayText(line)) + "\n");
     }
     output.commit();
-    io.out << "wrote " << lines.size() << " questions to " << *out << "\n";
+    io.out << Fill(Tr("wrote %1 questions to %2"), {std::to_string(lines.size()), *out}) << "\n";
     if (pictures.written() > 0)
-        io.out << "wrote " << pictures.written() << " pictures to " << pictures.folder().string() << "\n";
+        io.out << Fill(Tr("wrote %1 pictures to %2"), {std::to_string(pictures.written()), pictures.folder().string()})
+               << "\n";
     listLeftOut(session, io.err);
     return session.HasErrors() ? kExitFailure : kExitOk;
 }
@@ -664,10 +732,14 @@ public:
             try {
                 m_output.write(Gb2312ToUtf8(line));
             } catch (const EncodingError& error) {
-                const char* written =
-                    m_output.keepsWhatWasWritten() ? "the lines before it were written" : "nothing was written";
-                throw Failure("line " + std::to_string(m_lineNumber) + ", column " + std::to_string(error.column()) +
-                              ": " + error.problem() + "; " + written + ", use --encoding gb2312 for the raw bytes");
+                const char* pattern =
+                    m_output.keepsWhatWasWritten()
+                        ? Tr("line %1, column %2: %3; the lines before it were written, use --output-encoding gb2312 "
+                             "for the raw bytes")
+                        : Tr("line %1, column %2: %3; nothing was written, use --output-encoding gb2312 for the raw "
+                             "bytes");
+                throw Failure(
+                    Fill(pattern, {std::to_string(m_lineNumber), std::to_string(error.column()), error.problem()}));
             }
         }
         m_output.write("\n");
@@ -734,13 +806,16 @@ private:
 int runUnpack(const Arguments& args, ToolIo& io)
 {
     if (args.positional.size() != 1)
-        throw UsageError("unpack takes one folder, the one that holds dict.dat and dict2.dat");
-    const TextEncoding encoding = encodingOf(args);
+        throw UsageError(Tr("unpack takes one folder, the one that holds dict.dat and dict2.dat"));
+    if (args.option("--encoding") && args.option("--output-encoding"))
+        throw UsageError(Tr("--encoding is the old name of --output-encoding; give one of them"));
+    const TextEncoding encoding = outputEncodingOf(args);
     const std::string* to = args.option("--to");
     if (to && *to != "csv" && *to != "bank")
-        throw UsageError("unknown output format '" + *to + "': use bank or csv");
-    if (to && *to == "csv" && args.option("--encoding"))
-        throw UsageError("--encoding names the bank text's encoding; the CSV is always UTF-8");
+        throw UsageError(Fill(Tr("unknown output format '%1': use bank or csv"), {*to}));
+    if (to && *to == "csv" && outputEncodingOption(args))
+        throw UsageError(
+            Fill(Tr("%1 names the bank text's encoding; the CSV is always UTF-8"), {outputEncodingOption(args)}));
     const std::string& folder = args.positional[0];
     RequireMatchingBankFiles(folder);
 
@@ -755,14 +830,16 @@ int runUnpack(const Arguments& args, ToolIo& io)
     LineSinks both(to && *to == "csv" ? static_cast<BankLineSink&>(rows) : lines, names);
     std::string message;
     if (!LoadQuestionBank(BankFolder(folder).files(), both, message))
-        throw Failure(folder + ": the quiz would refuse this bank: " + DisplayText(message));
+        throw Failure(Fill(Tr("%1: the quiz would refuse this bank: %2"), {folder, DisplayText(message)}));
     // The pictures beside the output, where the 图片 column and the fifth field find them.
     if (!names.names.empty()) {
         const std::string* out = args.option("--out");
         if (!out) {
-            io.err << "muhe-bank unpack: the bank shows " << names.names.size()
-                   << " pictures, which standard output cannot carry; with --out FILE they are written beside it in "
-                      "pictures/\n";
+            io.err << "muhe-bank unpack: "
+                   << Fill(Tr("the bank shows %1 pictures, which standard output cannot carry; with --out FILE they "
+                              "are written beside it in pictures/"),
+                           {std::to_string(names.names.size())})
+                   << "\n";
             output.commit();
             return kExitOk;
         }
@@ -770,10 +847,12 @@ int runUnpack(const Arguments& args, ToolIo& io)
         for (const std::string& name : names.names) {
             const std::optional<std::string> bytes = ReadWholeFile((bankPictures / name).string());
             if (!bytes)
-                throw Failure("the bank names the picture " + name + ", which is not in " + bankPictures.string());
+                throw Failure(
+                    Fill(Tr("the bank names the picture %1, which is not in %2"), {name, bankPictures.string()}));
             beside.Put(name, *bytes);
         }
-        io.err << "wrote " << names.names.size() << " pictures to " << beside.folder().string() << "\n";
+        io.err << Fill(Tr("wrote %1 pictures to %2"), {std::to_string(names.names.size()), beside.folder().string()})
+               << "\n";
     }
     output.commit();
     return kExitOk;
@@ -782,13 +861,14 @@ int runUnpack(const Arguments& args, ToolIo& io)
 int runDecrypt(const Arguments& args, ToolIo& io)
 {
     if (args.positional.size() != 1)
-        throw UsageError("decrypt takes one dict.dat file");
+        throw UsageError(Tr("decrypt takes one dict.dat file"));
     const std::string* key = args.option("--key");
     if (!key)
-        throw UsageError("decrypt needs --key TEXT, the bank key");
+        throw UsageError(Tr("decrypt needs --key TEXT, the bank key"));
     const std::string& path = args.positional[0];
     const auto unreadable = [&path] {
-        return Failure("cannot read " + path + ": check that the file exists and is readable", ToolOutcome::Unreadable);
+        return Failure(Fill(Tr("cannot read %1: check that the file exists and is readable"), {path}),
+                       ToolOutcome::Unreadable);
     };
 
     std::optional<FileSource> source;
@@ -805,8 +885,8 @@ int runDecrypt(const Arguments& args, ToolIo& io)
     } catch (const EStreamError&) {
         throw unreadable();
     } catch (const StorageError& error) {
-        throw Failure(path + ": cannot decrypt: " + error.what() +
-                      " (a bank file is 8 bytes and then whole blocks of 16)");
+        throw Failure(Fill(Tr("%1: cannot decrypt: %2 (a bank file is 8 bytes and then whole blocks of 16)"),
+                           {path, error.what()}));
     }
     output.commit();
     return kExitOk;
@@ -820,8 +900,7 @@ int runCheck(const Arguments& args, ToolIo& io)
     std::function<void(ImportSession&)> addStatistics;
     if (statsFiles)
         addStatistics = [&](ImportSession& session) { flagged = AddStatisticsToCheck(session, *statsFiles, NowUtc()); };
-    const std::unique_ptr<ImportSession> session =
-        importAll(args, "--encoding", summary ? io.err : io.out, nullptr, addStatistics);
+    const std::unique_ptr<ImportSession> session = importAll(args, summary ? io.err : io.out, nullptr, addStatistics);
     if (summary) {
         const ImportSummary counts = session->Summarize(kSummaryReasons);
         io.out << "usable=" << counts.usable << "\nleft-out=" << counts.leftOut
@@ -838,7 +917,7 @@ int runCheck(const Arguments& args, ToolIo& io)
 int runStats(const Arguments& args, ToolIo& io)
 {
     if (args.positional.empty())
-        throw UsageError("stats takes one or more statistics files (the quiz's stats.db)");
+        throw UsageError(Tr("stats takes one or more statistics files (the quiz's stats.db)"));
     StatsRequest request;
     request.files = args.positional;
     if (const std::string* bank = args.option("--bank"))
@@ -854,21 +933,29 @@ int runStats(const Arguments& args, ToolIo& io)
 int runRestore(const Arguments& args, ToolIo& io)
 {
     if (args.positional.size() != 1)
-        throw UsageError("restore takes one folder, the one that holds dict.dat and dict2.dat");
+        throw UsageError(Tr("restore takes one folder, the one that holds dict.dat and dict2.dat"));
     try {
         RestorePreviousBank(args.positional[0]);
     } catch (const NoPreviousBank& error) {
-        throw Failure(error.what(), ToolOutcome::NoPrevious);
+        throw Failure(messageOf(error, args.positional[0]), ToolOutcome::NoPrevious);
     } catch (const std::exception& error) {
-        throw Failure(std::string("cannot restore the previous bank: ") + error.what(), outcomeOf(error));
+        throw Failure(Fill(Tr("cannot restore the previous bank: %1"), {messageOf(error, args.positional[0])}),
+                      outcomeOf(error));
     }
+    // For programs: the word, never translated.
     io.out << "restored\n";
     const KeptBanks kept = ReadKeptBanks(args.positional[0]);
-    io.err << "muhe-bank restore: " << kept.earlier << (kept.earlier == 1 ? " earlier bank" : " earlier banks")
-           << " kept";
-    if (kept.count > kept.earlier)
-        io.err << ", and " << kept.count - kept.earlier << " newer";
-    io.err << "\n";
+    const std::string earlier = std::to_string(kept.earlier);
+    std::string told;
+    if (kept.count > kept.earlier) {
+        const std::string newer = std::to_string(kept.count - kept.earlier);
+        told = Fill(kept.earlier == 1 ? Tr("%1 earlier bank kept, and %2 newer")
+                                      : Tr("%1 earlier banks kept, and %2 newer"),
+                    {earlier, newer});
+    } else {
+        told = Fill(kept.earlier == 1 ? Tr("%1 earlier bank kept") : Tr("%1 earlier banks kept"), {earlier});
+    }
+    io.err << "muhe-bank restore: " << told << "\n";
     return kExitOk;
 }
 
@@ -887,31 +974,31 @@ std::optional<std::string> readSecret(ToolIo& io, const std::string& prompt)
 int runHashPassword(const Arguments& args, ToolIo& io)
 {
     if (!args.positional.empty())
-        throw UsageError("hash-password takes no arguments; it asks for the password");
-    const std::optional<std::string> first = readSecret(io, "Password: ");
-    const std::optional<std::string> second = first ? readSecret(io, "Password again: ") : std::nullopt;
+        throw UsageError(Tr("hash-password takes no arguments; it asks for the password"));
+    const std::optional<std::string> first = readSecret(io, Tr("Password: "));
+    const std::optional<std::string> second = first ? readSecret(io, Tr("Password again: ")) : std::nullopt;
     if (!first || !second)
-        throw Failure("the input ended before the password was given twice");
+        throw Failure(Tr("the input ended before the password was given twice"));
     if (*first != *second)
-        throw Failure("the two passwords differ; nothing was made, run the command again");
+        throw Failure(Tr("the two passwords differ; nothing was made, run the command again"));
     if (first->empty())
-        throw Failure("the password is empty; a lock with an empty password opens for an empty field");
+        throw Failure(Tr("the password is empty; a lock with an empty password opens for an empty field"));
 
     // The quiz compares the GB2312 bytes typed into its password field.
     std::string password;
     try {
         password = Utf8ToGb2312(*first);
     } catch (const EncodingError& error) {
-        throw Failure("the password cannot be typed into the quiz: " + error.problem());
+        throw Failure(Fill(Tr("the password cannot be typed into the quiz: %1"), {error.problem()}));
     }
     // One write, checked before the advice: a line cut short on a full disk would lock
     // the operator out.
     io.out << "pass=" + HashPassword(password) + "\n";
     io.out.flush();
     if (!io.out)
-        throw Failure("cannot write the pass= line to standard output; use it on a terminal or a file that can be "
-                      "written");
-    io.err << "Put this line into the [system] section of ThSysOption.dat.\n";
+        throw Failure(Tr("cannot write the pass= line to standard output; use it on a terminal or a file that can be "
+                         "written"));
+    io.err << Tr("Put this line into the [system] section of ThSysOption.dat.") << "\n";
     return kExitOk;
 }
 
@@ -926,11 +1013,11 @@ const std::map<std::string, Command>& commands()
           {"--fix", "--simplify", "--skip-bad", "--keep-previous", "--summary"}}},
         {"convert",
          {kConvertHelp,
-          {"--out", "--to", "--encoding", "--input-encoding", "--from", "--sheet", "--report", "--input-fd",
-           "--input-name", "--input-folder-fd"},
+          {"--out", "--to", "--encoding", "--output-encoding", "--input-encoding", "--from", "--sheet", "--report",
+           "--input-fd", "--input-name", "--input-folder-fd"},
           runConvert,
           {"--fix", "--simplify"}}},
-        {"unpack", {kUnpackHelp, {"--out", "--encoding", "--to"}, runUnpack}},
+        {"unpack", {kUnpackHelp, {"--out", "--encoding", "--output-encoding", "--to"}, runUnpack}},
         {"decrypt", {kDecryptHelp, {"--out", "--key"}, runDecrypt}},
         {"check",
          {kCheckHelp,
@@ -944,6 +1031,16 @@ const std::map<std::string, Command>& commands()
         {"hash-password", {kHashPasswordHelp, {}, runHashPassword}},
     };
     return table;
+}
+
+// A command's help in the operator's language, with the input options where it reads
+// the operator's files.
+std::string helpOf(const Command& command)
+{
+    std::string help = Tr(command.help);
+    if (command.valueOptions.count("--from") > 0)
+        help += Tr(kInputOptionsHelp);
+    return help;
 }
 
 // Options may stand anywhere after the command, as "--name value" or "--name=value";
@@ -975,21 +1072,21 @@ Arguments parse(const std::vector<std::string>& words, const Command& command, b
         const std::string name = word.substr(0, equals);
         const bool repeatable = command.repeatable.count(name) > 0;
         if (command.valueOptions.count(name) == 0 && !repeatable)
-            throw UsageError("unknown option " + name + " for " + args.command);
+            throw UsageError(Fill(Tr("unknown option %1 for %2"), {name, args.command}));
         std::string value;
         if (equals != std::string::npos) {
             value = word.substr(equals + 1);
         } else if (i + 1 < words.size()) {
             value = words[++i];
         } else {
-            throw UsageError(name + " needs a value");
+            throw UsageError(Fill(Tr("%1 needs a value"), {name}));
         }
         if (repeatable) {
             args.lists[name].push_back(value);
             continue;
         }
         if (!args.options.emplace(name, value).second)
-            throw UsageError(name + " is given twice");
+            throw UsageError(Fill(Tr("%1 is given twice"), {name}));
     }
     return args;
 }
@@ -999,16 +1096,17 @@ Arguments parse(const std::vector<std::string>& words, const Command& command, b
 int RunBankTool(const std::vector<std::string>& words, ToolIo& io)
 {
     if (words.empty()) {
-        io.err << kToolHelp;
+        io.err << Tr(kToolHelp);
         return kExitUsage;
     }
     if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
-        io.out << kToolHelp;
+        io.out << Tr(kToolHelp);
         return kExitOk;
     }
     const auto found = commands().find(words[0]);
     if (found == commands().end()) {
-        io.err << "muhe-bank: unknown command '" << words[0] << "'; run 'muhe-bank --help' for the commands\n";
+        io.err << "muhe-bank: " << Fill(Tr("unknown command '%1'; run 'muhe-bank --help' for the commands"), {words[0]})
+               << "\n";
         return kExitUsage;
     }
     const Command& command = found->second;
@@ -1019,15 +1117,15 @@ int RunBankTool(const std::vector<std::string>& words, ToolIo& io)
         bool wantsHelp = false;
         const Arguments args = parse(words, command, wantsHelp);
         if (wantsHelp) {
-            io.out << command.help;
+            io.out << helpOf(command);
             return kExitOk;
         }
         return command.run(args, io);
     } catch (const std::exception& error) {
         const ToolOutcome outcome = outcomeOf(error);
-        io.err << "muhe-bank " << words[0] << ": " << error.what() << "\n";
+        io.err << "muhe-bank " << words[0] << ": " << messageOf(error) << "\n";
         if (outcome == ToolOutcome::Usage)
-            io.err << "Run 'muhe-bank " << words[0] << " --help' for its usage.\n";
+            io.err << Fill(Tr("Run 'muhe-bank %1 --help' for its usage."), {words[0]}) << "\n";
         if (summary)
             io.out << "error=" << ToolOutcomeKey(outcome) << "\n";
         return ToolExitStatus(outcome);

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "CommandOutput.h"
 
+#include "ToolText.h"
 #include "common/FileReplacement.h"
 
 #include <cerrno>
@@ -134,6 +135,40 @@ void CommandOutput::commit()
     } catch (const FileWriteError& failure) {
         fail(failure);
     }
+}
+
+std::string FileErrorText(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOSPC:
+        return Tr("no space left on the device");
+    case EDQUOT:
+        return Tr("the disk quota is used up");
+    case EACCES:
+    case EPERM:
+        return Tr("permission denied: check the folder and its rights");
+    case EROFS:
+        return Tr("the file system is read-only");
+    case ENOENT:
+        return Tr("the folder does not exist");
+    default:
+        return DescribeFileError(errorNumber);
+    }
+}
+
+std::string FileWriteErrorText(const FileWriteError& error)
+{
+    // The path is what stands between the words the error was made of.
+    const std::string_view what = error.what();
+    const std::string_view prefix = "cannot write ";
+    const std::string suffix = ": " + error.reason();
+    if (what.size() < prefix.size() + suffix.size() || what.substr(0, prefix.size()) != prefix ||
+        what.substr(what.size() - suffix.size()) != suffix)
+        return std::string(what);
+    const std::string_view path = what.substr(prefix.size(), what.size() - prefix.size() - suffix.size());
+    // A reason of its own (not the system's error in words) stays as it was given.
+    const bool systemReason = error.errorNumber() != 0 && error.reason() == DescribeFileError(error.errorNumber());
+    return Fill(Tr("cannot write %1: %2"), {path, systemReason ? FileErrorText(error.errorNumber()) : error.reason()});
 }
 
 } // namespace muhe::tool

@@ -57,4 +57,11 @@ private:
     std::uint64_t m_written = 0;
 };
 
+// A file error's reason (common/FileReplacement.h's DescribeFileError) in the
+// operator's language.
+std::string FileErrorText(int errorNumber);
+
+// FileWriteError's "cannot write PATH: REASON" in the operator's language.
+std::string FileWriteErrorText(const FileWriteError& error);
+
 } // namespace muhe::tool

@@ -3,6 +3,7 @@
 #include "StatsTool.h"
 
 #include "BankLint.h"
+#include "ToolText.h"
 #include "bank/BankFolder.h"
 #include "bank/BankLoader.h"
 #include "bank/BankStream.h"
@@ -51,11 +52,11 @@ StatsData readStores(const std::vector<std::string>& files, std::ostream& err, s
         struct stat status
         {};
         if (::stat(path.c_str(), &status) != 0)
-            throw UnreadableInput("cannot read " + path + ": " + std::strerror(errno));
+            throw UnreadableInput(Fill(Tr("cannot read %1: %2"), {path, std::strerror(errno)}));
         if (S_ISDIR(status.st_mode))
-            throw UnreadableInput(path + " is a folder; give the statistics files in it (stats.db)");
+            throw UnreadableInput(Fill(Tr("%1 is a folder; give the statistics files in it (stats.db)"), {path}));
         if (!seen.insert({status.st_dev, status.st_ino}).second) {
-            err << "muhe-bank: " << path << " is named twice; it is read once\n";
+            err << "muhe-bank: " << Fill(Tr("%1 is named twice; it is read once"), {path}) << "\n";
             continue;
         }
         try {
@@ -64,12 +65,13 @@ StatsData readStores(const std::vector<std::string>& files, std::ostream& err, s
         } catch (const stats::StoreError& error) {
             switch (error.kind()) {
             case stats::StoreError::Kind::Corrupt:
-                throw UnreadableInput(path + " is damaged or is no statistics file of the quiz (" + error.what() + ")");
+                throw UnreadableInput(
+                    Fill(Tr("%1 is damaged or is no statistics file of the quiz (%2)"), {path, error.what()}));
             case stats::StoreError::Kind::Foreign:
-                throw UnreadableInput(path + " is a database of another program or a newer version (" + error.what() +
-                                      ")");
+                throw UnreadableInput(
+                    Fill(Tr("%1 is a database of another program or a newer version (%2)"), {path, error.what()}));
             default:
-                throw UnreadableInput(std::string("cannot read ") + error.what());
+                throw UnreadableInput(Fill(Tr("cannot read %1"), {error.what()}));
             }
         }
     }
@@ -102,7 +104,7 @@ std::vector<stats::IdentifiedQuestion> readBank(const std::string& folder)
     BankQuestions bank;
     std::string message;
     if (!LoadQuestionBank(BankFolder(folder).files(), bank, message))
-        throw UnreadableInput(folder + ": the quiz would refuse this bank: " + DisplayText(message));
+        throw UnreadableInput(Fill(Tr("%1: the quiz would refuse this bank: %2"), {folder, DisplayText(message)}));
     return bank.questions;
 }
 
@@ -129,20 +131,25 @@ std::string fixed(double value, int decimals)
 // (the right answer), ..."
 std::string figuresText(const QuestionFigures& figures, const stats::StatsQuestion& question)
 {
-    std::string text = std::to_string(figures.drawn) + (figures.drawn == 1 ? " answer, " : " answers, ") +
-                       percent(figures.facility) + " right";
-    if (figures.discrimination)
-        text += ", discrimination " + fixed(*figures.discrimination, 2);
-    text += ", median " + fixed(figures.medianMilliseconds / 1000.0, 1) + " s; chosen:";
+    const std::string drawn = std::to_string(figures.drawn);
+    const std::string seconds = fixed(figures.medianMilliseconds / 1000.0, 1);
+    std::string chosen;
     for (std::size_t a = 0; a < question.answers.size() && a < static_cast<std::size_t>(kShownAnswers); ++a) {
-        text += (a == 0 ? " \"" : ", \"") + DisplayText(question.answers[a]) + "\" " +
-                share(figures.choices[a], figures.drawn);
-        if (static_cast<int>(a) == figures.key)
-            text += " (the right answer)";
+        const std::string answer = DisplayText(question.answers[a]);
+        const std::string part = share(figures.choices[a], figures.drawn);
+        chosen += (a == 0 ? " " : ", ") + (static_cast<int>(a) == figures.key
+                                               ? Fill(Tr("\"%1\" %2 (the right answer)"), {answer, part})
+                                               : Fill(Tr("\"%1\" %2"), {answer, part}));
     }
     if (figures.choices[kShownAnswers] > 0)
-        text += ", none " + share(figures.choices[kShownAnswers], figures.drawn);
-    return text;
+        chosen += ", " + Fill(Tr("none %1"), {share(figures.choices[kShownAnswers], figures.drawn)});
+    if (figures.discrimination)
+        return Fill(figures.drawn == 1 ? Tr("%1 answer, %2 right, discrimination %3, median %4 s; chosen:%5")
+                                       : Tr("%1 answers, %2 right, discrimination %3, median %4 s; chosen:%5"),
+                    {drawn, percent(figures.facility), fixed(*figures.discrimination, 2), seconds, chosen});
+    return Fill(figures.drawn == 1 ? Tr("%1 answer, %2 right, median %3 s; chosen:%4")
+                                   : Tr("%1 answers, %2 right, median %3 s; chosen:%4"),
+                {drawn, percent(figures.facility), seconds, chosen});
 }
 
 // Text cut to a line of the terminal's list.
@@ -184,22 +191,40 @@ void writeWords(std::size_t files, const StatsData& data, const StatsReport& rep
         first = std::min(first, local);
         last = std::max(last, local);
     }
-    out << files << (files == 1 ? " statistics file: " : " statistics files: ") << report.tests << " tests";
-    if (!data.tests.empty())
-        out << " from " << stats::DateText(first) << " to " << stats::DateText(last);
-    out << "\n  finished " << report.finished << ", left to the idle return " << report.abandoned << ", restarted "
-        << report.restarted << ", not ended " << report.unfinished << "\n";
-    out << "  " << report.answers << " answers to " << report.questions.size() << " questions\n";
-    out << "  scores of the finished tests:";
+    const std::string fileCount = std::to_string(files);
+    const std::string tests = std::to_string(report.tests);
+    if (data.tests.empty())
+        out << Fill(files == 1 ? Tr("%1 statistics file: %2 tests") : Tr("%1 statistics files: %2 tests"),
+                    {fileCount, tests});
+    else
+        out << Fill(files == 1 ? Tr("%1 statistics file: %2 tests from %3 to %4")
+                               : Tr("%1 statistics files: %2 tests from %3 to %4"),
+                    {fileCount, tests, stats::DateText(first), stats::DateText(last)});
+    out << "\n  "
+        << Fill(Tr("finished %1, left to the idle return %2, restarted %3, not ended %4"),
+                {std::to_string(report.finished), std::to_string(report.abandoned), std::to_string(report.restarted),
+                 std::to_string(report.unfinished)})
+        << "\n";
+    out << "  "
+        << Fill(Tr("%1 answers to %2 questions"),
+                {std::to_string(report.answers), std::to_string(report.questions.size())})
+        << "\n";
+    std::string scores;
     for (std::size_t band = 0; band < report.scores.size(); ++band)
-        out << (band == 0 ? " " : ", ")
-            << (band == 10 ? std::string("100") : std::to_string(band * 10) + "-" + std::to_string(band * 10 + 9))
-            << ": " << report.scores[band];
-    out << "\n";
+        scores += (band == 0 ? " " : ", ") +
+                  (band == 10 ? std::string("100") : std::to_string(band * 10) + "-" + std::to_string(band * 10 + 9)) +
+                  ": " + std::to_string(report.scores[band]);
+    out << "  " << Fill(Tr("scores of the finished tests:%1"), {scores}) << "\n";
 
     const std::size_t flagged = flaggedCount(report);
-    out << flagged << (flagged == 1 ? " question flagged" : " questions flagged")
-        << (flagged > 0 ? ", hardest first:\n" : "\n");
+    const std::string flaggedText = std::to_string(flagged);
+    if (flagged == 0)
+        out << Fill(Tr("%1 questions flagged"), {flaggedText}) << "\n";
+    else
+        out << Fill(flagged == 1 ? Tr("%1 question flagged, hardest first:")
+                                 : Tr("%1 questions flagged, hardest first:"),
+                    {flaggedText})
+            << "\n";
     for (const QuestionFigures& figures : report.questions) {
         if (figures.flags == 0)
             continue;
@@ -208,16 +233,20 @@ void writeWords(std::size_t files, const StatsData& data, const StatsReport& rep
             << figuresText(figures, question) << "\n";
     }
     if (bank) {
-        out << report.neverDrawn.size() << " of the bank's " << bank->size() << " questions " << stats::kNeverDrawnWord
-            << " (never drawn)" << (report.neverDrawn.empty() ? "\n" : ":\n");
+        out << Fill(report.neverDrawn.empty() ? Tr("%1 of the bank's %2 questions %3 (never drawn)")
+                                              : Tr("%1 of the bank's %2 questions %3 (never drawn):"),
+                    {std::to_string(report.neverDrawn.size()), std::to_string(bank->size()), stats::kNeverDrawnWord})
+            << "\n";
         std::unordered_map<std::uint64_t, const stats::IdentifiedQuestion*> byIdentity;
         for (const stats::IdentifiedQuestion& question : *bank)
             byIdentity.emplace(question.identity, &question);
         for (std::size_t i = 0; i < report.neverDrawn.size() && i < kNeverDrawnListed; ++i)
             out << "  " << shortText(byIdentity.at(report.neverDrawn[i])->text) << "\n";
         if (report.neverDrawn.size() > kNeverDrawnListed)
-            out << "  ... and " << report.neverDrawn.size() - kNeverDrawnListed
-                << " more; --out FOLDER lists them all\n";
+            out << "  "
+                << Fill(Tr("... and %1 more; --out FOLDER lists them all"),
+                        {std::to_string(report.neverDrawn.size() - kNeverDrawnListed)})
+                << "\n";
     }
 }
 
@@ -288,7 +317,7 @@ int RunStatsCommand(const StatsRequest& request, std::ostream& out, std::ostream
     std::ostream& words = request.summary ? err : out;
     writeWords(files, data, report, bankQuestions, words);
     for (const std::string& path : written)
-        words << "wrote " << path << "\n";
+        words << Fill(Tr("wrote %1"), {path}) << "\n";
     if (request.summary) {
         out << "tests=" << report.tests << "\nanswers=" << report.answers << "\nquestions=" << report.questions.size()
             << "\nflagged=" << flaggedCount(report) << "\n";
@@ -326,22 +355,23 @@ std::size_t AddStatisticsToCheck(ImportSession& session, const std::vector<std::
             const auto answer = [&question](int index) {
                 return index >= 0 && static_cast<std::size_t>(index) < question.answers.size()
                            ? "\"" + DisplayText(question.answers[static_cast<std::size_t>(index)]) + "\""
-                           : std::string("none of the answers");
+                           : std::string(Tr("none of the answers"));
             };
-            text += "; the answers were judged by the right answer " + answer(figures.key) + ", this line's is " +
-                    answer(key);
+            text += Fill(Tr("; the answers were judged by the right answer %1, this line's is %2"),
+                         {answer(figures.key), answer(key)});
         }
         if (figures.flags == 0) {
-            session.AddLineMessage(line, import::Level::Note, "questions with statistics", "statistics: " + text);
+            session.AddLineMessage(line, import::Level::Note, Tr("questions with statistics"),
+                                   Fill(Tr("statistics: %1"), {text}));
             continue;
         }
         ++flagged;
         std::string suggestion;
         if ((figures.flags & stats::MaybeWrongKey) != 0)
-            suggestion = figures.key < 0 ? "no answer shown was right when it was asked: check the right answer"
-                                         : "those who did best in their tests chose another answer more often than "
-                                           "the right one: check the right answer";
-        session.AddLineMessage(line, import::Level::Warning, "flagged by the statistics",
+            suggestion = figures.key < 0 ? Tr("no answer shown was right when it was asked: check the right answer")
+                                         : Tr("those who did best in their tests chose another answer more often "
+                                              "than the right one: check the right answer");
+        session.AddLineMessage(line, import::Level::Warning, Tr("flagged by the statistics"),
                                stats::FlagWords(figures.flags) + ": " + text, suggestion);
     }
     return flagged;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "BankTool.h"
+#include "CommandOutput.h"
 #include "TerminalInput.h"
+#include "ToolText.h"
 #include "common/FileReplacement.h"
 #include "common/Translation.h"
 
@@ -20,6 +22,8 @@ int main(int argc, char** argv)
         return status;
     // The output that failed last sets errno; a full disk is worth naming.
     const int error = errno;
-    std::cerr << "muhe-bank: cannot write to standard output: " << muhe::DescribeFileError(error) << "\n";
+    std::cerr << "muhe-bank: "
+              << muhe::Fill(muhe::tool::Tr("cannot write to standard output: %1"), {muhe::tool::FileErrorText(error)})
+              << "\n";
     return muhe::ToolExitStatus(muhe::IsNoSpaceError(error) ? muhe::ToolOutcome::NoSpace : muhe::ToolOutcome::Failed);
 }

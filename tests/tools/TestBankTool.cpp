@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <map>
 #include <random>
 #include <set>
@@ -810,6 +811,12 @@ TEST_F(BankTool, BadCommandLines)
         {{"convert", bank}, "needs --out FILE"},
         {{"convert", bank, "--out", path("o"), "--to", "pdf"}, "unknown output format 'pdf'"},
         {{"unpack", path("o"), "--to", "csv", "--encoding", "gb2312"}, "the CSV is always UTF-8"},
+        {{"convert", bank, "--out", path("o"), "--to", "csv", "--output-encoding", "gbk"}, "the CSV is always UTF-8"},
+        {{"unpack", path("o"), "--output-encoding", "utf-16"}, "bank text is written as utf-8 or gb2312"},
+        {{"unpack", path("o"), "--encoding", "gbk", "--output-encoding", "gbk"}, "old name of --output-encoding"},
+        {{"convert", bank, "--out", path("o"), "--input-encoding", "gbk", "--encoding", "gbk", "--output-encoding",
+          "utf-8"},
+         "old name of --encoding"},
         {{"pack", bank, "--out", path("o"), "--bogus"}, "unknown option --bogus"},
         {{"unpack"}, "one folder"},
         {{"unpack", path("o"), "--key", "k"}, "unknown option --key"},
@@ -882,9 +889,78 @@ TEST_F(BankTool, ConvertPackUnpackAndBackGiveTheSameRecords)
     ASSERT_EQ(back.status, kExitOk) << back.err;
     EXPECT_EQ(linesOf(read(path("again.txt"))), bank);
 
-    // GB2312 output is the bank's own bytes.
-    ASSERT_EQ(run({"convert", path("bank.csv"), "--out", path("gb.txt"), "--encoding", "gb2312"}).status, kExitOk);
-    EXPECT_EQ(muhe::Gb2312ToUtf8(read(path("gb.txt"))), read(path("again.txt")));
+    // GB2312 output is the bank's own bytes, named as before --output-encoding too
+    // (--encoding beside --input-encoding).
+    for (const std::vector<std::string>& named :
+         std::vector<std::vector<std::string>>{{"--output-encoding", "gb2312"},
+                                               {"--output-encoding", "GBK"},
+                                               {"--input-encoding", "utf-8", "--encoding", "gb2312"}}) {
+        std::vector<std::string> args = {"convert", path("bank.csv"), "--out", path("gb.txt")};
+        args.insert(args.end(), named.begin(), named.end());
+        const ToolRun converted = run(args);
+        ASSERT_EQ(converted.status, kExitOk) << converted.err;
+        EXPECT_EQ(muhe::Gb2312ToUtf8(read(path("gb.txt"))), read(path("again.txt"))) << named.back();
+    }
+    // --encoding alone names the input's now; a caller that meant the output is told.
+    const ToolRun alone = run({"convert", path("again.txt"), "--out", path("utf8.txt"), "--encoding", "gb2312"});
+    EXPECT_NE(alone.err.find("note: --encoding gb2312 names the input's encoding"), std::string::npos) << alone.err;
+}
+
+// Every name of an encoding that operators meet, in any case, reads its file;
+// another name is refused with the names that are known.
+TEST_F(BankTool, EncodingNamesOfTheInput)
+{
+    std::string question;
+    for (int i = 0; i < 8; ++i)
+        question += "朱镕基和旻宁的名字里各有一个不在 GB2312 里的字，";
+    const std::string text = question + "下面哪个名字里有“旻”字？■Ａ.朱镕基||Ｂ.旻宁■旻宁\n";
+    ASSERT_GT(text.size(), 600u);
+    const auto encoded = [&text](const char* encoding) {
+        iconv_t converter = iconv_open(encoding, "UTF-8");
+        std::string in = text;
+        std::string out(in.size() * 4, '\0');
+        char* from = in.data();
+        char* to = out.data();
+        std::size_t fromLeft = in.size();
+        std::size_t toLeft = out.size();
+        const std::size_t result = iconv(converter, &from, &fromLeft, &to, &toLeft);
+        iconv_close(converter);
+        EXPECT_NE(result, static_cast<std::size_t>(-1)) << encoding;
+        out.resize(out.size() - toLeft);
+        return out;
+    };
+    const std::string gbk = encoded("GBK");
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"utf-8", text},
+        {"UTF8", text},
+        {"GBK", gbk},
+        {"cp936", gbk},
+        {"Gb18030", gbk},
+        {"gb2312", gbk},
+        {"utf-16", "\xFF\xFE" + encoded("UTF-16LE")},
+        {"UTF16", "\xFE\xFF" + encoded("UTF-16BE")},
+        {"utf-16le", encoded("UTF-16LE")},
+        {"UTF-16BE", encoded("UTF-16BE")},
+    };
+    for (const auto& c : cases) {
+        write("in.txt", c.bytes);
+        const ToolRun converted = run({"convert", path("in.txt"), "--encoding", c.name, "--out", path("out.txt")});
+        EXPECT_EQ(converted.status, kExitOk) << c.name << "\n" << converted.err;
+        EXPECT_EQ(read(path("out.txt")), text) << c.name;
+    }
+    for (const char* name : {"latin1", "big5", "utf-32", "gb"}) {
+        const ToolRun refused = run({"check", path("in.txt"), "--encoding", name});
+        EXPECT_EQ(refused.status, kExitUsage) << name;
+        EXPECT_NE(refused.err.find(std::string("unknown encoding '") + name +
+                                   "': use one of utf-8, utf8, utf-16, utf16, utf-16le, utf-16be, gb18030, gbk, "
+                                   "cp936, gb2312"),
+                  std::string::npos)
+            << refused.err;
+    }
 }
 
 TEST_F(BankTool, ExplanationsGoThroughTheSpreadsheetAndBack)
