@@ -948,7 +948,7 @@ usb_update_checks() {
     not in_boot setpriv --reuid=muhe-kiosk --regid=muhe-kiosk --clear-groups touch "$bank/dict.dat" "$bank/new"
 
   answer="$(ask_as_kiosk "pack $stick/新题库.xlsx" "$stick/新题库.xlsx")"
-  check "usb: the kiosk user's pack from the stick: $answer" [ "$answer" = "ok packed=6 left-out=2 pictures=0" ]
+  check "usb: the kiosk user's pack from the stick: $answer" [ "$answer" = "ok packed=6 left-out=2 pictures=0 picture-files=0" ]
   check "usb: ... written by the step's user, muhe-quiz-bank" \
     [ "$(in_boot stat -c %U "$bank/dict.dat")" = muhe-quiz-bank ]
   usb_step_user_checks

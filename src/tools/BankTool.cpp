@@ -105,9 +105,11 @@ constexpr char kPackHelp[] =
     "  --keep-previous  keep the bank being replaced as DIR/dict.dat.previous, and the\n"
     "                   two kept before it as dict.dat.previous.2 and .3, for\n"
     "                   'muhe-bank restore DIR'\n"
-    "  --summary        print only packed=N and left-out=M on standard output; the other\n"
-    "                   messages go to standard error. packed= is printed only when the\n"
-    "                   bank was written, else error=KEY ('muhe-bank --help' lists them)\n"
+    "  --summary        print only packed=N, left-out=M, pictures=P (questions with a\n"
+    "                   picture) and picture-files=F (the distinct pictures stored) on\n"
+    "                   standard output; the other messages go to standard error.\n"
+    "                   packed= is printed only when the bank was written, else\n"
+    "                   error=KEY ('muhe-bank --help' lists them)\n"
     "  --encoding ENC   " MUHE_INPUT_ENCODING MUHE_INPUT_OPTIONS;
 
 constexpr char kConvertHelp[] =
@@ -602,13 +604,14 @@ int runPack(const Arguments& args, ToolIo& io)
     told << "packed " << lines.size() << " lines into " << BankFolder(*out).questionsFile() << " and "
          << BankFolder(*out).keyFile() << "\n";
     if (counts.pictures > 0)
-        told << "with " << counts.pictures << " pictures in " << (fs::path(*out) / kPictureFolder).string() << " ("
-             << import::SizeText(counts.pictureBytes) << ")\n";
+        told << "with " << counts.pictureFiles << " pictures in " << (fs::path(*out) / kPictureFolder).string() << " ("
+             << import::SizeText(counts.pictureBytes) << ", shown by " << counts.pictures << " questions)\n";
     if (keyOrigin)
         told << keyOrigin << key << "\n";
     listLeftOut(session, io.err);
     if (summary)
-        io.out << "packed=" << lines.size() << "\nleft-out=" << leftOut << "\npictures=" << counts.pictures << "\n";
+        io.out << "packed=" << lines.size() << "\nleft-out=" << leftOut << "\npictures=" << counts.pictures
+               << "\npicture-files=" << counts.pictureFiles << "\n";
     return session.HasErrors() ? kExitFailure : kExitOk;
 }
 
