@@ -7,8 +7,9 @@
 //
 //   bench_picture_question latency WIDTHxHEIGHT
 //       from a feedback window's closing to the next question painted, for questions
-//       with a 3840 x 2160 photo and without a picture, on a screen of that size at
-//       the zoom auto picks for it
+//       with a 3840 x 2160 photo (the window tapped at once, and once the picture is
+//       read ahead) and without a picture, on a screen of that size at the zoom auto
+//       picks for it
 //   bench_picture_question make-pictures FOLDER COUNT WIDTHxHEIGHT
 //       COUNT different photo-like JPEGs and two CSV inputs naming them or not
 //   bench_picture_question memory BANKFOLDER QUESTIONS
@@ -16,6 +17,7 @@
 //       the peak resident memory
 #include "MainWindowFixture.h"
 #include "PictureBank.h"
+#include "PicturePreload.h"
 #include "platform/Fonts.h"
 #include "platform/Zoom.h"
 #include "settings/Zoom.h"
@@ -110,14 +112,19 @@ void PrintFigures(const char* what, std::vector<double> milliseconds)
 }
 
 // Answers every question of a test; for each, from the feedback window's closing (a
-// tap on it) to the next question painted. The feedback windows wait for the tap.
+// tap on it) to the next question painted. The feedback windows wait for the tap:
+// at once, or once the next question's picture is read ahead (as it is while a
+// feedback window has its two seconds), no longer than those two seconds.
 struct Times
 {
     std::vector<double> wall;
     std::vector<double> cpu;
+    std::vector<double> ahead; // from the feedback window shown to the next picture ready
 };
 
-Times TimeNextQuestions(MainWindowFixture& fixture, QSize logical, int questions)
+enum class Tap { AtOnce, AfterPreload };
+
+Times TimeNextQuestions(MainWindowFixture& fixture, QSize logical, int questions, Tap tap)
 {
     fixture.fakes.screen.screenSize = logical;
     fixture.writeSettings("[system]\ntestcount=" + QByteArray::number(questions) + "\n");
@@ -131,6 +138,12 @@ Times TimeNextQuestions(MainWindowFixture& fixture, QSize logical, int questions
     for (int position = 1; position < questions; ++position) {
         FeedbackWindow* feedback = fixture.rightWindow.get();
         fixture.whileModal(feedback, [&] {
+            if (tap == Tap::AfterPreload) {
+                QElapsedTimer shown;
+                shown.start();
+                if (QTest::qWaitFor([&] { return window.picturePreload().ready(); }, 2000))
+                    times.ahead.push_back(static_cast<double>(shown.nsecsElapsed()) / 1e6);
+            }
             QElapsedTimer timer;
             const double cpu = ThreadMilliseconds();
             timer.start();
@@ -153,8 +166,8 @@ int Latency(QSize screen, double factor)
     std::printf("next question painted after the feedback window closes, %dx%d (zoom %d %%, %dx%d logical):\n",
                 screen.width(), screen.height(), qRound(factor * 100), logical.width(), logical.height());
     constexpr int kQuestions = 21;
-    {
-        MainWindowFixture fixture;
+    // Three photos, each the picture of ten questions; returns the largest file.
+    const auto writePictureBank = [](MainWindowFixture& fixture) {
         std::vector<std::string> lines;
         QByteArray largest;
         for (int i = 0; i < 3; ++i) {
@@ -167,6 +180,11 @@ int Latency(QSize screen, double factor)
                 lines.push_back(PictureLine(Question() + QString::number(copy), Answers(), name));
         }
         fixture.writeBank(lines);
+        return largest;
+    };
+    {
+        MainWindowFixture fixture;
+        const QByteArray largest = writePictureBank(fixture);
         std::printf("  (3840x2160 JPEG photos of up to %lld bytes)\n", static_cast<long long>(largest.size()));
         // The parts: reading and checking the file, decoding it at the size it is drawn.
         std::vector<double> reading;
@@ -184,9 +202,20 @@ int Latency(QSize screen, double factor)
         }
         PrintFigures("reading and hashing the file, CPU", reading);
         PrintFigures("decoding it at 662x372 logical, CPU", decoding);
-        const Times times = TimeNextQuestions(fixture, logical, kQuestions);
-        PrintFigures("with a 3840x2160 picture, wall clock", times.wall);
-        PrintFigures("with a 3840x2160 picture, CPU", times.cpu);
+        const Times times = TimeNextQuestions(fixture, logical, kQuestions, Tap::AtOnce);
+        PrintFigures("picture, tapped at once, wall clock", times.wall);
+        PrintFigures("picture, tapped at once, CPU", times.cpu);
+    }
+    {
+        MainWindowFixture fixture;
+        writePictureBank(fixture);
+        const Times times = TimeNextQuestions(fixture, logical, kQuestions, Tap::AfterPreload);
+        PrintFigures("picture read ahead, wall clock", times.wall);
+        PrintFigures("picture read ahead, CPU", times.cpu);
+        if (times.ahead.empty())
+            std::printf("  the picture was never read ahead within 2 s\n");
+        else
+            PrintFigures("read ahead after the window shows", times.ahead);
     }
     {
         MainWindowFixture fixture;
@@ -195,7 +224,7 @@ int Latency(QSize screen, double factor)
         for (int i = 0; i < 30; ++i)
             lines.push_back(PictureLine(Question() + QString::number(i), Answers(), std::string()));
         fixture.writeBank(lines);
-        const Times times = TimeNextQuestions(fixture, logical, kQuestions);
+        const Times times = TimeNextQuestions(fixture, logical, kQuestions, Tap::AtOnce);
         PrintFigures("without a picture, wall clock", times.wall);
         PrintFigures("without a picture, CPU", times.cpu);
     }

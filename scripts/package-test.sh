@@ -971,7 +971,7 @@ usb_update_checks() {
     not in_boot setpriv --reuid=muhe-kiosk --regid=muhe-kiosk --clear-groups touch "$bank/dict.dat" "$bank/new"
 
   answer="$(ask_as_kiosk "pack $stick/新题库.xlsx" "$stick/新题库.xlsx")"
-  check "usb: the kiosk user's pack from the stick: $answer" [ "$answer" = "ok packed=6 left-out=2 pictures=0" ]
+  check "usb: the kiosk user's pack from the stick: $answer" [ "$answer" = "ok packed=6 left-out=2 pictures=0 picture-files=0" ]
   check "usb: ... written by the step's user, muhe-quiz-bank" \
     [ "$(in_boot stat -c %U "$bank/dict.dat")" = muhe-quiz-bank ]
   usb_step_user_checks
@@ -1026,7 +1026,7 @@ usb_update_checks() {
       grep -q "restore: the previous bank is back (asked by root from a shell)"' _ "$boot_init"
   answer="$(ask_as_kiosk "pack $stick/备用/图片题/图片题.csv" "$stick/备用/图片题/图片题.csv" "$stick/备用/图片题")"
   check "usb: a CSV on the stick naming a picture beside it packs with it: $answer" \
-    [ "$answer" = "ok packed=1 left-out=0 pictures=1" ]
+    [ "$answer" = "ok packed=1 left-out=0 pictures=1 picture-files=1" ]
   check "usb: ... the picture is in the bank's pictures folder, the step's" \
     bash -c '[ "$(nsenter --target "$1" --all find "$2/pictures" -type f -user muhe-quiz-bank | wc -l)" -ge 1 ]' _ \
     "$boot_init" "$bank"

@@ -260,8 +260,12 @@ void QuizFlow::showVerdict(const muhe::Verdict& verdict)
         window = m_views.errorWindow;
     }
     m_state = State::Feedback;
-    if (!window)
+    if (!window) {
         feedbackClosed(false);
+        return;
+    }
+    // The next question's picture is read and decoded while the window is up.
+    m_views.screen->preparePicture(m_session.upcoming(m_bank.lines()));
 }
 
 void QuizFlow::feedbackClosed(bool byItself)

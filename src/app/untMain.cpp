@@ -4,6 +4,7 @@
 
 #include "IdleWatcher.h"
 #include "Look.h"
+#include "PicturePreload.h"
 #include "ScreenLayout.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/TextCodec.h"
@@ -46,6 +47,12 @@ void SetCounter(ByteLabel* label, int64_t value)
 QRect Box(const design::Rect& box)
 {
     return QRect(box.x, box.y, box.width, box.height);
+}
+
+// The device pixels of a place in the window's pixels.
+QSize DeviceSize(const design::Rect& area, qreal ratio)
+{
+    return {qRound(area.width * ratio), qRound(area.height * ratio)};
 }
 
 // Between the question's text and its frame, left and right; half of it above and below.
@@ -98,6 +105,7 @@ TfrmMAIN::TfrmMAIN(const Platform& platform, QWidget* parent)
     });
 
     idleWatcher = new IdleWatcher(m_platform, this);
+    m_preload = new PicturePreload(this);
     connect(idleWatcher, &IdleWatcher::countdownChanged, this,
             [this](int seconds) { guarded([&] { lblCountdown->showSecondsLeft(seconds); }); });
     connect(idleWatcher, &IdleWatcher::countdownCancelled, this, [this] { guarded([&] { lblCountdown->hide(); }); });
@@ -364,6 +372,7 @@ void TfrmMAIN::showStartScreen(bool withBankCount)
         control->hide();
     shpSelectAQuestion->hide();
     closeFullPicture();
+    m_preload->drop();
     m_picture.reset();
     imgQuestionPicture->clearPicture();
     imgQuestionPicture->hide();
@@ -381,6 +390,8 @@ void TfrmMAIN::showQuizScreen(int32_t idleSeconds)
     for (QWidget* control : quizScreenControls())
         control->show();
     shpSelectAQuestion->hide();
+    // A picture prepared for the test before belongs to none of this one's questions.
+    m_preload->drop();
     m_onQuizScreen = true;
     idleWatcher->setIdleSeconds(idleSeconds);
     idleWatcher->setArmed(true);
@@ -410,6 +421,7 @@ void TfrmMAIN::clearQuestion()
         pointerPlace(answer)->clearPicture();
     closeFullPicture();
     m_picture.reset();
+    m_preloaded = QImage();
     imgQuestionPicture->clearPicture();
     layOutQuestion();
 }
@@ -425,13 +437,43 @@ void TfrmMAIN::showQuestion(const QuestionRecord& record, int32_t position)
         for (std::size_t i = 0; i < record.answers.size() && i < static_cast<std::size_t>(kShownAnswers); ++i)
             answerLabel(static_cast<int32_t>(i) + 1)->setCaption(record.answers[i]);
         lblRightAnswer->setCaption(record.rightAnswer);
-        // Read now, decoded by the layout for the size it is drawn at.
+        // Read ahead when the preload is done, else now; decoded by the layout for
+        // the size it is drawn at, unless the preload's picture is of that size.
         if (!record.picture.empty() && m_bankFolder) {
             m_pictures.setBankFolder(m_bankFolder());
-            m_picture = m_pictures.read(record.picture);
+            if (std::optional<PicturePreload::Result> ahead =
+                    m_preload->take(m_pictures.bankFolder(), record.picture)) {
+                m_picture = std::move(ahead->file);
+                m_preloaded = std::move(ahead->image);
+            } else {
+                m_picture = m_pictures.read(record.picture);
+            }
         }
     }
+    m_preload->drop();
     layOutQuestion();
+    m_preloaded = QImage();
+}
+
+void TfrmMAIN::preparePicture(const QuestionRecord& record)
+{
+    m_preload->drop();
+    if (record.status != RecordStatus::Shown || record.picture.empty() || !m_bankFolder)
+        return;
+    const auto codePoints = [](const std::string& bytes) {
+        const QList<uint> ucs4 = FromGb(bytes).toUcs4();
+        return std::u32string(ucs4.begin(), ucs4.end());
+    };
+    std::u32string question = codePoints(record.question);
+    std::vector<std::u32string> answers;
+    for (int32_t answer = 0; answer < kShownAnswers; ++answer)
+        answers.push_back(static_cast<std::size_t>(answer) < record.answers.size()
+                              ? codePoints(record.answers[static_cast<std::size_t>(answer)])
+                              : std::u32string());
+    m_preload->start(m_bankFolder(), record.picture,
+                     [this, question = std::move(question), answers = std::move(answers)](QSize stored) {
+                         return pictureDrawnSize(question, answers, stored);
+                     });
 }
 
 void TfrmMAIN::showAnswerTime(int32_t secondsLeft, int32_t limitSeconds)
@@ -499,18 +541,32 @@ void TfrmMAIN::fitFullPicture()
     fullPicture->setPicture(picture);
 }
 
+QSize TfrmMAIN::pictureDrawnSize(const std::u32string& question, const std::vector<std::u32string>& answers,
+                                 QSize stored)
+{
+    if (!m_widths)
+        m_widths = std::make_unique<DrawingFontWidths>();
+    const qreal ratio = devicePixelRatioF();
+    const design::Rect area = layout::LayOutQuestionScreen(question, answers, *m_widths, {width(), height()},
+                                                           layout::PictureLimit(stored.width(), stored.height(), ratio))
+                                  .picture;
+    return DeviceSize(area, ratio);
+}
+
 bool TfrmMAIN::placePicture(const layout::design::Rect& area)
 {
     const qreal ratio = devicePixelRatioF();
-    const QSize device(qRound(area.width * ratio), qRound(area.height * ratio));
+    const QSize device = DeviceSize(area, ratio);
     if (imgQuestionPicture->picture().isNull() || imgQuestionPicture->picture().size() != device) {
-        const QImage image = m_pictures.decode(*m_picture, device);
+        // The picture read ahead when it was decoded for this place; else decoded now.
+        QImage image = !m_preloaded.isNull() && m_preloaded.size() == device ? std::exchange(m_preloaded, QImage())
+                                                                             : m_pictures.decode(*m_picture, device);
         if (image.isNull()) {
             m_picture.reset();
             imgQuestionPicture->clearPicture();
             return false;
         }
-        QPixmap picture = QPixmap::fromImage(image);
+        QPixmap picture = QPixmap::fromImage(std::move(image));
         picture.setDevicePixelRatio(ratio);
         imgQuestionPicture->setPicture(picture);
     }

@@ -30,6 +30,7 @@ class DrawingFontWidths;
 class FullPictureView;
 class IdleWatcher;
 class PictureBox;
+class PicturePreload;
 class PngButton;
 class ShapeFrame;
 
@@ -48,8 +49,9 @@ struct QuizCounts
 // view: the test's flow (QuizFlow) fills it through the show methods below and
 // hears its taps and keys through its signals. On the quiz screen an idle watcher
 // counts down to the start screen when nobody touches it. A question's picture is
-// read from the bank folder when its question is shown, drawn where the layout
-// places it, and shown over the whole window when the flow asks.
+// read from the bank folder when its question is shown (or ahead of it, while the
+// feedback window is up, see PicturePreload.h), drawn where the layout places it,
+// and shown over the whole window when the flow asks.
 class TfrmMAIN final : public QWidget
 {
     Q_OBJECT
@@ -80,6 +82,12 @@ public:
     void clearQuestion();
     // The question up at position: its text and the answers it shows.
     void showQuestion(const muhe::QuestionRecord& record, int32_t position);
+    // The question that comes up next: its picture is read and decoded off this
+    // thread for the place the layout gives it, and showQuestion takes it when it is
+    // done. A start of a test or of the start screen drops it.
+    void preparePicture(const muhe::QuestionRecord& record);
+    // The picture prepared (for the benchmark and the tests).
+    const PicturePreload& picturePreload() const { return *m_preload; }
     // The time left for the question up, of limitSeconds; hidden again by hideAnswerTime
     // and on the start screen.
     void showAnswerTime(int32_t secondsLeft, int32_t limitSeconds);
@@ -167,6 +175,9 @@ private:
     // Draws the question's picture at area, decoded at its device pixels; false when
     // it does not decode (it is dropped then).
     bool placePicture(const layout::design::Rect& area);
+    // The device pixels of the picture's place when the question and answers shown
+    // are laid out with a picture of that stored size.
+    QSize pictureDrawnSize(const std::u32string& question, const std::vector<std::u32string>& answers, QSize stored);
     // The full picture decoded for the window's size.
     void fitFullPicture();
     void placeCountdown();
@@ -185,6 +196,9 @@ private:
     BankPictures m_pictures;
     // The picture of the question up, read but decoded only for where it is drawn.
     std::optional<PictureFile> m_picture;
+    PicturePreload* m_preload = nullptr;
+    // The picture decoded ahead for the question up, and at what size; used once.
+    QImage m_preloaded;
 };
 
 } // namespace muhe::app

@@ -12,7 +12,8 @@
 //                 pictures a CSV or a text names are looked for
 //   restore       the previous bank brought back
 // and answers with lines "progress <text>" and one last line "ok packed=N left-out=M
-// pictures=P" (P: the questions packed with a picture), "ok restored" or
+// pictures=P picture-files=F" (P: the questions packed with a picture, F: the
+// distinct pictures stored for them), "ok restored" or
 // "error <code> <detail>". <code> is the step's own (bad-request,
 // not-removable, unreadable) or the error= key of muhe-bank's summary (unreadable,
 // too-large, no-questions, no-space, no-previous, busy, failed, ...; muhe-bank(1));
@@ -536,7 +537,10 @@ std::string BaseName(const std::string& name)
         const std::string left = leftOut && IsCount(*leftOut) ? *leftOut : "0";
         const std::optional<std::string> pictures = ValueOf(run.out, "pictures");
         const std::string withPictures = pictures && IsCount(*pictures) ? *pictures : "0";
-        Finish("ok packed=" + *packed + " left-out=" + left + " pictures=" + withPictures,
+        const std::optional<std::string> files = ValueOf(run.out, "picture-files");
+        const std::string pictureFiles = files && IsCount(*files) ? *files : "0";
+        Finish("ok packed=" + *packed + " left-out=" + left + " pictures=" + withPictures +
+                   " picture-files=" + pictureFiles,
                "pack " + shown + " (from " + name + "): packed " + *packed +
                    (withPictures != "0" ? " (" + withPictures + " with a picture)" : "") + ", left out " + left +
                    "; asked by " + Asker());

@@ -105,9 +105,11 @@ constexpr char kPackHelp[] =
        "  --keep-previous  keep the bank being replaced as DIR/dict.dat.previous, and the\n"
        "                   two kept before it as dict.dat.previous.2 and .3, for\n"
        "                   'muhe-bank restore DIR'\n"
-       "  --summary        print only packed=N and left-out=M on standard output; the other\n"
-       "                   messages go to standard error. packed= is printed only when the\n"
-       "                   bank was written, else error=KEY ('muhe-bank --help' lists them)\n");
+       "  --summary        print only packed=N, left-out=M, pictures=P (questions with a\n"
+       "                   picture) and picture-files=F (the distinct pictures stored) on\n"
+       "                   standard output; the other messages go to standard error.\n"
+       "                   packed= is printed only when the bank was written, else\n"
+       "                   error=KEY ('muhe-bank --help' lists them)\n");
 
 constexpr char kConvertHelp[] = N_(
     "Usage: muhe-bank convert INPUT... --out FILE [--to bank|csv] [--output-encoding utf-8|gb2312] [OPTIONS]\n"
@@ -656,15 +658,16 @@ int runPack(const Arguments& args, ToolIo& io)
                  {std::to_string(lines.size()), BankFolder(*out).questionsFile(), BankFolder(*out).keyFile()})
          << "\n";
     if (counts.pictures > 0)
-        told << Fill(Tr("with %1 pictures in %2 (%3)"),
-                     {std::to_string(counts.pictures), (fs::path(*out) / kPictureFolder).string(),
-                      import::SizeText(counts.pictureBytes)})
+        told << Fill(Tr("with %1 pictures in %2 (%3, shown by %4 questions)"),
+                     {std::to_string(counts.pictureFiles), (fs::path(*out) / kPictureFolder).string(),
+                      import::SizeText(counts.pictureBytes), std::to_string(counts.pictures)})
              << "\n";
     if (keyOrigin)
         told << Fill(keyOrigin, {key}) << "\n";
     listLeftOut(session, io.err);
     if (summary)
-        io.out << "packed=" << lines.size() << "\nleft-out=" << leftOut << "\npictures=" << counts.pictures << "\n";
+        io.out << "packed=" << lines.size() << "\nleft-out=" << leftOut << "\npictures=" << counts.pictures
+               << "\npicture-files=" << counts.pictureFiles << "\n";
     return session.HasErrors() ? kExitFailure : kExitOk;
 }
 

@@ -429,8 +429,10 @@ ImportSummary ImportSession::Summarize(std::size_t maxReasons) const
         if (!line.written || line.hasError || !line.picture)
             continue;
         ++summary.pictures;
-        if (counted.insert(line.picture->name).second)
+        if (counted.insert(line.picture->name).second) {
+            ++summary.pictureFiles;
             summary.pictureBytes += line.picture->bytes;
+        }
     }
     const auto addReason = [&](const import::Message& message) {
         if (summary.reasons.size() < maxReasons)

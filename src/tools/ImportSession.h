@@ -55,6 +55,7 @@ struct ImportSummary
     std::size_t scrolls = 0;        // usable lines whose question scrolls on the screen checked
     std::size_t pictures = 0;       // usable lines that show a picture
     std::uint64_t pictureBytes = 0; // the stored size of their pictures, each counted once
+    std::size_t pictureFiles = 0;   // their distinct pictures: one file each, however many show it
     struct Reason
     {
         std::string place; // ShortPlaceName of the problem, empty for a whole file

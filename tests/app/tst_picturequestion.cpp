@@ -7,6 +7,8 @@
 // once in the log, and the test goes on.
 #include "MainWindowFixture.h"
 #include "PictureBank.h"
+#include "PicturePreload.h"
+#include "QuizFlow.h"
 #include "ScreenLayout.h"
 #include "TestMain.h"
 #include "platform/Fonts.h"
@@ -18,7 +20,9 @@
 #include "widgets/PngButton.h"
 #include "widgets/ShapeFrame.h"
 
+#include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,6 +89,27 @@ bool Near(const QColor& a, const QColor& b, int tolerance = 40)
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < tolerance;
 }
 
+// A picture of one colour, to tell on the screen which picture is shown.
+QByteArray Plain(QSize size, const QColor& colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return Encoded(image, "png");
+}
+
+QColor ShownColour(TfrmMAIN& window)
+{
+    const QImage shown = window.imgQuestionPicture->picture().toImage();
+    return shown.pixelColor(shown.rect().center());
+}
+
+// The log's lines about pictures.
+int PictureLines(const RecordingLog& log)
+{
+    return static_cast<int>(std::count_if(log.lines.begin(), log.lines.end(),
+                                          [](const std::string& line) { return line.rfind("picture ", 0) == 0; }));
+}
+
 // A tap where a finger lands, through the window system, so that the control on top
 // takes it and the idle watcher sees it.
 void TapAt(TfrmMAIN& window, QPoint place)
@@ -127,7 +152,39 @@ public:
         QTRY_COMPARE(main->size(), logical);
         main->btnStart->click();
     }
+
+    QString picturePath(const std::string& name) const
+    {
+        return appPath(QStringLiteral("data/pictures/") + QString::fromStdString(name));
+    }
 };
+
+const QColor kBlue(30, 60, 200);
+const QColor kGreen(40, 170, 60);
+
+// A test of two questions, a landscape blue picture and an upright green one, begun
+// on a screen of the logical size; says which picture the second question shows.
+struct TwoPictures
+{
+    std::string next;
+    QColor nextColour;
+    std::string first;
+    QColor firstColour;
+};
+
+TwoPictures StartTwoPictures(PictureFixture& fixture, QSize logical)
+{
+    const std::string blue = fixture.addPicture(Plain({1600, 900}, kBlue), "png");
+    const std::string green = fixture.addPicture(Plain({900, 1400}, kGreen), "png");
+    fixture.writeBank(
+        {PictureLine(ShortQuestion(), ShortAnswers(), blue), PictureLine(LongQuestion(), LongAnswers(), green)});
+    fixture.startTest(logical, "[system]\ntestcount=2\n");
+    // The right window waits for its tap: the read-ahead has the window's time.
+    fixture.rightWindow->Timer1->setInterval(3600 * 1000);
+    if (Near(ShownColour(*fixture.main), kBlue))
+        return {green, kGreen, blue, kBlue};
+    return {blue, kBlue, green, kGreen};
+}
 
 } // namespace
 
@@ -410,6 +467,130 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(lines, 1);
+        window.hide();
+    }
+
+    // While the feedback window is up, the next question's picture is read and decoded
+    // off the window's thread, for the place it gets: the question shows that picture,
+    // though its file went away meanwhile, and nothing is logged.
+    void nextPictureIsReadAhead_data()
+    {
+        QTest::addColumn<QSize>("logical");
+        QTest::newRow("1024x720") << QSize(1024, 720);
+        QTest::newRow("3840x2160") << QSize(1280, 720);
+    }
+
+    void nextPictureIsReadAhead()
+    {
+        QFETCH(QSize, logical);
+        PictureFixture fixture;
+        const TwoPictures pictures = StartTwoPictures(fixture, logical);
+        TfrmMAIN& window = *fixture.main;
+        QVERIFY(window.imgQuestionPicture->isVisible());
+        QVERIFY(Near(ShownColour(window), pictures.firstColour));
+        bool readAhead = false;
+        fixture.whileModal(fixture.rightWindow.get(), [&] {
+            readAhead = QTest::qWaitFor([&] { return window.picturePreload().ready(); }, 5000);
+            QFile::remove(fixture.picturePath(pictures.next));
+            fixture.rightWindow->Image1Click();
+        });
+        fixture.tap(Choose(window, true));
+        QVERIFY(readAhead);
+        QCOMPARE(window.lblCurrentPos->caption(), std::string("2"));
+        const PictureBox& shown = *window.imgQuestionPicture;
+        QVERIFY(shown.isVisible());
+        QVERIFY(Near(ShownColour(window), pictures.nextColour));
+        QCOMPARE(shown.picture().size(), shown.size());
+        // Its place is the one the layout gives the question shown.
+        const QSize stored = pictures.nextColour == kBlue ? QSize(1600, 900) : QSize(900, 1400);
+        QCOMPARE(shown.geometry(),
+                 Box(Expected(window, muhe::layout::PictureLimit(stored.width(), stored.height(), 1.0)).picture));
+        QCOMPARE(PictureLines(fixture.fakes.log), 0);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        QVERIFY(
+            window.grab().save(ScreenshotPath(QStringLiteral("picture-read-ahead-") + tag + QStringLiteral(".png"))));
+        // Over the whole screen from the same file.
+        TapAt(window, shown.geometry().center());
+        QVERIFY(window.isPictureFullScreen());
+        window.hide();
+    }
+
+    // A picture read ahead for a test that was left (the idle return, an error) is
+    // dropped: the next test reads its pictures afresh, and one damaged meanwhile is
+    // refused as it would be without the read-ahead.
+    void readAheadOfALeftTestIsDropped_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("idle") << static_cast<int>(QuizFlow::Leave::Idle);
+        QTest::newRow("error") << static_cast<int>(QuizFlow::Leave::Error);
+    }
+
+    void readAheadOfALeftTestIsDropped()
+    {
+        QFETCH(int, reason);
+        PictureFixture fixture;
+        const TwoPictures pictures = StartTwoPictures(fixture, {1024, 720});
+        TfrmMAIN& window = *fixture.main;
+        bool readAhead = false;
+        fixture.whileModal(fixture.rightWindow.get(), [&] {
+            readAhead = QTest::qWaitFor([&] { return window.picturePreload().ready(); }, 5000);
+            fixture.flow->leave(static_cast<QuizFlow::Leave>(reason));
+            if (fixture.rightWindow->isVisible())
+                fixture.rightWindow->Image1Click();
+        });
+        fixture.tap(Choose(window, true));
+        QVERIFY(readAhead);
+        QVERIFY(!window.isOnQuizScreen());
+        QVERIFY(!window.picturePreload().ready());
+
+        QByteArray damaged =
+            Plain(pictures.nextColour == kBlue ? QSize(1600, 900) : QSize(900, 1400), pictures.nextColour);
+        damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x55);
+        QVERIFY(WriteBytes(fixture.picturePath(pictures.next), damaged));
+        window.btnStart->click();
+        int shown = 0;
+        for (int position = 1; position <= 2; ++position) {
+            if (window.imgQuestionPicture->isVisible()) {
+                ++shown;
+                QVERIFY(Near(ShownColour(window), pictures.firstColour));
+            }
+            fixture.whileModal(fixture.rightWindow.get(), [&] { fixture.rightWindow->Image1Click(); });
+            if (position == 2)
+                fixture.whileModal(fixture.totalMark.get(), [&] { fixture.totalMark->btnQuitClick(); });
+            fixture.tap(Choose(window, true));
+        }
+        QCOMPARE(shown, 1);
+        QVERIFY(fixture.fakes.log.has("picture " + pictures.next + " not shown: damaged: its bytes do not match"));
+        QCOMPARE(PictureLines(fixture.fakes.log), 1);
+        window.hide();
+    }
+
+    // A read-ahead that fails (the file decodes to nothing) is dropped without a word:
+    // the question reads its picture as it would without one, which leaves it out and
+    // logs it once.
+    void failedReadAheadFallsBackToTheQuestionsOwnRead()
+    {
+        PictureFixture fixture;
+        const std::string cut = fixture.addPicture(Encoded(Scene({800, 600}), "png").left(3000), "png");
+        const std::string good = fixture.addPicture(Plain({1600, 900}, kBlue), "png");
+        fixture.writeBank(
+            {PictureLine(ShortQuestion(), ShortAnswers(), cut), PictureLine(LongQuestion(), LongAnswers(), good)});
+        fixture.startTest({1024, 720}, "[system]\ntestcount=2\n");
+        fixture.rightWindow->Timer1->setInterval(3600 * 1000);
+        TfrmMAIN& window = *fixture.main;
+        const bool cutFirst = window.imgQuestionPicture->isHidden();
+        QSignalSpy over(&window.picturePreload(), &PicturePreload::finished);
+        fixture.whileModal(fixture.rightWindow.get(), [&] {
+            QTest::qWaitFor([&] { return !over.isEmpty(); }, 5000);
+            fixture.rightWindow->Image1Click();
+        });
+        fixture.tap(Choose(window, true));
+        QCOMPARE(over.size(), 1);
+        // The cut picture's read-ahead failed; the good one's was used.
+        QCOMPARE(over.at(0).at(0).toBool(), cutFirst);
+        QCOMPARE(window.imgQuestionPicture->isVisible(), cutFirst);
+        QCOMPARE(PictureLines(fixture.fakes.log), 1);
+        QVERIFY(fixture.fakes.log.has("picture " + cut + " not shown: damaged: it does not decode"));
         window.hide();
     }
 };

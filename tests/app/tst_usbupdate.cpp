@@ -103,7 +103,7 @@ void WriteSignsCsv(const QString& folder)
 
 // What the real tool prints, and its status, for the pack of OperatorCsv():
 // readsTheRealToolsOutcomes holds the fake to it.
-const QByteArray kCsvPackSummary = "packed=12\nleft-out=1\npictures=0\n";
+const QByteArray kCsvPackSummary = "packed=12\nleft-out=1\npictures=0\npicture-files=0\n";
 
 // The bank tool of this tree as a panel meets it on a full disk: in a mount
 // namespace of its own, over a small full tmpfs in place of the bank folder.
@@ -464,19 +464,23 @@ private Q_SLOTS:
     void parsesThePackSummaryAndTheStepsAnswers()
     {
         QVERIFY(!ParsePackSummary("left-out=3\n"));
-        const std::optional<PackSummary> pack = ParsePackSummary("packed=12\nleft-out=3\npictures=7\n");
+        const std::optional<PackSummary> pack =
+            ParsePackSummary("packed=12\nleft-out=3\npictures=7\npicture-files=5\n");
         QVERIFY(pack);
         QCOMPARE(pack->packed, 12);
         QCOMPARE(pack->leftOut, 3);
         QCOMPARE(pack->pictures, 7);
+        QCOMPARE(pack->pictureFiles, 5);
 
         QCOMPARE(ParseStepProgress("progress 正在读取"), std::optional<QString>(QString::fromUtf8("正在读取")));
         QVERIFY(!ParseStepProgress("ok restored"));
-        const std::optional<StepAnswer> packed = ParseStepAnswer("ok packed=480 left-out=2 pictures=37");
+        const std::optional<StepAnswer> packed =
+            ParseStepAnswer("ok packed=480 left-out=2 pictures=37 picture-files=30");
         QVERIFY(packed && packed->kind == StepAnswer::Kind::Packed);
         QCOMPARE(packed->pack.packed, 480);
         QCOMPARE(packed->pack.leftOut, 2);
         QCOMPARE(packed->pack.pictures, 37);
+        QCOMPARE(packed->pack.pictureFiles, 30);
         QVERIFY(ParseStepAnswer("ok restored")->kind == StepAnswer::Kind::Restored);
         const std::optional<StepAnswer> full =
             ParseStepAnswer("error no-space writing /var/lib/muhe-quiz/data: No space");
@@ -485,9 +489,10 @@ private Q_SLOTS:
         QCOMPARE(full->detail, QStringLiteral("writing /var/lib/muhe-quiz/data: No space"));
         QVERIFY(ParseStepAnswer("error something-new")->error == UpdateError::Failed);
         // Strictly the step's line: an answer without the pictures, or with more, is none.
-        for (const char* wrong : {"ok", "ok packed=x left-out=1 pictures=0", "ok packed=1 left-out=0",
-                                  "ok packed=1 left-out=0 pictures=", "ok packed=1 left-out=0 pictures=2 more",
-                                  "okay restored", "progress 1", ""})
+        for (const char* wrong :
+             {"ok", "ok packed=x left-out=1 pictures=0", "ok packed=1 left-out=0",
+              "ok packed=1 left-out=0 pictures=", "ok packed=1 left-out=0 pictures=2",
+              "ok packed=1 left-out=0 pictures=2 picture-files=1 more", "okay restored", "progress 1", ""})
             QVERIFY2(!ParseStepAnswer(wrong), wrong);
         for (const char* code : {"bad-request", "not-removable", "unreadable", "too-large", "no-questions", "no-space",
                                  "no-previous", "busy", "failed"})
@@ -567,6 +572,7 @@ private Q_SLOTS:
             QCOMPARE(result.pack.packed, 2);
             QCOMPARE(result.pack.leftOut, 1);
             QCOMPARE(result.pack.pictures, 2);
+            QCOMPARE(result.pack.pictureFiles, 2);
             QCOMPARE(QDir(signsBank + QStringLiteral("/pictures")).entryList(QDir::Files).size(), 2);
         }
         const ToolRun missing = runTool(
@@ -1065,7 +1071,7 @@ private Q_SLOTS:
     {
         Kiosk kiosk(true);
         kiosk.tool.set(QStringLiteral("pack.status"), "9"); // the quiz never packs itself here
-        kiosk.step->answer = "progress reading the workbook\nok packed=12 left-out=1 pictures=3\n";
+        kiosk.step->answer = "progress reading the workbook\nok packed=12 left-out=1 pictures=3 picture-files=2\n";
         kiosk.step->beforeAnswer = [&] {
             muhe::WriteBankFiles(kiosk.fixture.appPath(QStringLiteral("data")).toStdString(),
                                  muhe::BuildBankFiles(muhe::JoinBankLines(Bank(12)), "fixture-key-0123"));
@@ -1088,7 +1094,7 @@ private Q_SLOTS:
         QCOMPARE(kiosk.step->folderIsReference, QList<bool>{true});
         QVERIFY(kiosk.tool.arguments(QStringLiteral("pack")).isEmpty());
         QCOMPARE(kiosk.fixture.main->lblTotalQuestionCount->caption(), Gb("（题库数量：12）"));
-        QCOMPARE(written, QString::fromUtf8("新题库已写入：题目 12 题，图片 3 张，略过 1 行。\n正在载入……"));
+        QCOMPARE(written, QString::fromUtf8("新题库已写入：题目 12 题，图片 2 张，略过 1 行。\n正在载入……"));
         QVERIFY(kiosk.fixture.fakes.log.has("bank import from the operator panel (运行管理): \"" +
                                             kiosk.csvPath().toStdString() +
                                             "\", 12 questions taken (3 with a picture), 1 left out"));
@@ -1099,7 +1105,7 @@ private Q_SLOTS:
     void refusesAFileSwappedForALinkBeforeTheStep()
     {
         Kiosk kiosk(true);
-        kiosk.step->answer = "ok packed=12 left-out=1 pictures=0\n";
+        kiosk.step->answer = "ok packed=12 left-out=1 pictures=0 picture-files=0\n";
         kiosk.fixture.start();
         const QString picked = kiosk.csvPath();
         QString result;

@@ -1309,7 +1309,7 @@ TEST_F(BankTool, ReadsTheDescriptorItIsGiven)
     EXPECT_NE(check.err.find("U盘/新题库.csv:5:"), std::string::npos) << check.err;
     const ToolRun packed = run({"pack", "--input-fd", fd, "--input-name", "U盘/新题库.csv", "--out", path("out"),
                                 "--key", kKey, "--skip-bad", "--summary"});
-    EXPECT_EQ(packed.out, "packed=3\nleft-out=1\npictures=0\n") << packed.err;
+    EXPECT_EQ(packed.out, "packed=3\nleft-out=1\npictures=0\npicture-files=0\n") << packed.err;
     EXPECT_EQ(linesOf(run({"unpack", path("out")}).out).size(), 3U);
 
     // A pipe is no file to read whole; a name without a descriptor is a usage error.
@@ -1710,7 +1710,7 @@ TEST_F(BankTool, KeepPreviousThenRestoreSwapsTheBanks)
     const ToolRun packed = run({"pack", write("new.txt", record("new") + "\nno separators\n"), "--out", data,
                                 "--skip-bad", "--keep-previous", "--summary"});
     EXPECT_EQ(packed.status, kExitFailure); // a line was left out
-    EXPECT_EQ(packed.out, "packed=1\nleft-out=1\npictures=0\n");
+    EXPECT_EQ(packed.out, "packed=1\nleft-out=1\npictures=0\npicture-files=0\n");
     EXPECT_NE(packed.err.find("packed 1 lines into"), std::string::npos) << packed.err;
     EXPECT_EQ(read(path("data/dict.dat.previous")), oldDict);
     EXPECT_EQ(read(path("data/dict2.dat")), dict2);
@@ -2232,6 +2232,26 @@ TEST_F(Pictures, UnpackAndConvertCarryThePicturesBeside)
     EXPECT_EQ(picturesIn(path("converted")), picturesIn(path("data")));
 }
 
+// Questions that show the same picture, named twice or copied under another name,
+// share its one file: the summary counts the questions and the pictures apart.
+TEST_F(Pictures, PackCountsEachStoredPictureOnce)
+{
+    const std::string alpha = pictureFixture("alpha.png");
+    write("alpha.png", alpha);
+    write("copy-of-alpha.png", alpha);
+    write("picture.webp", pictureFixture("picture.webp"));
+    const std::string bank = write("shared.txt", "第一幅图里是什么？■Ａ.红||Ｂ.绿■红■■alpha.png\n"
+                                                 "第二幅图里是什么？■Ａ.红||Ｂ.绿■红■■alpha.png\n"
+                                                 "第三幅图里是什么？■Ａ.红||Ｂ.绿■红■■copy-of-alpha.png\n"
+                                                 "第四幅图里是什么？■Ａ.红||Ｂ.绿■红■■picture.webp\n"
+                                                 "没有图的题■Ａ.是||Ｂ.否■是\n");
+    const ToolRun packed = run({"pack", bank, "--out", path("data"), "--key", kKey, "--summary"});
+    ASSERT_EQ(packed.status, kExitOk) << packed.err;
+    EXPECT_EQ(packed.out, "packed=5\nleft-out=0\npictures=4\npicture-files=2\n") << packed.err;
+    EXPECT_EQ(picturesIn(path("data")).size(), 2U);
+    EXPECT_NE(packed.err.find("with 2 pictures in "), std::string::npos) << packed.err;
+}
+
 // The example workbook: road signs drawn over its picture column, one row without.
 // check finds the four, pack stores each in pictures/ and the bank names them.
 TEST_F(Pictures, TheExampleWorkbookPacksItsSigns)
@@ -2242,7 +2262,7 @@ TEST_F(Pictures, TheExampleWorkbookPacksItsSigns)
     EXPECT_EQ(checked.out, "usable=5\nleft-out=0\nscrolls=0\npictures=4\n") << checked.err;
     const ToolRun packed = run({"pack", workbook, "--out", path("data"), "--key", kKey, "--summary"});
     EXPECT_EQ(packed.status, kExitOk) << packed.err;
-    EXPECT_EQ(packed.out, "packed=5\nleft-out=0\npictures=4\n") << packed.err;
+    EXPECT_EQ(packed.out, "packed=5\nleft-out=0\npictures=4\npicture-files=4\n") << packed.err;
     const std::set<std::string> stored = picturesIn(path("data"));
     EXPECT_EQ(stored.size(), 4U);
     EXPECT_EQ(picturesNamed(run({"unpack", path("data")}).out), stored);
@@ -2315,7 +2335,7 @@ TEST_F(Pictures, AnInputFromADescriptorFindsItsPicturesBelowItsFolder)
                                          "--skip-bad", "--summary"};
         pack.insert(pack.end(), given.begin(), given.end());
         const ToolRun packed = run(pack);
-        EXPECT_EQ(packed.out, "packed=2\nleft-out=5\npictures=2\n") << input << "\n" << packed.err;
+        EXPECT_EQ(packed.out, "packed=2\nleft-out=5\npictures=2\npicture-files=2\n") << input << "\n" << packed.err;
         EXPECT_EQ(picturesIn(path(std::string("data-") + input)).size(), 2U) << input;
         ::close(file);
     }

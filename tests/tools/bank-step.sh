@@ -231,7 +231,7 @@ answer=$(step_bank="$full" last $'exam passmark=80\n')
 
 # The operator's workbook: its good rows go in, the bad ones are left out.
 answer=$(ask "pack $stick/新题库.xlsx"$'\n' "$stick/新题库.xlsx")
-[ "$answer" = "$(printf 'progress packing 新题库.xlsx\nok packed=6 left-out=2 pictures=0')" ] ||
+[ "$answer" = "$(printf 'progress packing 新题库.xlsx\nok packed=6 left-out=2 pictures=0 picture-files=0')" ] ||
   fail "the workbook gave '$answer'"
 "$tool" unpack "$bank" >"$work/new-bank.txt"
 [ "$(wc -l <"$work/new-bank.txt")" = 6 ] && grep -q "^第6题：" "$work/new-bank.txt" ||
@@ -285,7 +285,7 @@ expect "error not-removable " $'pack 图片题/标志.csv\n' "$questions/标志.
 expect "error bad-request " $'pack 图片题/标志.csv\n' "$questions/标志.csv" "$questions/stop.png"
 [ "$(pictures_in "$bank")" = "$kept_pictures" ] || fail "a refused pack changed the bank's pictures"
 answer=$(last $'pack 图片题/标志.csv\n' "$questions/标志.csv" "dir:$questions")
-[ "$answer" = "ok packed=2 left-out=2 pictures=2" ] || fail "the CSV with its pictures gave '$answer'"
+[ "$answer" = "ok packed=2 left-out=2 pictures=2 picture-files=2" ] || fail "the CSV with its pictures gave '$answer'"
 "$tool" unpack "$bank" >"$work/picture-bank.txt" 2>/dev/null
 [ "$(grep -c '■[0-9a-f]\{64\}\.png$' "$work/picture-bank.txt")" = 2 ] ||
   fail "the bank after the CSV with pictures: $(cat "$work/picture-bank.txt")"

@@ -103,6 +103,7 @@ std::optional<PackSummary> ParsePackSummary(const QByteArray& output)
     std::optional<int> packed;
     int leftOut = 0;
     int pictures = 0;
+    int pictureFiles = 0;
     for (const QByteArray& line : Lines(output)) {
         if (const std::optional<int> value = CountAfter(line, "packed="))
             packed = value;
@@ -110,10 +111,12 @@ std::optional<PackSummary> ParsePackSummary(const QByteArray& output)
             leftOut = *left;
         else if (const std::optional<int> shown = CountAfter(line, "pictures="))
             pictures = *shown;
+        else if (const std::optional<int> files = CountAfter(line, "picture-files="))
+            pictureFiles = *files;
     }
     if (!packed)
         return std::nullopt;
-    return PackSummary{*packed, leftOut, pictures};
+    return PackSummary{*packed, leftOut, pictures, pictureFiles};
 }
 
 UpdateError UpdateErrorFromCode(const QString& code)
@@ -193,15 +196,17 @@ std::optional<StepAnswer> ParseStepAnswer(const QByteArray& line)
         answer.kind = StepAnswer::Kind::Saved;
         return answer;
     }
-    static const QRegularExpression packed(QStringLiteral("^ok packed=(\\d+) left-out=(\\d+) pictures=(\\d+)$"));
+    static const QRegularExpression packed(
+        QStringLiteral("^ok packed=(\\d+) left-out=(\\d+) pictures=(\\d+) picture-files=(\\d+)$"));
     if (const QRegularExpressionMatch match = packed.match(text); match.hasMatch()) {
         bool packedOk = false;
         bool leftOk = false;
         bool picturesOk = false;
+        bool filesOk = false;
         answer.kind = StepAnswer::Kind::Packed;
         answer.pack = {match.captured(1).toInt(&packedOk), match.captured(2).toInt(&leftOk),
-                       match.captured(3).toInt(&picturesOk)};
-        if (!packedOk || !leftOk || !picturesOk)
+                       match.captured(3).toInt(&picturesOk), match.captured(4).toInt(&filesOk)};
+        if (!packedOk || !leftOk || !picturesOk || !filesOk)
             return std::nullopt;
         return answer;
     }

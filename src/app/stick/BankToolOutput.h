@@ -33,14 +33,16 @@ struct PackSummary
 {
     int packed = 0;
     int leftOut = 0;
-    int pictures = 0; // questions packed with a picture
+    int pictures = 0;     // questions packed with a picture
+    int pictureFiles = 0; // the distinct pictures stored for them (one picture may serve several)
 };
 
 // usable=, left-out= and scrolls= in this order, then pictures= and up to five
 // reason= lines; nothing when one of the first three is missing, out of order or not
 // a count, or pictures= is not a count.
 std::optional<CheckSummary> ParseCheckSummary(const QByteArray& output);
-// packed=, left-out= and pictures=; the pack succeeded exactly when packed= was printed.
+// packed=, left-out=, pictures= and picture-files=; the pack succeeded exactly when
+// packed= was printed.
 std::optional<PackSummary> ParsePackSummary(const QByteArray& output);
 
 // Why a change of the bank did not happen: the step's codes and the bank tool's

@@ -483,10 +483,11 @@ void TfrmUsbUpdate::written(const UpdateResult& result)
     if (result.ok) {
         // The main window reloads now and closes this window when the bank is in use.
         const QString written =
-            result.restored ? QString::fromUtf8("新题库已写入，正在载入……")
-                            : QString::fromUtf8("新题库已写入：题目 %1 题，图片 %2 张，略过 %3 行。\n正在载入……")
-                                  .arg(Chinese().toString(result.pack.packed), Chinese().toString(result.pack.pictures),
-                                       Chinese().toString(result.pack.leftOut));
+            result.restored
+                ? QString::fromUtf8("新题库已写入，正在载入……")
+                : QString::fromUtf8("新题库已写入：题目 %1 题，图片 %2 张，略过 %3 行。\n正在载入……")
+                      .arg(Chinese().toString(result.pack.packed), Chinese().toString(result.pack.pictureFiles),
+                           Chinese().toString(result.pack.leftOut));
         lblBusy->setText(written);
     } else {
         const QString keeps = result.restored ? QString::fromUtf8("没有恢复上一个题库，仍使用现在的题库。")

@@ -45,6 +45,16 @@ bool QuizSession::advance(const QuestionList& bank)
     return true;
 }
 
+QuestionRecord QuizSession::upcoming(const QuestionList& bank) const
+{
+    if (m_position >= length())
+        return {};
+    const int32_t number = ToInt32(m_numbers[static_cast<std::size_t>(m_position)], 0);
+    if (number >= 1 && static_cast<std::size_t>(number) <= bank.size())
+        return ParseQuestionRecord(bank.at(static_cast<std::size_t>(number) - 1));
+    return {};
+}
+
 bool QuizSession::isRight(int32_t answer) const
 {
     if (m_question.status != RecordStatus::Shown || answer < 1 || answer > kShownAnswers ||

@@ -83,6 +83,10 @@ public:
     // Puts up the next question of the test: false when none is left, and the
     // result is due.
     bool advance(const QuestionList& bank);
+    // The question advance puts up next, without putting it up (the draw is fixed at
+    // the start): a TooFewFields record with nothing in it when none is left or its
+    // number names no line.
+    QuestionRecord upcoming(const QuestionList& bank) const;
 
     // The question numbers of the last test drawn, in asking order, as decimal text;
     // number k names the bank's k-th line counting from one.

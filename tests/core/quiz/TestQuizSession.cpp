@@ -77,7 +77,11 @@ TEST_P(QuizSessionPlays, WholeTest)
 
     int right = 0;
     for (const char* answer = c.answers; *answer; ++answer) {
+        // What advance puts up is known before: the picture of the next question is read ahead.
+        const muhe::QuestionRecord upcoming = session.upcoming(bank);
         ASSERT_TRUE(session.advance(bank)) << "stopped before question " << right + 1;
+        EXPECT_EQ(upcoming.question, session.question().question);
+        EXPECT_EQ(upcoming.status, session.question().status);
         const int position = static_cast<int>(answer - c.answers) + 1;
         EXPECT_EQ(session.position(), position);
         ASSERT_EQ(session.question().status, muhe::RecordStatus::Shown);
@@ -89,6 +93,7 @@ TEST_P(QuizSessionPlays, WholeTest)
         EXPECT_EQ(session.rightCount(), right);
         EXPECT_EQ(session.wrongCount(), position - right);
     }
+    EXPECT_EQ(session.upcoming(bank).status, muhe::RecordStatus::TooFewFields) << "none after the last";
     EXPECT_FALSE(session.advance(bank)) << "the result is due after the last question";
     EXPECT_EQ(session.position(), c.length) << "the last position stays for the result";
     EXPECT_EQ(session.rightCount(), c.right);
