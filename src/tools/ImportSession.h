@@ -57,7 +57,7 @@ struct ImportSummary
     std::uint64_t pictureBytes = 0; // the stored size of their pictures, each counted once
     struct Reason
     {
-        std::string place; // ShortPlaceName of the problem, empty for a whole file
+        std::string place; // PlaceText of the problem, empty for a whole file
         std::string text;  // the message, UTF-8
     };
     std::vector<Reason> reasons; // a refused file's, then each left-out record's first error
