@@ -114,9 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"一年几个月？■Ａ.10||Ｂ.11||Ｃ.12||Ｄ.13■12", "倒序■Ａ.4||Ｂ.3||Ｃ.2||Ｄ.1■3",
                     "多选■Ａ.甲||Ｂ.乙||Ｃ.丙||Ｄ.丁■1,3", "越界■Ａ.甲||Ｂ.乙||Ｃ.丙||Ｄ.丁■5"},
                    {"in: row 1, Time limit (sec) (F1): note: column \"Time limit (sec)\" is not used",
-                    "in: row 3, Correct answer(s) - choose at least one (G3): warning: the right answer 2 reads as option B (\"3\") and as the text of another option",
-                    "in: row 4, Correct answer(s) - choose at least one (G4): error: the right answer \"1,3\" names several options; the quiz judges one right answer",
-                    "in: row 5, Correct answer(s) - choose at least one (G5): error: the right answer 5 names no option: the question has 4 options"}},
+                    "in: row 3, Correct answer(s) - choose at least one (G3): warning: the right answer 2 reads as "
+                    "option B (\"3\") and as the text of another option",
+                    "in: row 4, Correct answer(s) - choose at least one (G4): error: the right answer \"1,3\" names "
+                    "several options; the quiz judges one right answer",
+                    "in: row 5, Correct answer(s) - choose at least one (G5): error: the right answer 5 names no "
+                    "option: the question has 4 options"}},
         ReaderCase{"letterNamesNoAnswer",
                    "题目,A,B,C,答案\nq,甲,乙,丙,D\n",
                    {"q■Ａ.甲||Ｂ.乙||Ｃ.丙■D"},
@@ -165,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                         return euros;
                     }() +
                     "||Ｂ.b■b"},
-                   {"in: row 2, A (B2): error: \"€\" (U+20AC) is not in GBK", "in: row 2, A (B2): error: \"€\" (U+20AC)",
+                   {"in: row 2, A (B2): error: \"€\" (U+20AC) is not in GBK",
+                    "in: row 2, A (B2): error: \"€\" (U+20AC)",
                     "in: row 2, A (B2): error: 5 more characters of this cell are not in GBK"}},
         // A character on the second line of a quoted cell is placed there, in row 2.
         ReaderCase{"placeInsideAMultiLineCell",
@@ -193,8 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
                    kHeader + ",甲,乙,丙,丁,A\r\nq,,乙,丙,丁,B\r\nr,Ａ．,乙,,,B\r\ns,甲,,丙,,B\r\nt,甲,,,,A\r\n",
                    {"■Ａ.甲||Ｂ.乙||Ｃ.丙||Ｄ.丁■甲", "q■Ａ.||Ｂ.乙||Ｃ.丙||Ｄ.丁■乙", "r■Ａ.||Ｂ.乙■乙",
                     "s■Ａ.甲||Ｂ.丙■B", "t■Ａ.甲■甲"},
-                   {"in: row 2, 题目 (A2): error: the question is empty", "in: row 3, 选项A (B3): error: option A is empty",
-                    "in: row 4, 选项A (B4): error: option A is empty", "in: row 5, 答案 (F5): error: the right answer B names an empty option",
+                   {"in: row 2, 题目 (A2): error: the question is empty",
+                    "in: row 3, 选项A (B3): error: option A is empty",
+                    "in: row 4, 选项A (B4): error: option A is empty",
+                    "in: row 5, 答案 (F5): error: the right answer B names an empty option",
                     "in: row 5, 选项B (C5): warning: option B is empty and was left out"}},
         // pack refuses the line, so check says why first.
         ReaderCase{"nulInACell",
@@ -207,10 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"  \",q3,甲,乙,B\n",
                    {"q1■Ａ.甲||Ｂ.乙■甲■因为 \"甲\"，见 p.3 || p.4", "q2■Ａ.甲||Ｂ.乙■乙", "q3■Ａ.甲||Ｂ.乙■乙"},
                    {}},
-        ReaderCase{"separatorInTheExplanation",
-                   "题目,A,B,答案,解析\nq,甲,乙,A,见■处\n",
-                   {""},
-                   {"in: row 2, 解析 (E2): error: the explanation holds \"■\", which the bank line uses between fields"}},
+        ReaderCase{
+            "separatorInTheExplanation",
+            "题目,A,B,答案,解析\nq,甲,乙,A,见■处\n",
+            {""},
+            {"in: row 2, 解析 (E2): error: the explanation holds \"■\", which the bank line uses between fields"}},
         // Rows after a record whose cells hold line breaks: the row and, in brackets, the line.
         ReaderCase{"rowsAfterMultiLineCells",
                    "题目,A,B,答案\n\"Which\nof these\",a,b,D\nq2,x,y,Z\nq3,x,y,A\n",
@@ -394,9 +401,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "配对{=甲 -> 1 =乙 -> 2}\n\n圆周率{#3.14:0.01}\n\n简答{=太阳能 =风能}\n\n作文{}\n\n"
                    "多选{~%50%甲 ~%50%乙 ~丙}\n\n填空 {=甲 ~乙} 之后\n\n说明文字\n",
                    {},
-                   {"in: line 1, column 4: note: the question on line 1 is a matching question", "on line 3 is a numeric question",
-                    "on line 5 is a short-answer question", "on line 7 is an essay question",
-                    "on line 9 is a question with several right answers or weights",
+                   {"in: line 1, column 4: note: the question on line 1 is a matching question",
+                    "on line 3 is a numeric question", "on line 5 is a short-answer question",
+                    "on line 7 is an essay question", "on line 9 is a question with several right answers or weights",
                     "on line 11 has text after its options", "description, not a question"}},
         // The general feedback is the explanation; an answer's own feedback is not.
         ReaderCase{"generalFeedbackIsTheExplanation",
@@ -411,7 +418,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "q{\n  =⻛\n  ~b\n}\n",
                    {"q■Ａ.⻛||Ｂ.b■⻛"},
                    {"in: line 2, column 4: error: \"⻛\" (U+2EDB) is not in GBK"}},
-        ReaderCase{"unclosedBrace", "q{=a ~b\n", {}, {"in: line 1, column 2: error: the { of these options is never closed"}},
+        ReaderCase{
+            "unclosedBrace", "q{=a ~b\n", {}, {"in: line 1, column 2: error: the { of these options is never closed"}},
         // Many answers on one line: each keeps its own column.
         ReaderCase{"placesOnALongLine",
                    "q{=甲 ~乙 ~⻛ ~丁 ~⻛}\n",
@@ -520,7 +528,8 @@ TEST_F(Xlsx, TheQuizSiteTemplateImportsAsItStands)
                                         "下列哪个是光合作用的产物？■Ａ.二氧化碳||Ｂ.氧气||Ｃ.氮气||Ｄ.氢气■氧气",
                                         "水的化学式是什么？■Ａ.H2O||Ｂ.CO2||Ｃ.NaCl||Ｄ.O2■H2O"}))
         << describe(imported);
-    EXPECT_TRUE(HasMessage(imported, "in: row 8 (A8): note: 5 rows above the header row were skipped")) << describe(imported);
+    EXPECT_TRUE(HasMessage(imported, "in: row 8 (A8): note: 5 rows above the header row were skipped"))
+        << describe(imported);
 }
 
 TEST_F(Xlsx, SharedAndInlineStringsNumbersAndBooleans)
@@ -556,7 +565,8 @@ TEST_F(Xlsx, ExplanationsAndCellNames)
     EXPECT_EQ(imported.lines,
               (std::vector<std::string>{"q1■Ａ.甲||Ｂ.乙■乙■乙是对的", "q2■Ａ.甲||Ｂ.乙■E", "q3■Ａ.甲||Ｂ.乙■甲■见⻛"}))
         << describe(imported);
-    EXPECT_TRUE(HasMessage(imported, "in: row 13, 答案 (D13): error: the right answer E names no option")) << describe(imported);
+    EXPECT_TRUE(HasMessage(imported, "in: row 13, 答案 (D13): error: the right answer E names no option"))
+        << describe(imported);
     EXPECT_TRUE(HasMessage(imported, "in: row 14, 解析 (E14): error: \"⻛\" (U+2EDB)")) << describe(imported);
 }
 
@@ -754,12 +764,14 @@ TEST(TextDecoding, MixedEncodingsAreNamedByLine)
         {"a UTF-8 row in a GBK file",
          gbk + utf8Row + gbkRow,
          utf8 + utf8Row + utf8Row,
-         {"in: line 3, column 1: error: this line is UTF-8, but 3 other lines of the file are GB18030 (GBK); save the whole file "
+         {"in: line 3, column 1: error: this line is UTF-8, but 3 other lines of the file are GB18030 (GBK); save the "
+          "whole file "
           "in one encoding, UTF-8 best"}},
         {"a GBK row in a UTF-8 file",
          utf8 + gbkRow + utf8Row,
          utf8 + utf8Row + utf8Row,
-         {"in: line 3, column 1: error: this line is GB18030 (GBK), but 3 other lines of the file are UTF-8; save the whole "
+         {"in: line 3, column 1: error: this line is GB18030 (GBK), but 3 other lines of the file are UTF-8; save the "
+          "whole "
           "file in one encoding, UTF-8 best"}},
         {"GBK with ASCII lines", "title,,\r\n" + gbk, "title,,\r\n" + utf8, {}},
         {"UTF-8 only", utf8 + utf8Row, utf8 + utf8Row, {}},
@@ -787,8 +799,9 @@ TEST(TextDecoding, BytesThatAreNoTextAreNamedUpToACount)
     const std::vector<muhe::import::Message> messages = log.Sorted();
     ASSERT_EQ(messages.size(), 101u);
     EXPECT_EQ(muhe::import::FormatMessage(log, messages.front()), "in: error: 51 more bytes are not GB18030 text");
-    EXPECT_EQ(muhe::import::FormatMessage(log, messages[1]),
-              "in: line 1, column 3: error: byte 81 is not GB18030 text; save the file as UTF-8 or name its --encoding");
+    EXPECT_EQ(
+        muhe::import::FormatMessage(log, messages[1]),
+        "in: line 1, column 3: error: byte 81 is not GB18030 text; save the file as UTF-8 or name its --encoding");
 }
 
 // --- Damaged and hostile files -------------------------------------------------
