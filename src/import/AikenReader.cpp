@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "AikenReader.h"
 
+#include "ImportText.h"
 #include "Pictures.h"
 #include "TextDecoding.h"
 #include "Utf8.h"
@@ -50,10 +51,10 @@ public:
     void Picture(Field&& name)
     {
         if (m_picture) {
-            m_log.Add(m_record->place, Level::Error, "two pictures",
-                      "the question has PICTURE lines on lines " + std::to_string(m_picture->start.line) + " and " +
-                          std::to_string(name.start.line) + ", but shows one picture",
-                      "keep one PICTURE line");
+            m_log.Add(m_record->place, Level::Error, "two-pictures",
+                      Fill(Tr("the question has PICTURE lines on lines %1 and %2, but shows one picture"),
+                           {std::to_string(m_picture->start.line), std::to_string(name.start.line)}),
+                      Tr("keep one PICTURE line"));
             m_twoPictures = true;
             return;
         }
@@ -73,8 +74,8 @@ public:
     {
         if (!m_record)
             return;
-        m_log.Add(m_record->place, Level::Error, "no ANSWER line", "the question has no ANSWER: line after its options",
-                  "add a line such as ANSWER: B");
+        m_log.Add(m_record->place, Level::Error, "no-answer-line",
+                  Tr("the question has no ANSWER: line after its options"), Tr("add a line such as ANSWER: B"));
         reset();
     }
 
@@ -138,9 +139,9 @@ void AikenReader::ReadText(std::string_view text, MessageLog& log, const RecordS
                                                                               : 0;
         if (const std::size_t label = pictureLabel(line); label > 0) {
             if (pending.Empty()) {
-                log.Add({lineNumber, 1 + indent}, Level::Error, "PICTURE without a question",
-                        "a PICTURE line without a question before it",
-                        "put the PICTURE line after its question's text, before its ANSWER line");
+                log.Add({lineNumber, 1 + indent}, Level::Error, "picture-without-question",
+                        Tr("a PICTURE line without a question before it"),
+                        Tr("put the PICTURE line after its question's text, before its ANSWER line"));
                 continue;
             }
             std::size_t at = label;
@@ -151,8 +152,8 @@ void AikenReader::ReadText(std::string_view text, MessageLog& log, const RecordS
         }
         if (colon > 0) {
             if (!pending.HasOptions()) {
-                log.Add({lineNumber, 1}, Level::Error, "ANSWER without options",
-                        "an ANSWER line without a question and its options before it");
+                log.Add({lineNumber, 1}, Level::Error, "answer-without-options",
+                        Tr("an ANSWER line without a question and its options before it"));
                 pending.Abandon();
                 continue;
             }
@@ -169,9 +170,9 @@ void AikenReader::ReadText(std::string_view text, MessageLog& log, const RecordS
                 continue;
             }
             if (pending.HasOptions()) {
-                log.Add({lineNumber, 1 + indent}, Level::Error, "not an option",
-                        "expected option " + std::string(1, pending.NextLetter()) + ". or the ANSWER: line",
-                        "write the options as \"A. text\" or \"A) text\", in order");
+                log.Add({lineNumber, 1 + indent}, Level::Error, "not-an-option",
+                        Fill(Tr("expected option %1. or the ANSWER: line"), {std::string(1, pending.NextLetter())}),
+                        Tr("write the options as \"A. text\" or \"A) text\", in order"));
                 continue;
             }
         }

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "CsvReader.h"
 
+#include "ImportText.h"
 #include "TableRecords.h"
 #include "TextDecoding.h"
 
@@ -50,7 +51,7 @@ bool endsRow(char c)
 
 std::string placeName(SourcePlace place)
 {
-    return "line " + std::to_string(place.line) + ", column " + std::to_string(place.column);
+    return Fill(Tr("line %1, column %2"), {std::to_string(place.line), std::to_string(place.column)});
 }
 
 } // namespace
@@ -65,11 +66,13 @@ bool CsvReader::ReadRows(std::string_view text, char delimiter, MessageLog& log,
     auto tooLong = [&](const Field& cell, bool quoted) {
         if (cell.text.size() <= limits.cellBytes)
             return false;
-        log.RefuseFile("cell too long",
-                       "the " + std::string(quoted ? "quoted " : "") + "cell at " + placeName(cell.start) +
-                           " holds more than " + cellLimit + " of text; the file is not read further",
-                       quoted ? "is its closing quote missing? A question or answer is never that long"
-                              : "a question or answer is never that long");
+        log.RefuseFile("cell-too-long",
+                       Fill(quoted ? Tr("the quoted cell at %1 holds more than %2 of text; the file is not read "
+                                        "further")
+                                   : Tr("the cell at %1 holds more than %2 of text; the file is not read further"),
+                            {placeName(cell.start), cellLimit}),
+                       quoted ? Tr("is its closing quote missing? A question or option is never that long")
+                              : Tr("a question or option is never that long"));
         return true;
     };
     std::size_t rows = 0;
@@ -80,17 +83,19 @@ bool CsvReader::ReadRows(std::string_view text, char delimiter, MessageLog& log,
         for (;;) {
             if (cells.size() == limits.rowCells) {
                 log.RefuseFile(
-                    "row too wide",
-                    "the row at line " + std::to_string(line) + " has more than " + std::to_string(limits.rowCells) +
-                        " cells; the file is not read further",
-                    "check that it is a table of questions and that --from names its delimiter (csv or tsv)");
+                    "row-too-wide",
+                    Fill(Tr("the row at line %1 has more than %2 cells; the file is not read further"),
+                         {std::to_string(line), std::to_string(limits.rowCells)}),
+                    Tr("check that it is a table of questions and that --from names its delimiter (csv or tsv)"));
                 return false;
             }
             Field cell;
             cell.start = cursor.Place();
+            cell.start.field = cells.size() + 1;
             if (cursor.Peek() == '"') {
                 cursor.Advance();
                 cell.start = cursor.Place();
+                cell.start.field = cells.size() + 1;
                 const SourcePlace opened = cell.start;
                 bool closed = false;
                 while (!cursor.AtEnd()) {
@@ -110,14 +115,17 @@ bool CsvReader::ReadRows(std::string_view text, char delimiter, MessageLog& log,
                         return false;
                 }
                 if (!closed) {
-                    log.Add({opened.line, opened.column > 1 ? opened.column - 1 : 1}, Level::Error, "unclosed quote",
-                            "the quoted field that starts here never ends",
-                            "close it with \" before the next delimiter");
+                    SourcePlace quote = opened;
+                    quote.column = opened.column > 1 ? opened.column - 1 : 1;
+                    log.Add(quote, Level::Error, "unclosed-quote", Tr("the quoted cell that starts here never ends"),
+                            Tr("close it with \" before the next delimiter"));
                 }
                 if (!cursor.AtEnd() && cursor.Peek() != delimiter && !endsRow(cursor.Peek())) {
-                    log.Add(cursor.Place(), Level::Warning, "text after a quote",
-                            "text follows the closing quote of a field; it is kept",
-                            "quote the whole field, and double each \" inside it");
+                    SourcePlace after = cursor.Place();
+                    after.field = cells.size() + 1;
+                    log.Add(after, Level::Warning, "text-after-quote",
+                            Tr("text follows the closing quote of a cell; it is kept"),
+                            Tr("quote the whole cell, and double each \" inside it"));
                     while (!cursor.AtEnd() && cursor.Peek() != delimiter && !endsRow(cursor.Peek())) {
                         cell.text += cursor.Peek();
                         cursor.Advance();

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "FileContent.h"
 
+#include "ImportText.h"
+
 #include <algorithm>
 #include <memory>
 #include <zip.h>
@@ -91,23 +93,23 @@ Refusal RefusalFor(FileContent content)
     case FileContent::Xlsx:
         return {};
     case FileContent::Ods:
-        return {"an OpenDocument spreadsheet (.ods), which is not read",
-                "save it as .xlsx (Excel 2007-365) or as CSV from LibreOffice, WPS or Excel"};
+        return {Tr("the file is an OpenDocument spreadsheet (.ods), which is not read"),
+                Tr("save it as .xlsx (Excel 2007-365) or as CSV from LibreOffice, WPS or Excel")};
     case FileContent::OtherZip:
-        return {"a zip package without xl/workbook.xml: not an xlsx workbook",
-                "open it in Excel or WPS and save it as .xlsx"};
+        return {Tr("the file is a zip package without xl/workbook.xml: not an xlsx workbook"),
+                Tr("open it in Excel or WPS and save it as .xlsx")};
     case FileContent::OldOffice:
-        return {"an old Excel .xls workbook (an OLE2 compound file), which is not read",
-                "save it as .xlsx from Excel or WPS"};
+        return {Tr("the file is an old Excel .xls workbook (an OLE2 compound file), which is not read"),
+                Tr("save it as .xlsx from Excel or WPS")};
     case FileContent::Encrypted:
-        return {"a workbook protected by a password (its content is encrypted), which is not read",
-                "open it with its password and save it as .xlsx without one: in Excel, File > Info > Protect "
-                "Workbook > Encrypt with Password, empty the password; in WPS, File > Document Encryption "
-                "(文档加密), empty the password; in LibreOffice, File > Save As, \"Save with password\" unticked"};
+        return {Tr("the file is a workbook protected by a password (its content is encrypted), which is not read"),
+                Tr("open it with its password and save it as .xlsx without one: in Excel, File > Info > Protect "
+                   "Workbook > Encrypt with Password, empty the password; in WPS, File > Document Encryption "
+                   "(文档加密), empty the password; in LibreOffice, File > Save As, \"Save with password\" unticked")};
     case FileContent::Binary:
-        return {"a binary file, not text",
-                "give a CSV, xlsx, GIFT, Aiken or bank text file; for UTF-16 text without a byte order mark, "
-                "name its --encoding"};
+        return {Tr("the file is a binary file, not text"),
+                Tr("give a CSV, xlsx, GIFT, Aiken or bank text file; for UTF-16 text without a byte order mark, "
+                   "name its --encoding")};
     }
     return {};
 }

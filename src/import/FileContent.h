@@ -27,7 +27,7 @@ FileContent ContentOf(std::string_view bytes, bool encodingNamed);
 
 struct Refusal
 {
-    std::string text;       // what the file is, for the message
+    std::string text;       // the message: what the file is, in the message language
     std::string suggestion; // the way out
 };
 

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "GiftReader.h"
 
+#include "ImportText.h"
 #include "Pictures.h"
 #include "TextDecoding.h"
 #include "Utf8.h"
@@ -266,21 +267,20 @@ bool BlockReader::readAnswers(std::size_t begin, std::size_t end, SourceRecord& 
     }
     const std::string_view inside = TrimBlanks(m_text.substr(begin, end - begin));
     const std::size_t question = record.place.line;
-    auto skip = [&](const std::string& kind) {
-        note(begin, "question skipped",
-             "the question on line " + std::to_string(question) + " is " + kind +
-                 "; only multiple choice and true/false come in");
+    // pattern: the note, with the question's line as %1.
+    auto skip = [&](const char* pattern) {
+        note(begin, "gift-left-out", Fill(pattern, {std::to_string(question)}));
         return false;
     };
     if (inside.empty())
-        return skip("an essay question");
+        return skip(Tr("the question on line %1 is an essay question; only multiple choice and true/false come in"));
     if (inside.front() == '#')
-        return skip("a numeric question");
+        return skip(Tr("the question on line %1 is a numeric question; only multiple choice and true/false come in"));
     std::string_view truth = inside.substr(0, findUnescaped(inside, 0, inside.size(), "#"));
     truth = TrimBlanks(truth);
     if (truth == "T" || truth == "TRUE" || truth == "F" || truth == "FALSE") {
         if (truth.size() != inside.size())
-            note(begin, "feedback dropped", "the feedback after # is dropped");
+            note(begin, "gift-text-dropped", Tr("the feedback after # is dropped"));
         for (const std::string_view answer : {kTrue, kFalse}) {
             Field cell;
             cell.text = std::string(answer);
@@ -293,7 +293,8 @@ bool BlockReader::readAnswers(std::size_t begin, std::size_t end, SourceRecord& 
     }
     if (findUnescaped(m_text, begin, end, ">") != end &&
         m_text.substr(begin, end - begin).find("->") != std::string_view::npos)
-        return skip("a matching question");
+        return skip(Tr("the question on line %1 is a matching question; only multiple choice and true/false come "
+                       "in"));
 
     std::size_t rights = 0;
     std::size_t wrongs = 0;
@@ -320,13 +321,16 @@ bool BlockReader::readAnswers(std::size_t begin, std::size_t end, SourceRecord& 
         at = next;
     }
     if (wrongs == 0 && !weighted)
-        return skip("a short-answer question");
+        return skip(Tr("the question on line %1 is a short-answer question; only multiple choice and true/false "
+                       "come in"));
     if (weighted || rights > 1)
-        return skip("a question with several right answers or weights");
+        return skip(Tr("the question on line %1 is a question with several right answers or weights; only "
+                       "multiple choice and true/false come in"));
     if (rights == 0)
-        return skip("a question without a right answer");
+        return skip(Tr("the question on line %1 is a question without a right answer; only multiple choice and "
+                       "true/false come in"));
     if (feedback)
-        note(begin, "feedback dropped", "the feedback after # is dropped; the question is kept");
+        note(begin, "gift-text-dropped", Tr("the feedback after # is dropped; the question is kept"));
     record.form = RightAnswerForm::Index;
     return true;
 }
@@ -354,29 +358,30 @@ void BlockReader::Read(std::size_t begin, std::size_t end)
     const std::size_t open = findUnescaped(m_text, begin, end, "{");
     record.place = m_placed.PlaceOf(begin);
     if (open == end) {
-        note(begin, "question skipped", "text without {answers} is a description, not a question; skipped");
+        note(begin, "gift-left-out", Tr("text without {answers} is a description, not a question; skipped"));
         return;
     }
     const std::size_t close = findUnescaped(m_text, open + 1, end, "}");
     if (close == end) {
-        m_log.Add(m_placed.PlaceOf(open), Level::Error, "unclosed brace", "the { of these answers is never closed",
-                  "end the answers with }");
+        m_log.Add(m_placed.PlaceOf(open), Level::Error, "unclosed-brace", Tr("the { of these options is never closed"),
+                  Tr("end the options with }"));
         return;
     }
     if (!TrimBlanks(m_text.substr(close + 1, end - close - 1)).empty()) {
-        note(close + 1, "question skipped",
-             "the question on line " + std::to_string(record.place.line) +
-                 " has text after its answers (a missing-word question); only multiple choice and true/false come in");
+        note(close + 1, "gift-left-out",
+             Fill(Tr("the question on line %1 has text after its options (a missing-word question); only multiple "
+                     "choice and true/false come in"),
+                  {std::to_string(record.place.line)}));
         return;
     }
     const std::vector<ImageTag> pictures = readQuestion(begin, open, record);
     if (!readAnswers(open + 1, close, record))
         return;
     if (pictures.size() > 1) {
-        m_log.Add(record.place, Level::Error, "two pictures",
-                  "the question's text holds " + std::to_string(pictures.size()) +
-                      " pictures (<img>), but a question shows one",
-                  "keep one <img> in the question's text");
+        m_log.Add(record.place, Level::Error, "two-pictures",
+                  Fill(Tr("the question's text holds %1 pictures (<img>), but a question shows one"),
+                       {std::to_string(pictures.size())}),
+                  Tr("keep one <img> in the question's text"));
     } else if (pictures.size() == 1) {
         Field name;
         name.text = pictures.front().source;

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "Pictures.h"
 
+#include "ImportText.h"
 #include "Utf8.h"
 #include "common/Descriptor.h"
 
@@ -68,26 +69,27 @@ PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::st
 {
     const std::string shown = quoted(name);
     if (!folder && folderDescriptor < 0)
-        return refused("the input was read from an open file whose folder is not known, so the picture " + shown +
-                           " beside it cannot be found",
-                       "give the input by its path, with its pictures in its folder");
+        return refused(Fill(Tr("the input was read from an open file whose folder is not known, so the picture %1 "
+                               "beside it cannot be found"),
+                            {shown}),
+                       Tr("give the input by its path, with its pictures in its folder"));
     const bool driveLetter = name.size() >= 2 && name[1] == ':' &&
                              ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
     if (!name.empty() && (name.front() == '/' || name.front() == '\\' || driveLetter))
-        return refused("the picture " + shown +
-                           " is named by a full path; a picture is read only from the input's "
-                           "folder, so that the folder can be copied with its pictures",
-                       "name it from the input's folder, as pictures/sign.jpg");
+        return refused(Fill(Tr("the picture %1 is named by a full path; a picture is read only from the input's "
+                               "folder, so that the folder can be copied with its pictures"),
+                            {shown}),
+                       Tr("name it from the input's folder, as pictures/sign.jpg"));
     if (isWebAddress(name))
-        return refused("the picture " + shown + " is an address on the web, which is not fetched",
-                       "save the picture beside the input and name its file");
+        return refused(Fill(Tr("the picture %1 is an address on the web, which is not fetched"), {shown}),
+                       Tr("save the picture beside the input and name its file"));
     const std::vector<std::string> components = componentsOf(name);
     if (components.empty())
-        return refused("the picture " + shown + " names no file");
+        return refused(Fill(Tr("the picture %1 names no file"), {shown}));
     for (const std::string& component : components) {
         if (component == "..")
-            return refused("the picture " + shown + " lies outside the input's folder (\"..\")",
-                           "put the picture in the input's folder or a folder below it");
+            return refused(Fill(Tr("the picture %1 lies outside the input's folder (\"..\")"), {shown}),
+                           Tr("put the picture in the input's folder or a folder below it"));
     }
 
     // A descriptor from the caller is opened again as "." below it: the folder itself,
@@ -97,8 +99,8 @@ PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::st
     struct stat status
     {};
     if (!directory.valid() || ::fstat(directory.get(), &status) != 0)
-        return refused("the input's folder cannot be opened to read the picture " + shown + ": " +
-                       std::strerror(errno));
+        return refused(
+            Fill(Tr("the input's folder cannot be opened to read the picture %1: %2"), {shown, std::strerror(errno)}));
     const dev_t device = status.st_dev;
     for (std::size_t i = 0; i + 1 < components.size(); ++i) {
         Descriptor next(
@@ -106,19 +108,20 @@ PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::st
         if (!next.valid()) {
             const int error = errno;
             if (error == ENOENT)
-                return refused("the picture " + shown + " is missing: the input's folder has no folder " +
-                                   quoted(components[i]),
-                               "put the picture there, or correct its name (capitals count)");
+                return refused(Fill(Tr("the picture %1 is missing: the input's folder has no folder %2"),
+                                    {shown, quoted(components[i])}),
+                               Tr("put the picture there, or correct its name (capitals count)"));
             if (error == ELOOP || error == ENOTDIR)
-                return refused("the picture " + shown + " is reached through " + quoted(components[i]) +
-                                   ", which is a link or no folder; pictures are read only from folders below "
-                                   "the input's",
-                               "copy the picture itself into the input's folder");
-            return refused("the picture " + shown + " cannot be read: " + std::strerror(error));
+                return refused(
+                    Fill(Tr("the picture %1 is reached through %2, which is a link or no folder; pictures are "
+                            "read only from folders below the input's"),
+                         {shown, quoted(components[i])}),
+                    Tr("copy the picture itself into the input's folder"));
+            return refused(Fill(Tr("the picture %1 cannot be read: %2"), {shown, std::strerror(error)}));
         }
         if (::fstat(next.get(), &status) != 0 || status.st_dev != device)
-            return refused("the picture " + shown + " lies on another drive than the input",
-                           "copy the picture into the input's folder");
+            return refused(Fill(Tr("the picture %1 lies on another drive than the input"), {shown}),
+                           Tr("copy the picture into the input's folder"));
         directory = std::move(next);
     }
     // O_NONBLOCK: a FIFO put in the picture's place does not hang the read.
@@ -127,26 +130,26 @@ PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::st
     if (!file.valid()) {
         const int error = errno;
         if (error == ENOENT)
-            return refused("the picture " + shown + " is missing from the input's folder",
-                           "put the picture beside the input, or correct its name (capitals count)");
+            return refused(Fill(Tr("the picture %1 is missing from the input's folder"), {shown}),
+                           Tr("put the picture beside the input, or correct its name (capitals count)"));
         if (error == ELOOP)
-            return refused("the picture " + shown +
-                               " is a symbolic link; pictures are read only as files in the "
-                               "input's folder",
-                           "copy the picture itself into the input's folder");
-        return refused("the picture " + shown + " cannot be read: " + std::strerror(error));
+            return refused(Fill(Tr("the picture %1 is a symbolic link; pictures are read only as files in the input's "
+                                   "folder"),
+                                {shown}),
+                           Tr("copy the picture itself into the input's folder"));
+        return refused(Fill(Tr("the picture %1 cannot be read: %2"), {shown, std::strerror(error)}));
     }
     if (::fstat(file.get(), &status) != 0)
-        return refused("the picture " + shown + " cannot be read: " + std::strerror(errno));
+        return refused(Fill(Tr("the picture %1 cannot be read: %2"), {shown, std::strerror(errno)}));
     if (!S_ISREG(status.st_mode))
-        return refused("the picture " + shown + " is not a file");
+        return refused(Fill(Tr("the picture %1 is not a file"), {shown}));
     if (status.st_dev != device)
-        return refused("the picture " + shown + " lies on another drive than the input",
-                       "copy the picture into the input's folder");
+        return refused(Fill(Tr("the picture %1 lies on another drive than the input"), {shown}),
+                       Tr("copy the picture into the input's folder"));
     if (static_cast<std::uint64_t>(status.st_size) > maxBytes)
-        return refused("the picture " + shown + " holds " + SizeText(static_cast<std::uint64_t>(status.st_size)) +
-                           ", more than the " + SizeText(maxBytes) + " a picture may hold",
-                       "save the picture smaller (a screen shows at most 3840 x 2160 pixels)");
+        return refused(Fill(Tr("the picture %1 holds %2, more than the %3 a picture may hold"),
+                            {shown, SizeText(static_cast<std::uint64_t>(status.st_size)), SizeText(maxBytes)}),
+                       Tr("save the picture smaller (a screen shows at most 3840 x 2160 pixels)"));
     PictureBytes result;
     result.bytes.resize(static_cast<std::size_t>(status.st_size));
     std::size_t done = 0;
@@ -161,23 +164,24 @@ PictureBytes ReadPictureBeside(const std::optional<std::string>& folder, std::st
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return refused("the picture " + shown + " cannot be read: " + std::strerror(errno));
+            return refused(Fill(Tr("the picture %1 cannot be read: %2"), {shown, std::strerror(errno)}));
         if (got == 0)
             break;
         done += static_cast<std::size_t>(got);
     }
     result.bytes.resize(done);
     if (done > maxBytes)
-        return refused("the picture " + shown + " holds more than the " + SizeText(maxBytes) + " a picture may hold",
-                       "save the picture smaller (a screen shows at most 3840 x 2160 pixels)");
+        return refused(
+            Fill(Tr("the picture %1 holds more than the %2 a picture may hold"), {shown, SizeText(maxBytes)}),
+            Tr("save the picture smaller (a screen shows at most 3840 x 2160 pixels)"));
     return result;
 }
 
 void ReportUnusedPicture(MessageLog& log, const RowPicture& picture, const std::string& why)
 {
-    log.Add(picture.place, Level::Warning, "picture on no question",
-            picture.what + " (" + picture.name + ") " + why + " and belongs to no question; it is left out",
-            "move it onto its question's row, or delete it");
+    log.Add(picture.place, Level::Warning, "picture-unused",
+            Fill(why, {picture.name.empty() ? picture.what : Fill(Tr("%1 (%2)"), {picture.what, picture.name})}),
+            Tr("move it onto its question's row, or delete it"));
 }
 
 void TakePicture(SourcePlace place, const std::string& name, PictureBytes&& bytes, SourceRecord& record,
@@ -190,10 +194,10 @@ void TakePicture(SourcePlace place, const std::string& name, PictureBytes&& byte
     // At the record's line, so that the record counts as faulty; the text says where.
     std::string where;
     if (place.line != record.place.line) {
-        where = " (line " + std::to_string(place.line) + ")";
+        where = Fill(Tr(" (line %1)"), {std::to_string(place.line)});
         place = record.place;
     }
-    log.Add(place, Level::Error, "picture not read", bytes.error + where, bytes.suggestion);
+    log.Add(place, Level::Error, "picture-not-read", bytes.error + where, bytes.suggestion);
 }
 
 void TakeNamedPicture(const Field& name, SourceRecord& record, const ReadOptions& options, MessageLog& log)

@@ -3,6 +3,7 @@
 #include "RecordBuilder.h"
 
 #include "GbkRepertoire.h"
+#include "ImportText.h"
 #include "PictureReader.h"
 #include "Utf8.h"
 #include "common/Gb2312.h"
@@ -210,8 +211,8 @@ std::string RecordBuilder::cleanField(const Field& field, bool& clean)
 {
     std::string fixed = m_fixer.Apply(field, m_log, clean);
     if (const std::size_t nul = field.text.find('\0'); nul != std::string::npos) {
-        m_log.Add(field.PlaceOf(nul), Level::Error, "control character", "a NUL byte would end the bank there",
-                  "remove it from the cell");
+        m_log.Add(field.PlaceOf(nul), Level::Error, "control-character", Tr("a NUL byte would end the bank there"),
+                  Tr("remove it from the cell"));
         fixed.erase(std::remove(fixed.begin(), fixed.end(), '\0'), fixed.end());
         clean = false;
     }
@@ -221,7 +222,8 @@ std::string RecordBuilder::cleanField(const Field& field, bool& clean)
         return std::string(trimmed);
     const std::string_view wide = TrimBlanks(trimmed, true);
     if (wide.size() != trimmed.size())
-        m_log.Add(field.start, Level::Fix, "blank trimmed", "full-width or no-break blanks around the text removed");
+        m_log.Add(field.start, Level::Fix, "blank-trimmed",
+                  Tr("full-width or no-break blanks around the text removed"));
     return std::string(wide);
 }
 
@@ -258,11 +260,11 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
         line.answerPlaces.pop_back();
     }
     if (question.empty())
-        error(source.question.start, "empty question", "the question is empty");
+        error(source.question.start, "empty-question", Tr("the question is empty"));
     if (answers.empty() || answers.front().empty())
-        error(source.answers.empty() ? source.place : source.answers.front().start, "first answer empty",
-              "answer A is empty; the quiz never asks a question without a first answer",
-              "write the answer, or leave the question out");
+        error(source.answers.empty() ? source.place : source.answers.front().start, "first-answer-empty",
+              Tr("option A is empty; the quiz never asks a question without a first option"),
+              Tr("write the option, or leave the question out"));
 
     std::string right;
     const SourcePlace rightPlace = source.rightAnswer.start;
@@ -293,33 +295,33 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
             if (number >= 1 && static_cast<std::size_t>(number) <= answers.size()) {
                 named = static_cast<std::size_t>(number - 1);
                 if (isText && answers[*named] != right)
-                    m_log.Add(rightPlace, Level::Warning, "right answer reads two ways",
-                              "the right answer " + right + " reads as answer " + right + " (\"" + answers[*named] +
-                                  "\") and as the text of another answer; answer " + right + " was taken",
-                              "write the answer's text or its letter");
+                    m_log.Add(rightPlace, Level::Warning, "right-answer-ambiguous",
+                              Fill(Tr("the right answer %1 reads as option %2 (\"%3\") and as the text of another "
+                                      "option; option %2 was taken"),
+                                   {right, letterName(*named), answers[*named]}),
+                              Tr("write the option's text or its letter"));
             } else if (!isText) {
-                rightAnswerError("right answer names no answer", "the right answer " + right +
-                                                                     " names no answer: the question has " +
-                                                                     std::to_string(answers.size()) + " answers");
+                rightAnswerError("no-such-answer",
+                                 Fill(Tr("the right answer %1 names no option: the question has %2 options"),
+                                      {right, std::to_string(answers.size())}));
             }
         } else if (const std::optional<std::size_t> prefixed = prefixedAnswer(right, answers); !isText && prefixed) {
             named = prefixed; // "B. 北京" for the answer 北京 in place B
         } else if (!isText && namesSeveral(right)) {
-            rightAnswerError("several right answers",
-                             "the right answer \"" + right +
-                                 "\" names several answers; the quiz judges one right answer",
-                             "keep one right answer, or leave the question out");
+            rightAnswerError("several-right-answers",
+                             Fill(Tr("the right answer \"%1\" names several options; the quiz judges one right "
+                                     "answer"),
+                                  {right}),
+                             Tr("keep one right answer, or leave the question out"));
         }
     }
     if (named && *named >= answers.size()) {
-        rightAnswerError("right answer names no answer", "the right answer " + letterName(*named) +
-                                                             " names no answer: the question has " +
-                                                             std::to_string(answers.size()) + " answers");
+        rightAnswerError("no-such-answer", Fill(Tr("the right answer %1 names no option: the question has %2 options"),
+                                                {letterName(*named), std::to_string(answers.size())}));
         named.reset();
     }
     if (named && answers[*named].empty() && *named > 0) {
-        rightAnswerError("right answer names no answer",
-                         "the right answer " + letterName(*named) + " names an empty answer");
+        rightAnswerError("no-such-answer", Fill(Tr("the right answer %1 names an empty option"), {letterName(*named)}));
         named.reset();
     }
     if (named)
@@ -334,9 +336,9 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
     for (std::size_t i = answers.size(); i-- > 1;) {
         if (!answers[i].empty())
             continue;
-        m_log.Add(line.answerPlaces[i], Level::Warning, "empty answer",
-                  "answer " + letterName(i) + " is empty and was left out; the answers after it move up",
-                  "write the answer, or move the later answers into its place");
+        m_log.Add(line.answerPlaces[i], Level::Warning, "empty-answer",
+                  Fill(Tr("option %1 is empty and was left out; the options after it move up"), {letterName(i)}),
+                  Tr("write the option, or move the later options into its place"));
         answers.erase(answers.begin() + static_cast<std::ptrdiff_t>(i));
         sourceIndex.erase(sourceIndex.begin() + static_cast<std::ptrdiff_t>(i));
         line.answerPlaces.erase(line.answerPlaces.begin() + static_cast<std::ptrdiff_t>(i));
@@ -367,19 +369,20 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
                                                                             : source.rightAnswer;
         const std::string separator = refused.separator() == "|" ? "|" : Gb2312ToUtf8(refused.separator());
         const std::size_t at = where.text.find(separator == "|" ? std::string("|") : separator);
-        const std::string what = field.kind == RecordField::Kind::Question      ? "the question"
-                                 : field.kind == RecordField::Kind::Answer      ? "answer " + letterName(answer)
-                                 : field.kind == RecordField::Kind::Explanation ? std::string("the explanation")
-                                                                                : std::string("the right answer");
+        const std::string what = field.kind == RecordField::Kind::Question ? std::string(Tr("the question"))
+                                 : field.kind == RecordField::Kind::Answer ? Fill(Tr("option %1"), {letterName(answer)})
+                                 : field.kind == RecordField::Kind::Explanation ? std::string(Tr("the explanation"))
+                                                                                : std::string(Tr("the right answer"));
         if (separator == "|")
-            error(where.PlaceOf(where.text.rfind('|')), "separator in a field",
-                  what + " ends in |, which would join the || after it in the bank line",
-                  "write another character than |");
+            error(where.PlaceOf(where.text.rfind('|')), "separator-in-field",
+                  Fill(Tr("%1 ends in |, which would join the || after it in the bank line"), {what}),
+                  Tr("write another character than |"));
         else
-            error(at == std::string::npos ? where.start : where.PlaceOf(at), "separator in a field",
-                  what + " holds \"" + separator + "\", which the bank line uses between " +
-                      (separator == "||" ? "answers" : "fields"),
-                  "write it another way (for example \xEF\xBD\x9C\xEF\xBD\x9C or \xE2\x96\xA1)");
+            error(at == std::string::npos ? where.start : where.PlaceOf(at), "separator-in-field",
+                  Fill(separator == "||" ? Tr("%1 holds \"%2\", which the bank line uses between options")
+                                         : Tr("%1 holds \"%2\", which the bank line uses between fields"),
+                       {what, separator}),
+                  Tr("write it another way (for example ｜｜ or □)"));
     }
     line.hasError = !clean || m_log.Count(Level::Error) > errorsBefore;
     return line;
@@ -387,7 +390,7 @@ ImportedLine RecordBuilder::Build(SourceRecord&& source)
 
 std::string RecordBuilder::StorePicture(const SourcePicture& picture, ImportedLine& line)
 {
-    const std::string shown = picture.name.empty() ? std::string("of the question") : picture.name;
+    const std::string shown = picture.name.empty() ? std::string(Tr("of the question")) : picture.name;
     const std::string source = PictureContentName(picture.bytes, "");
     if (const auto found = m_stored.find(source); found != m_stored.end()) {
         const Stored& again = found->second;
@@ -399,11 +402,12 @@ std::string RecordBuilder::StorePicture(const SourcePicture& picture, ImportedLi
         stored = NormalisePicture(picture.bytes);
     } catch (const PictureRefused& refused) {
         const bool damaged = refused.kind() == "damaged";
-        m_log.Add(picture.place, Level::Error, damaged ? "picture unreadable" : "picture refused",
-                  "the picture " + shown + " " + (damaged ? "cannot be read" : "is refused") + ": " + refused.what(),
-                  damaged                         ? "open it in a picture viewer and save it again as JPEG or PNG"
-                  : refused.kind() == "too large" ? "save it smaller: a JPEG or PNG of a few megapixels"
-                                                  : "save it as JPEG or PNG");
+        m_log.Add(picture.place, Level::Error, damaged ? "picture-unreadable" : "picture-refused",
+                  Fill(damaged ? Tr("the picture %1 cannot be read: %2") : Tr("the picture %1 is refused: %2"),
+                       {shown, refused.what()}),
+                  damaged                         ? Tr("open it in a picture viewer and save it again as JPEG or PNG")
+                  : refused.kind() == "too large" ? Tr("save it smaller: a JPEG or PNG of a few megapixels")
+                                                  : Tr("save it as JPEG or PNG"));
         line.hasError = true;
         return {};
     }
@@ -411,10 +415,10 @@ std::string RecordBuilder::StorePicture(const SourcePicture& picture, ImportedLi
     if (m_pictures)
         m_pictures->Put(name, stored.bytes);
     if (stored.scaled())
-        m_log.Add(picture.place, Level::Note, "picture scaled down",
-                  "the picture " + shown + " is stored at " + std::to_string(stored.width) + " x " +
-                      std::to_string(stored.height) + ", scaled down from " + std::to_string(stored.sourceWidth) +
-                      " x " + std::to_string(stored.sourceHeight) + ": no screen shows more");
+        m_log.Add(picture.place, Level::Note, "picture-scaled",
+                  Fill(Tr("the picture %1 is stored at %2 x %3, scaled down from %4 x %5: no screen shows more"),
+                       {shown, std::to_string(stored.width), std::to_string(stored.height),
+                        std::to_string(stored.sourceWidth), std::to_string(stored.sourceHeight)}));
     line.picture = LinePicture{picture.place, picture.name, name, stored.width, stored.height, stored.bytes.size()};
     m_stored.emplace(source, Stored{name, stored.width, stored.height, stored.bytes.size()});
     return name;
@@ -430,13 +434,13 @@ void RecordBuilder::dropExplanationLabel(std::string& explanation, const Field& 
     // The label's place: past the blanks before it, which the source has too.
     sourceOffset += static_cast<std::size_t>(labelled.data() - explanation.data());
     const SourcePlace place = sourceOffset < source.text.size() ? source.PlaceOf(sourceOffset) : source.start;
-    const std::string said = "the explanation starts with \"" + label +
-                             "\", and the quiz shows its own \"\xE8\xA7\xA3\xE6\x9E\x90\xEF\xBC\x9A\" before it";
+    const std::string said =
+        Fill(Tr("the explanation starts with \"%1\", and the quiz shows its own \"解析：\" before it"), {label});
     if (!m_options.fix) {
-        m_log.Add(place, Level::Warning, "explanation label", said, "--fix removes \"" + label + "\"");
+        m_log.Add(place, Level::Warning, "explanation-label", said, Fill(Tr("--fix removes \"%1\""), {label}));
         return;
     }
-    m_log.Add(place, Level::Fix, "explanation label", said + "; \"" + label + "\" removed");
+    m_log.Add(place, Level::Fix, "explanation-label", Fill(Tr("%1; \"%2\" removed"), {said, label}));
     explanation.erase(0, length);
 }
 

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "TableRecords.h"
 
+#include "ImportText.h"
 #include "Utf8.h"
 
 #include <array>
@@ -125,7 +126,7 @@ bool TableRecords::takeHeader(const std::vector<Field>& cells, std::size_t line)
     std::optional<std::size_t> picture;
     std::map<std::size_t, std::size_t> answers; // answer index -> column
     bool positional = false;
-    std::vector<std::pair<std::size_t, std::string>> unused;
+    std::vector<std::pair<std::size_t, const char*>> unused; // column, the message's pattern
     for (std::size_t column = 0; column < cells.size(); ++column) {
         const HeaderMatch match = MatchHeader(cells[column].text);
         const std::string shown(TrimBlanks(cells[column].text, true));
@@ -147,22 +148,24 @@ bool TableRecords::takeHeader(const std::vector<Field>& cells, std::size_t line)
             if (!explanation)
                 explanation = column;
             else
-                unused.emplace_back(column, "is not used: the explanation is taken from an earlier column");
+                unused.emplace_back(column, Tr("column \"%1\" is not used: the explanation is taken from an earlier "
+                                               "column"));
             break;
         case ColumnRole::Picture:
             if (!picture)
                 picture = column;
             else
-                unused.emplace_back(column, "is not used: the picture is taken from an earlier column");
+                unused.emplace_back(column,
+                                    Tr("column \"%1\" is not used: the picture is taken from an earlier column"));
             break;
         case ColumnRole::Ignored:
-            unused.emplace_back(column, "is read and ignored");
+            unused.emplace_back(column, Tr("column \"%1\" is read and ignored"));
             break;
         case ColumnRole::None:
             // An unnamed or index column (序号, No.) goes without a word.
             if (!shown.empty() && shown != "\xE5\xBA\x8F\xE5\x8F\xB7" && normalised(shown) != "no." &&
                 normalised(shown) != "no")
-                unused.emplace_back(column, "is not used");
+                unused.emplace_back(column, Tr("column \"%1\" is not used"));
             break;
         }
     }
@@ -182,15 +185,30 @@ bool TableRecords::takeHeader(const std::vector<Field>& cells, std::size_t line)
         rowStart.row = cells.front().start.row;
         rowStart.cell = cells.front().start.cell;
     }
+    // A place in a column is named by its header, as the sheet writes it; a column
+    // whose header cell is empty by the role it plays.
+    std::vector<std::string> names;
+    for (std::size_t column = 0; column < cells.size(); ++column)
+        names.emplace_back(TrimBlanks(cells[column].text, true));
+    const auto nameRole = [&](std::size_t column, std::string role) {
+        if (column < names.size() && names[column].empty())
+            names[column] = std::move(role);
+    };
+    nameRole(m_questionColumn, Tr("question"));
+    nameRole(m_rightColumn, Tr("right answer"));
+    for (std::size_t i = 0; i < m_answerColumns.size(); ++i)
+        nameRole(m_answerColumns[i], Fill(Tr("option %1"), {AnswerLetter(i)}));
+    if (m_explanationColumn)
+        nameRole(*m_explanationColumn, Tr("explanation"));
+    if (m_pictureColumn)
+        nameRole(*m_pictureColumn, Tr("picture"));
+    m_log.SetColumnNames(std::move(names));
     if (m_rowsAbove > 0)
-        m_log.Add(rowStart, Level::Note, "rows above the header",
-                  std::to_string(m_rowsAbove) + " rows above the header row were skipped");
-    for (const auto& [column, what] : unused) {
-        std::string text = "column \"";
-        text += TrimBlanks(cells[column].text, true);
-        text += "\" " + what;
-        m_log.Add(cells[column].start, Level::Note, "column not used", std::move(text));
-    }
+        m_log.Add(rowStart, Level::Note, "rows-above-header",
+                  Fill(Tr("%1 rows above the header row were skipped"), {std::to_string(m_rowsAbove)}));
+    for (const auto& [column, pattern] : unused)
+        m_log.Add(cells[column].start, Level::Note, "column-not-used",
+                  Fill(pattern, {TrimBlanks(cells[column].text, true)}));
     return true;
 }
 
@@ -201,12 +219,15 @@ void TableRecords::Row(std::vector<Field>&& cells, std::size_t line, std::vector
         if (!header && !isBlankRow(cells))
             ++m_rowsAbove;
         for (const RowPicture& picture : pictures)
-            ReportUnusedPicture(m_log, picture, header ? "is on the header row" : "is above the header row");
+            ReportUnusedPicture(m_log, picture,
+                                header ? Tr("%1 is on the header row and belongs to no question; it is left out")
+                                       : Tr("%1 is above the header row and belongs to no question; it is left "
+                                            "out"));
         return;
     }
     if (isBlankRow(cells)) {
         for (const RowPicture& picture : pictures)
-            ReportUnusedPicture(m_log, picture, "is on an empty row");
+            ReportUnusedPicture(m_log, picture, Tr("%1 is on an empty row and belongs to no question; it is left out"));
         return;
     }
     auto cellAt = [&](std::size_t column) {
@@ -214,6 +235,8 @@ void TableRecords::Row(std::vector<Field>&& cells, std::size_t line, std::vector
             return std::move(cells[column]);
         Field empty;
         empty.start = {line, column + 1};
+        if (!cells.empty() && !cells.front().start.cell)
+            empty.start.field = column + 1;
         if (!cells.empty()) {
             empty.start.row = cells.front().start.row;
             empty.start.cell = cells.front().start.cell;
@@ -248,16 +271,16 @@ void TableRecords::takePicture(SourceRecord& record, const Field* named, std::ve
     if (count > 1) {
         std::string list;
         for (const RowPicture& picture : pictures)
-            list += (list.empty() ? "" : ", ") + picture.what;
+            list = list.empty() ? picture.what : Fill(Tr("%1, %2"), {list, picture.what});
         if (named != nullptr)
-            list += ", and the picture column names \"" + std::string(TrimBlanks(named->text, true)) + "\"";
+            list = Fill(Tr("%1, and the picture column names \"%2\""), {list, TrimBlanks(named->text, true)});
         SourcePlace place = !pictures.empty() ? pictures.front().place : record.place;
         if (place.line != record.place.line)
             place = record.place;
-        m_log.Add(place, Level::Error, "two pictures",
-                  RecordName(record.place) + " has " + std::to_string(count) + " pictures (" + list +
-                      "), but a question shows one",
-                  "keep one picture on the question's row");
+        m_log.Add(place, Level::Error, "two-pictures",
+                  Fill(Tr("%1 has %2 pictures (%3), but a question shows one"),
+                       {RecordName(record.place), std::to_string(count), list}),
+                  Tr("keep one picture on the question's row"));
         return;
     }
     if (named != nullptr) {
@@ -271,10 +294,10 @@ void TableRecords::takePicture(SourceRecord& record, const Field* named, std::ve
 void TableRecords::Finish()
 {
     if (!m_haveHeader)
-        m_log.Add({1, 1}, Level::Error, "no header row",
-                  "no header row found: it needs a question column (题目, 题干, 问题, 试题 or Question), at least "
-                  "two answer columns (选项A…选项D, A…D, 答案A…, Option A… or Answer 1…4) and a right-answer "
-                  "column (答案, 正确答案, 正确选项, Answer, Correct or Correct answer(s))");
+        m_log.Add({1, 0, 1}, Level::Error, "no-header",
+                  Tr("no header row found: it needs a question column (题目, 题干, 问题, 试题 or Question), at "
+                     "least two option columns (选项A…选项D, A…D, 答案A…, Option A… or Answer 1…4) and a "
+                     "right-answer column (答案, 正确答案, 正确选项, Answer, Correct or Correct answer(s))"));
 }
 
 } // namespace muhe::import

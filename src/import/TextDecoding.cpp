@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "TextDecoding.h"
 
+#include "ImportText.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -100,8 +101,8 @@ public:
     ~Converter()
     {
         if (m_unreported > 0)
-            m_log.Add({}, Level::Error, "not text",
-                      std::to_string(m_unreported) + " more bytes are not " + m_from + " text");
+            m_log.Add({}, Level::Error, "not-text",
+                      Fill(Tr("%1 more bytes are not %2 text"), {std::to_string(m_unreported), m_from}));
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
@@ -135,9 +136,9 @@ public:
                 ++m_reported;
                 char hex[8];
                 std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(*in));
-                m_log.Add(tracker.After(out), Level::Error, "not text",
-                          std::string("byte ") + hex + " is not " + m_from + " text",
-                          "save the file as UTF-8 or name its --encoding");
+                m_log.Add(tracker.After(out), Level::Error, "not-text",
+                          Fill(Tr("byte %1 is not %2 text"), {hex, m_from}),
+                          Tr("save the file as UTF-8 or name its --encoding"));
             } else {
                 ++m_unreported;
             }
@@ -213,20 +214,20 @@ std::string decodeLegacy(std::string_view bytes, MessageLog& log)
             converter.Append(std::string_view(lines[i].bytes.data(), runBytes), i + 1, out);
             if (!flagUtf8) {
                 for (std::size_t k = i; k < j; ++k)
-                    log.Add({k + 1, 1}, Level::Error, "mixed encodings",
-                            "this line is GB18030 (GBK), but " + std::to_string(utf8Lines) +
-                                " other lines of the file are UTF-8",
-                            "save the whole file in one encoding, UTF-8 best");
+                    log.Add({k + 1, 1}, Level::Error, "mixed-encodings",
+                            Fill(Tr("this line is GB18030 (GBK), but %1 other lines of the file are UTF-8"),
+                                 {std::to_string(utf8Lines)}),
+                            Tr("save the whole file in one encoding, UTF-8 best"));
             }
             i = j;
             continue;
         }
         out.append(lines[i].bytes);
         if (flagUtf8 && lines[i].utf8)
-            log.Add({i + 1, 1}, Level::Error, "mixed encodings",
-                    "this line is UTF-8, but " + std::to_string(legacyLines) +
-                        " other lines of the file are GB18030 (GBK)",
-                    "save the whole file in one encoding, UTF-8 best");
+            log.Add({i + 1, 1}, Level::Error, "mixed-encodings",
+                    Fill(Tr("this line is UTF-8, but %1 other lines of the file are GB18030 (GBK)"),
+                         {std::to_string(legacyLines)}),
+                    Tr("save the whole file in one encoding, UTF-8 best"));
         ++i;
     }
     return out;

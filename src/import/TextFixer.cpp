@@ -3,6 +3,7 @@
 #include "TextFixer.h"
 
 #include "GbkRepertoire.h"
+#include "ImportText.h"
 #include "Utf8.h"
 #include "import/EquivalentIdeographs.h"
 
@@ -16,12 +17,13 @@ namespace muhe::import {
 
 namespace {
 
-constexpr const char* kRadicalKind = "radical or compatibility form";
-constexpr const char* kWidthKind = "width or punctuation form";
-constexpr const char* kInvisibleKind = "invisible character";
-constexpr const char* kTraditionalKind = "traditional character";
-constexpr const char* kSignAsWordKind = "sign written as a word";
-constexpr const char* kNotInGbk = "not in GBK";
+// The kinds' stable codes (Messages.h names them).
+constexpr const char* kRadicalKind = "radical-form";
+constexpr const char* kWidthKind = "width-form";
+constexpr const char* kInvisibleKind = "invisible-character";
+constexpr const char* kTraditionalKind = "traditional";
+constexpr const char* kSignAsWordKind = "sign-as-word";
+constexpr const char* kNotInGbk = "not-in-gbk";
 constexpr std::size_t kReportedPerField = 20;
 
 struct Replacement
@@ -169,12 +171,12 @@ bool allInRepertoire(const std::u32string& text)
 std::string describe(const std::u32string& text)
 {
     if (text.empty())
-        return "nothing";
+        return Tr("nothing");
     std::string out;
     for (const char32_t c : text) {
         if (!out.empty())
             out += ' ';
-        out += (c == ' ' ? std::string("a blank") : ToUtf8(c)) + " (" + CodePointName(c) + ")";
+        out += (c == ' ' ? std::string(Tr("a blank")) : ToUtf8(c)) + " (" + CodePointName(c) + ")";
     }
     return out;
 }
@@ -300,8 +302,8 @@ std::string TextFixer::Apply(const Field& field, MessageLog& log, bool& clean)
                 const std::u32string simple = simplifiedInField(std::u32string(1, c));
                 if (simple != std::u32string(1, c) && allInRepertoire(simple)) {
                     report(places.At(offset), Level::Fix, kTraditionalKind,
-                           "\"" + ToUtf8(c) + "\" (" + CodePointName(c) + ") is traditional; written as " +
-                               describe(simple),
+                           Fill(Tr("\"%1\" (%2) is traditional; written as %3"),
+                                {ToUtf8(c), CodePointName(c), describe(simple)}),
                            "");
                     out += encodeAll(simple);
                     continue;
@@ -342,30 +344,30 @@ std::string TextFixer::Apply(const Field& field, MessageLog& log, bool& clean)
         // Kept as it is: the bank's writer refuses it, and the checks still tell it
         // from any other character.
         const SourcePlace place = places.At(offset);
-        const std::string named = "\"" + ToUtf8(c) + "\" (" + CodePointName(c) + ") is not in GBK";
+        const std::string named = Fill(Tr("\"%1\" (%2) is not in GBK"), {ToUtf8(c), CodePointName(c)});
         if (kind == nullptr) {
-            report(place, Level::Error, kNotInGbk, named, "no fix reaches it: write another character");
+            report(place, Level::Error, kNotInGbk, named, Tr("no fix reaches it: write another character"));
             out.append(text, offset, length);
             clean = false;
             continue;
         }
         const bool allowed = (!needsFix || m_options.fix) && (!needsSimplify || m_options.simplify);
         if (allowed) {
-            report(place, Level::Fix, kind, named + "; written as " + describe(replacement), {});
+            report(place, Level::Fix, kind, Fill(Tr("%1; written as %2"), {named, describe(replacement)}), {});
             out += encodeAll(replacement);
             continue;
         }
         const std::string how = needsFix && needsSimplify ? "--fix --simplify" : needsFix ? "--fix" : "--simplify";
-        report(place, Level::Error, kNotInGbk, named, how + " writes " + describe(replacement));
+        report(place, Level::Error, kNotInGbk, named, Fill(Tr("%1 writes %2"), {how, describe(replacement)}));
         out.append(text, offset, length);
         clean = false;
     }
     if (unreportedErrors > 0)
         log.Add(field.start, Level::Error, kNotInGbk,
-                std::to_string(unreportedErrors) + " more characters of this field are not in GBK");
+                Fill(Tr("%1 more characters of this cell are not in GBK"), {std::to_string(unreportedErrors)}));
     if (unreportedFixes > 0)
-        log.Add(field.start, Level::Fix, "characters replaced",
-                std::to_string(unreportedFixes) + " more characters of this field were replaced");
+        log.Add(field.start, Level::Fix, "characters-replaced",
+                Fill(Tr("%1 more characters of this cell were replaced"), {std::to_string(unreportedFixes)}));
     return out;
 }
 

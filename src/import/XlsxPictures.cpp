@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "XlsxPictures.h"
 
+#include "ImportText.h"
+
 namespace muhe::import::xlsx {
 
 namespace {
@@ -298,18 +300,19 @@ std::pair<std::optional<std::string>, std::string> mediaOf(const PicElement& pic
 {
     if (pic.embed.empty()) {
         if (!pic.link.empty())
-            return {std::nullopt, "is linked to a file outside the workbook, not inserted into it"};
-        return {std::nullopt, "names no picture in " + part};
+            return {std::nullopt, Tr("is linked to a file outside the workbook, not inserted into it")};
+        return {std::nullopt, Fill(Tr("names no picture in %1"), {part})};
     }
     const Relationship* relationship = relationships.Find(pic.embed);
     if (relationship == nullptr)
-        return {std::nullopt, "names relationship \"" + pic.embed + "\", which " + part + " does not have"};
+        return {std::nullopt, Fill(Tr("names relationship \"%1\", which %2 does not have"), {pic.embed, part})};
     if (relationship->external)
-        return {std::nullopt, "is linked to a file outside the workbook (" + relationship->target.substr(0, 200) +
-                                  "), not inserted into it"};
+        return {std::nullopt, Fill(Tr("is linked to a file outside the workbook (%1), not inserted into it"),
+                                   {relationship->target.substr(0, 200)})};
     std::optional<std::string> media = TargetPart(part, relationship->target);
     if (!media)
-        return {std::nullopt, "names \"" + relationship->target.substr(0, 200) + "\", which lies outside the workbook"};
+        return {std::nullopt,
+                Fill(Tr("names \"%1\", which lies outside the workbook"), {relationship->target.substr(0, 200)})};
     return {std::move(media), std::string()};
 }
 
@@ -317,7 +320,7 @@ std::pair<std::optional<std::string>, std::string> mediaOf(const PicElement& pic
 
 SheetPictures::SheetPictures(const Package& package, const RelationshipsHandler& workbook, const std::string& sheetPart,
                              const std::string& sheetName, Budget& budget, MessageLog& log)
-    : m_package(package), m_sheet(sheetName.empty() ? std::string() : " on sheet \"" + sheetName + "\""),
+    : m_package(package), m_sheet(sheetName.empty() ? std::string() : Fill(Tr(" on sheet \"%1\""), {sheetName})),
       m_budget(budget), m_log(log)
 {
     const RelationshipsHandler sheet = relationshipsOf(package, sheetPart);
@@ -344,15 +347,17 @@ void SheetPictures::readDrawing(const std::string& drawingPart)
         auto [part, fault] = mediaOf(found.pic, drawingPart, relationships);
         if (!found.row || !found.column || *found.column >= kMaxColumns) {
             RowPicture loose;
-            loose.what = "the picture \"" + found.pic.name + "\" of " + drawingPart + m_sheet;
+            loose.what = Fill(Tr("the picture \"%1\" of %2%3"), {found.pic.name, drawingPart, m_sheet});
             loose.name = part.value_or("");
-            ReportUnusedPicture(m_log, loose, "is placed at a fixed position, over no cell,");
+            ReportUnusedPicture(
+                m_log, loose,
+                Tr("%1 is placed at a fixed position, over no cell, and belongs to no question; it is left out"));
             continue;
         }
         Drawn drawn;
         drawn.place = {*found.row + 1, *found.column + 1};
         drawn.place.cell = true;
-        drawn.what = "the picture drawn over " + CellName(*found.column + 1, *found.row + 1) + m_sheet;
+        drawn.what = Fill(Tr("the picture drawn over %1%2"), {CellName(*found.column + 1, *found.row + 1), m_sheet});
         drawn.part = std::move(part);
         drawn.fault = std::move(fault);
         m_drawn.emplace(*found.row + 1, std::move(drawn));
@@ -415,7 +420,7 @@ void SheetPictures::readRichData(const RelationshipsHandler& workbook)
                 const std::optional<std::size_t> relation =
                     *key < value.values.size() ? IndexOf(value.values[*key]) : std::nullopt;
                 if (!relation || *relation >= rels.ids.size()) {
-                    image.emplace(std::nullopt, "names a picture that " + relsPart + " does not list");
+                    image.emplace(std::nullopt, Fill(Tr("names a picture that %1 does not list"), {relsPart}));
                 } else {
                     PicElement pic;
                     pic.embed = rels.ids[*relation];
@@ -439,8 +444,8 @@ RowPicture SheetPictures::picture(SourcePlace place, std::string what, const std
     row.read = [&package, maxBytes, what = row.what, part, fault]() {
         PictureBytes result;
         if (!part) {
-            result.error = what + " " + fault;
-            result.suggestion = "insert the picture again, in the workbook itself";
+            result.error = Fill(Tr("%1 %2"), {what, fault});
+            result.suggestion = Tr("insert the picture again, in the workbook itself");
             return result;
         }
         PartBytes bytes = package.Read(*part, maxBytes);
@@ -449,17 +454,17 @@ RowPicture SheetPictures::picture(SourcePlace place, std::string what, const std
             result.bytes = std::move(bytes.bytes);
             break;
         case PartBytes::Fault::Missing:
-            result.error = what + " is " + *part + ", which the workbook does not hold: the file is damaged";
-            result.suggestion = "insert the picture again";
+            result.error = Fill(Tr("%1 is %2, which the workbook does not hold: the file is damaged"), {what, *part});
+            result.suggestion = Tr("insert the picture again");
             break;
         case PartBytes::Fault::TooLarge:
             result.error =
-                what + " (" + *part + ") unpacks to more than the " + SizeText(maxBytes) + " a picture may hold";
-            result.suggestion = "insert the picture smaller (a screen shows at most 3840 x 2160 pixels)";
+                Fill(Tr("%1 (%2) unpacks to more than the %3 a picture may hold"), {what, *part, SizeText(maxBytes)});
+            result.suggestion = Tr("insert the picture smaller (a screen shows at most 3840 x 2160 pixels)");
             break;
         case PartBytes::Fault::Damaged:
-            result.error = what + " (" + *part + ") cannot be unpacked: " + bytes.reason + "; the file is damaged";
-            result.suggestion = "insert the picture again";
+            result.error = Fill(Tr("%1 (%2) cannot be unpacked: %3; the file is damaged"), {what, *part, bytes.reason});
+            result.suggestion = Tr("insert the picture again");
             break;
         }
         return result;
@@ -476,7 +481,7 @@ std::vector<RowPicture> SheetPictures::DrawnOver(std::size_t row)
         if (at->first == row)
             pictures.push_back(std::move(found));
         else
-            ReportUnusedPicture(m_log, found, "is on an empty row");
+            ReportUnusedPicture(m_log, found, Tr("%1 is on an empty row and belongs to no question; it is left out"));
     }
     m_drawn.erase(m_drawn.begin(), at);
     return pictures;
@@ -494,7 +499,7 @@ std::optional<RowPicture> SheetPictures::InFormula(const std::string& formula, s
     const std::string id = close == std::string::npos ? std::string() : formula.substr(open + 1, close - open - 1);
     SourcePlace place{row, column};
     place.cell = true;
-    std::string what = "the picture in cell " + CellName(column, row) + m_sheet;
+    std::string what = Fill(Tr("the picture in cell %1%2"), {CellName(column, row), m_sheet});
     const auto found = m_cellImages.find(id);
     if (found == m_cellImages.end()) {
         const std::string fault =
@@ -513,13 +518,14 @@ std::optional<RowPicture> SheetPictures::InValueMetadata(std::size_t vm, std::si
     SourcePlace place{row, column};
     place.cell = true;
     const auto& [part, fault] = *m_valueImages[vm - 1];
-    return picture(place, "the picture in cell " + CellName(column, row) + m_sheet, part, fault);
+    return picture(place, Fill(Tr("the picture in cell %1%2"), {CellName(column, row), m_sheet}), part, fault);
 }
 
 void SheetPictures::Finish()
 {
     for (const auto& [row, drawn] : m_drawn)
-        ReportUnusedPicture(m_log, picture(drawn.place, drawn.what, drawn.part, drawn.fault), "is on an empty row");
+        ReportUnusedPicture(m_log, picture(drawn.place, drawn.what, drawn.part, drawn.fault),
+                            Tr("%1 is on an empty row and belongs to no question; it is left out"));
     m_drawn.clear();
 }
 

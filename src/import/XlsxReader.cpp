@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "XlsxReader.h"
 
+#include "ImportText.h"
 #include "NumberFormat.h"
 #include "TableRecords.h"
 #include "XlsxPackage.h"
@@ -297,11 +298,14 @@ private:
             return *shown;
         SourcePlace place{m_row, m_column};
         place.cell = true;
-        m_log.Add(place, Level::Warning, "number format not read",
-                  (code ? "the cell's number format \"" + *code + "\" is not read"
-                        : std::string("the cell's number format is not in the workbook")) +
-                      "; its number is written as " + general + ", which may not be what the sheet shows",
-                  "check the text, or give the cell the text it should show (format it as text)");
+        m_log.Add(place, Level::Warning, "number-format",
+                  code ? Fill(Tr("the cell's number format \"%1\" is not read; its number is written as %2, which "
+                                 "may not be what the sheet shows"),
+                              {*code, general})
+                       : Fill(Tr("the cell's number format is not in the workbook; its number is written as %1, "
+                                 "which may not be what the sheet shows"),
+                              {general}),
+                  Tr("check the text, or give the cell the text it should show (format it as text)"));
         return general;
     }
 
@@ -383,7 +387,7 @@ void XlsxReader::ReadRows(std::string_view bytes, MessageLog& log, const RowSink
         package.Parse(*sheetPart, sheet);
         pictures.Finish();
     } catch (const XlsxError& error) {
-        log.RefuseFile("unreadable workbook", error.what());
+        log.RefuseFile("unreadable-workbook", error.what());
     }
 }
 

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "BankLint.h"
 
+#include "ToolText.h"
 #include "common/Gb2312.h"
 #include "common/Text.h"
 #include "quiz/Judging.h"
@@ -66,32 +67,37 @@ std::string stripFullWidthSpaces(const std::string& text)
 std::string whyNeverRight(const QuestionRecord& record)
 {
     if (record.rightAnswer.empty())
-        return "can never be judged right: the right answer is empty";
-    std::string text = "can never be judged right: no answer equals the right answer " + quoted(record.rightAnswer);
+        return Tr("can never be judged right: the right answer is empty");
+    const std::string right0 = quoted(record.rightAnswer);
     for (std::size_t i = kShownAnswers; i < record.answers.size(); ++i) {
         if (IsRightAnswer(record.answers[i], record.rightAnswer))
-            return text + " (it matches answer " + std::to_string(i + 1) + ", which is never shown)";
+            return Fill(Tr("can never be judged right: no option equals the right answer %1 (it matches option %2, "
+                           "which is never shown)"),
+                        {right0, import::AnswerLetter(i)});
     }
     // A letter where the text belongs, as answer keys write it: B or Ｂ.
     std::size_t letter = 4;
-    const std::string& right0 = record.rightAnswer;
-    if (right0.size() == 1 && right0[0] >= 'A' && right0[0] <= 'D')
-        letter = static_cast<std::size_t>(right0[0] - 'A');
+    const std::string& given = record.rightAnswer;
+    if (given.size() == 1 && given[0] >= 'A' && given[0] <= 'D')
+        letter = static_cast<std::size_t>(given[0] - 'A');
     else
-        letter = fullWidthLetter(right0);
+        letter = fullWidthLetter(given);
     if (letter < record.answers.size() && letter < std::size_t{kShownAnswers})
-        return text + " (a letter: write the text of answer " + std::to_string(letter + 1) + ", " +
-               quoted(Trim(RemoveAnswerPrefixes(record.answers[letter]))) + ", instead)";
+        return Fill(Tr("can never be judged right: no option equals the right answer %1 (a letter: write the text of "
+                       "option %2, %3, instead)"),
+                    {right0, import::AnswerLetter(letter), quoted(Trim(RemoveAnswerPrefixes(record.answers[letter])))});
     if (startsWithPrefix(record.rightAnswer))
-        return text + " (write the right answer without its prefix \xEF\xBC\xA1. \xEF\xBC\xA2. \xEF\xBC\xA3. or "
-                      "\xEF\xBC\xA4.)";
+        return Fill(Tr("can never be judged right: no option equals the right answer %1 (write the right answer "
+                       "without its prefix Ａ. Ｂ. Ｃ. or Ｄ.)"),
+                    {right0});
     const std::string right = stripFullWidthSpaces(record.rightAnswer);
     for (std::size_t i = 0; i < record.answers.size() && i < std::size_t{kShownAnswers}; ++i) {
         if (stripFullWidthSpaces(RemoveAnswerPrefixes(record.answers[i])) == right)
-            return text + " (a full-width space around answer " + std::to_string(i + 1) +
-                   " or the right answer spoils the match)";
+            return Fill(Tr("can never be judged right: no option equals the right answer %1 (a full-width space "
+                           "around option %2 or the right answer spoils the match)"),
+                        {right0, import::AnswerLetter(i)});
     }
-    return text;
+    return Fill(Tr("can never be judged right: no option equals the right answer %1"), {right0});
 }
 
 } // namespace
@@ -145,13 +151,12 @@ void LintBankLines(std::vector<import::ImportedLine>& lines, import::MessageLog&
         const std::string& bankLine = line.bankLine;
         const QuestionRecord record = ParseQuestionRecord(bankLine);
         if (Trim(bankLine).empty()) {
-            report(Level::Error, "cannot be shown", "cannot be shown: the line is empty");
+            report(Level::Error, "cannot-be-shown", Tr("cannot be shown: the line is empty"));
             continue;
         }
         if (record.status == RecordStatus::TooFewFields) {
-            report(Level::Error, "cannot be shown",
-                   "cannot be shown: it needs three fields, question\xE2\x96\xA0"
-                   "answers\xE2\x96\xA0right answer");
+            report(Level::Error, "cannot-be-shown",
+                   Tr("cannot be shown: it needs three fields, question■options■right answer"));
             continue;
         }
 
@@ -160,10 +165,10 @@ void LintBankLines(std::vector<import::ImportedLine>& lines, import::MessageLog&
         const std::size_t fieldCount =
             static_cast<std::size_t>(SplitAtCharacters(Trim(bankLine), kFieldSeparator, fields, 0));
         if (fieldCount > 5 || record.badPicture)
-            report(Level::Warning, "more than four fields",
-                   "has " + std::to_string(fieldCount) +
-                       " fields; the explanation is the fourth, and the text after its \xE2\x96\xA0 is never shown "
-                       "(a fifth field names a picture only as a bank names it, by the SHA-256 of its content)");
+            report(Level::Warning, "too-many-fields",
+                   Fill(Tr("has %1 fields; the explanation is the fourth, and the text after its ■ is never shown (a "
+                           "fifth field names a picture only as a bank names it, by the SHA-256 of its content)"),
+                        {std::to_string(fieldCount)}));
 
         std::vector<std::string> texts; // the answers as the player reads them
         std::string key = record.question;
@@ -173,52 +178,53 @@ void LintBankLines(std::vector<import::ImportedLine>& lines, import::MessageLog&
         }
         const auto [earlier, isNew] = firstLineOfQuestion.emplace(key, index);
         if (!isNew)
-            report(Level::Warning, "same question",
-                   "asks the same question with the same answers as " + named(lines[earlier->second]));
+            report(Level::Warning, "same-question",
+                   Fill(Tr("asks the same question with the same options as %1"), {named(lines[earlier->second])}));
 
         if (record.status == RecordStatus::TooFewAnswers) {
-            report(Level::Error, "cannot be shown", "cannot be shown: it needs at least two answers separated by ||");
+            report(Level::Error, "cannot-be-shown",
+                   Tr("cannot be shown: it needs at least two options separated by ||"));
             continue;
         }
         // An answer that is only its prefix ("Ａ.") is as empty as one without it.
         if (!CanBeAnswered(bankLine)) {
             // The quiz takes no answer while the first answer line is empty, so it never asks such a line.
-            report(Level::Error, "first answer empty",
-                   "cannot be answered: answer 1 is empty, and the quiz never asks such a line", 0);
+            report(Level::Error, "first-answer-empty",
+                   Tr("cannot be answered: option A is empty, and the quiz never asks such a question"), 0);
             continue;
         }
         if (record.answers.size() > std::size_t{kShownAnswers})
-            report(Level::Warning, "more than four answers",
-                   "has " + std::to_string(record.answers.size()) +
-                       " answers; only the first four are shown (|| always starts a new answer, "
-                       "so an answer cannot hold ||)");
+            report(Level::Warning, "too-many-answers",
+                   Fill(Tr("has %1 options; only the first four are shown (|| always starts a new option, so an "
+                           "option cannot hold ||)"),
+                        {std::to_string(record.answers.size())}));
 
         bool canBeRight = false;
         const std::size_t shown = std::min(record.answers.size(), std::size_t{kShownAnswers});
         for (std::size_t i = 0; i < shown; ++i) {
             // An empty answer line takes no click.
             if (texts[i].empty()) {
-                report(Level::Warning, "empty answer",
-                       "answer " + std::to_string(i + 1) +
-                           (record.answers[i].empty()
-                                ? " is empty and cannot be chosen"
-                                : " is empty: the screen shows only its letter " + quoted(record.answers[i])),
+                report(Level::Warning, "empty-answer",
+                       record.answers[i].empty()
+                           ? Fill(Tr("option %1 is empty and cannot be chosen"), {import::AnswerLetter(i)})
+                           : Fill(Tr("option %1 is empty: the screen shows only its letter %2"),
+                                  {import::AnswerLetter(i), quoted(record.answers[i])}),
                        i);
                 continue;
             }
             canBeRight = canBeRight || IsRightAnswer(record.answers[i], record.rightAnswer);
             for (std::size_t j = 0; j < i; ++j) {
                 if (texts[j] == texts[i]) {
-                    report(Level::Error, "equal answers",
-                           "answers " + std::to_string(j + 1) + " and " + std::to_string(i + 1) + " are equal (" +
-                               quoted(texts[i]) + "): both would count as right, or neither",
+                    report(Level::Error, "equal-answers",
+                           Fill(Tr("options %1 and %2 are equal (%3): both would count as right, or neither"),
+                                {import::AnswerLetter(j), import::AnswerLetter(i), quoted(texts[i])}),
                            i);
                     break;
                 }
             }
         }
         if (!canBeRight && !line.rightAnswerReported)
-            report(Level::Error, "never judged right", whyNeverRight(record));
+            report(Level::Error, "never-right", whyNeverRight(record));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "BankCsv.h"
 #include "BankLint.h"
+#include "CheckReport.h"
 #include "CommandOutput.h"
 #include "ImportSession.h"
 #include "StatsTool.h"
@@ -512,39 +513,10 @@ std::unique_ptr<ImportSession> importAll(const Arguments& args, std::ostream& ou
     if (annotate)
         annotate(session);
 
-    const import::MessageLog& log = session.Log();
-    for (const import::Message& message : log.Sorted())
-        out << import::FormatMessage(log, message) << "\n";
-    if (log.Untold() > 0)
-        out << import::UntoldText(log) << "\n";
-    const auto& counts = log.CountsByKind();
-    for (const import::Level level :
-         {import::Level::Error, import::Level::Warning, import::Level::Fix, import::Level::Note}) {
-        std::string kinds;
-        for (const auto& [key, count] : counts) {
-            if (key.first == level)
-                kinds += (kinds.empty() ? "" : ", ") + std::to_string(count) + " " + key.second;
-        }
-        if (!kinds.empty())
-            out << "  " << import::LevelName(level) << ": " << kinds << "\n";
-    }
-    std::string inputs;
-    for (const std::string& name : names)
-        inputs += (inputs.empty() ? "" : ", ") + name;
-    out << inputs << ": " << session.Lines().size() << " lines, " << log.Count(import::Level::Error) << " errors, "
-        << log.Count(import::Level::Warning) << " warnings";
-    if (log.Count(import::Level::Fix) > 0)
-        out << ", " << log.Count(import::Level::Fix) << " fixed";
-    out << "\n";
-    if (const ImportSummary counts = session.Summarize(0); counts.pictures > 0)
-        out << "pictures: " << counts.pictures << " questions show one, " << import::SizeText(counts.pictureBytes)
-            << " stored\n";
-
-    if (const std::string* report = args.option("--report")) {
-        CommandOutput file(report, out);
-        file.write(import::MessagesAsCsv(log));
-        file.commit();
-    }
+    CheckReportOptions report;
+    report.all = args.flag("--all");
+    report.reportPath = args.option("--report");
+    PrintCheckReport(session, names, out, report);
     return owned;
 }
 
@@ -1027,7 +999,7 @@ const std::map<std::string, Command>& commands()
           {"--encoding", "--from", "--sheet", "--report", "--screen", "--zoom", "--input-fd", "--input-name",
            "--input-folder-fd"},
           runCheck,
-          {"--fix", "--simplify", "--summary"},
+          {"--fix", "--simplify", "--summary", "--all"},
           {"--stats"}}},
         {"stats", {kStatsHelp, {"--bank", "--out"}, runStats, {"--summary"}}},
         {"restore", {kRestoreHelp, {}, runRestore, {"--summary"}}},

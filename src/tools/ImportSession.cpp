@@ -11,6 +11,7 @@
 #include "PictureReader.h"
 #include "Pictures.h"
 #include "TextDecoding.h"
+#include "ToolText.h"
 #include "XlsxReader.h"
 #include "bank/BankFolder.h"
 #include "bank/BankLoader.h"
@@ -96,15 +97,17 @@ InputFormat ParseInputFormat(const std::string& name)
 {
     if (const std::optional<InputFormat> format = findFormat(name))
         return *format;
-    throw std::invalid_argument("unknown format '" + name + "': use csv, tsv, xlsx, gift, aiken or bank");
+    throw std::invalid_argument(Fill(Tr("unknown format '%1': use csv, tsv, xlsx, gift, aiken or bank"), {name}));
 }
 
 void RequireMatchingBankFiles(const std::string& folder)
 {
     if (!BankFilesBelongTogether(BankFolder(folder).files()))
-        throw std::runtime_error(folder + ": dict.dat and dict2.dat do not belong together: the key in dict2.dat "
-                                          "decrypts dict.dat to bytes that are not text, as when the two files come "
-                                          "from different packs; copy both files of one pack, or pack the bank again");
+        throw std::runtime_error(Fill(Tr("%1: dict.dat and dict2.dat do not belong together: the key in dict2.dat "
+                                         "decrypts dict.dat to bytes that are not text, as when the two files come "
+                                         "from different packs; copy both files of one pack, or pack the bank "
+                                         "again"),
+                                      {folder}));
 }
 
 ImportSession::ImportSession(InputOptions options) : m_options(std::move(options)), m_builder(m_options.fixes, m_log) {}
@@ -117,7 +120,7 @@ void ImportSession::Add(const std::string& path)
         QuestionList list;
         std::string message;
         if (!LoadQuestionBank(BankFolder(path).files(), list, message))
-            throw std::runtime_error(path + ": the quiz would refuse this bank: " + DisplayText(message));
+            throw std::runtime_error(Fill(Tr("%1: the quiz would refuse this bank: %2"), {path, DisplayText(message)}));
         m_log.StartFile(path);
         for (std::size_t i = 0; i < list.size(); ++i) {
             import::ImportedLine line;
@@ -138,7 +141,7 @@ void ImportSession::Add(const std::string& path)
     }
     const std::optional<std::string> bytes = ReadWholeFile(path, limit);
     if (!bytes)
-        throw UnreadableInput("cannot read " + path + ": check that the file exists and is readable");
+        throw UnreadableInput(Fill(Tr("cannot read %1: check that the file exists and is readable"), {path}));
     const std::string folder = fs::path(path).parent_path().string();
     m_inputFolder = folder.empty() ? "." : folder;
     addBytes(path, *bytes, m_inputFolder);
@@ -150,13 +153,13 @@ void ImportSession::AddDescriptor(int descriptor, const std::string& name, int f
     struct stat status
     {};
     if (folderDescriptor >= 0 && (::fstat(folderDescriptor, &status) != 0 || !S_ISDIR(status.st_mode)))
-        throw UnreadableInput("cannot read the pictures beside " + name + ": descriptor " +
-                              std::to_string(folderDescriptor) + " is not an open folder");
+        throw UnreadableInput(Fill(Tr("cannot read the pictures beside %1: descriptor %2 is not an open folder"),
+                                   {name, std::to_string(folderDescriptor)}));
     if (::fstat(descriptor, &status) != 0)
-        throw UnreadableInput("cannot read " + name + " (descriptor " + std::to_string(descriptor) +
-                              "): " + std::strerror(errno));
+        throw UnreadableInput(
+            Fill(Tr("cannot read %1 (descriptor %2): %3"), {name, std::to_string(descriptor), std::strerror(errno)}));
     if (!S_ISREG(status.st_mode))
-        throw UnreadableInput("cannot read " + name + ": it is not a regular file");
+        throw UnreadableInput(Fill(Tr("cannot read %1: it is not a regular file"), {name}));
     if (static_cast<std::uint64_t>(status.st_size) > import::ReadLimits{}.fileBytes) {
         refuseTooLarge(name, static_cast<std::uint64_t>(status.st_size));
         return;
@@ -170,9 +173,9 @@ void ImportSession::AddDescriptor(int descriptor, const std::string& name, int f
         if (read < 0 && errno == EINTR)
             continue;
         if (read < 0)
-            throw UnreadableInput("cannot read " + name + ": " + std::strerror(errno));
+            throw UnreadableInput(Fill(Tr("cannot read %1: %2"), {name, std::strerror(errno)}));
         if (read == 0)
-            throw UnreadableInput("cannot read " + name + ": it became shorter while it was read");
+            throw UnreadableInput(Fill(Tr("cannot read %1: it became shorter while it was read"), {name}));
         done += static_cast<std::size_t>(read);
     }
     m_inputFolderDescriptor = folderDescriptor;
@@ -185,11 +188,11 @@ void ImportSession::refuseTooLarge(const std::string& name, std::uint64_t size)
     const std::uint64_t limit = import::ReadLimits{}.fileBytes;
     m_refusedTooLarge = true;
     m_log.StartFile(name);
-    m_log.RefuseFile("too large",
-                     "the file holds " + import::SizeText(size) + ", more than the " + import::SizeText(limit) +
-                         " an input may hold",
-                     "split the questions into files of at most " + import::SizeText(limit) +
-                         " and give them together");
+    m_log.RefuseFile(
+        "too-large",
+        Fill(Tr("the file holds %1, more than the %2 an input may hold"),
+             {import::SizeText(size), import::SizeText(limit)}),
+        Fill(Tr("split the questions into files of at most %1 and give them together"), {import::SizeText(limit)}));
 }
 
 void ImportSession::addBytes(const std::string& name, const std::string& bytes, std::optional<std::string> folder)
@@ -203,7 +206,7 @@ void ImportSession::addBytes(const std::string& name, const std::string& bytes, 
     if (content == import::FileContent::Xlsx) {
         format = InputFormat::Xlsx;
     } else if (const import::Refusal refusal = import::RefusalFor(content); !refusal.text.empty()) {
-        m_log.RefuseFile("unreadable file", "the file is " + refusal.text, refusal.suggestion);
+        m_log.RefuseFile("unreadable-file", refusal.text, refusal.suggestion);
         return;
     }
     const std::size_t firstLine = m_lines.size();
@@ -277,9 +280,9 @@ void ImportSession::addBankText(std::string_view bytes)
         import::ImportedLine imported = m_builder.BuildBankTextLine(field);
         const std::size_t control = line.find_first_of(std::string_view("\r\0", 2));
         if (control != std::string_view::npos) {
-            m_log.Add(field.PlaceOf(control), import::Level::Error, "control character",
-                      line[control] == '\r' ? "a carriage return inside the line would split it in the bank"
-                                            : "a NUL byte would end the bank there");
+            m_log.Add(field.PlaceOf(control), import::Level::Error, "control-character",
+                      line[control] == '\r' ? Tr("a carriage return inside the line would split it in the bank")
+                                            : Tr("a NUL byte would end the bank there"));
             imported.hasError = true;
         }
         addBankTextPicture(imported, field);
@@ -304,8 +307,9 @@ void ImportSession::addBankTextPicture(import::ImportedLine& line, const import:
     // A line whose picture failed keeps its four fields, so that the error is said once.
     const std::string fourFields = fields[0] + std::string(kFieldSeparator) + fields[1] + std::string(kFieldSeparator) +
                                    fields[2] + std::string(kFieldSeparator) + fields[3];
-    const auto refuse = [&](const std::string& text, const std::string& suggestion) {
-        m_log.Add(place, import::Level::Error, "picture missing", "the picture " + shown + " " + text, suggestion);
+    // pattern: the message, with the picture's name as %1 and its path as %2.
+    const auto refuse = [&](const char* pattern, const std::string& suggestion, const std::string& path = {}) {
+        m_log.Add(place, import::Level::Error, "picture-missing", Fill(pattern, {shown, path}), suggestion);
         line.hasError = true;
         line.bankLine = fourFields;
     };
@@ -316,11 +320,12 @@ void ImportSession::addBankTextPicture(import::ImportedLine& line, const import:
     for (const fs::path& part : relative)
         outside = outside || part == "..";
     if (outside)
-        return refuse("is not beside the input", "name a file in the input's folder or below it, such as "
-                                                 "pictures/sign.png");
+        return refuse(Tr("the picture %1 is not beside the input"),
+                      Tr("name a file in the input's folder or below it, such as pictures/sign.png"));
     if (m_inputFolder.empty() && m_inputFolderDescriptor < 0)
-        return refuse("cannot be read: the input was given as an open file, with no folder beside it",
-                      "give the input by its path");
+        return refuse(Tr("the picture %1 cannot be read: the input was given as an open file, with no folder "
+                         "beside it"),
+                      Tr("give the input by its path"));
     if (m_inputFolder.empty())
         return addBankTextPictureBelow(line, place, relative.generic_string(), shown, fourFields);
     const std::string path = (fs::path(m_inputFolder) / relative).string();
@@ -334,23 +339,24 @@ void ImportSession::addBankTextPicture(import::ImportedLine& line, const import:
     const import::PictureLimits limits;
     const std::optional<std::uint64_t> size = RegularFileSize(path);
     if (!size)
-        return refuse("is not there (" + path + ")", "put the picture beside the input, or correct its name");
+        return refuse(Tr("the picture %1 is not there (%2)"),
+                      Tr("put the picture beside the input, or correct its name"), path);
     import::SourcePicture picture;
     picture.place = place;
     picture.name = shown;
     if (*size > limits.fileBytes) {
         picture.bytes = std::string(); // refused by its stated size, never read
-        m_log.Add(place, import::Level::Error, "picture refused",
-                  "the picture " + shown + " is refused: the file holds " + import::SizeText(*size) +
-                      ", more than the " + import::SizeText(limits.fileBytes) + " a picture may hold",
-                  "save it smaller: a JPEG or PNG of a few megapixels");
+        m_log.Add(place, import::Level::Error, "picture-refused",
+                  Fill(Tr("the picture %1 is refused: the file holds %2, more than the %3 a picture may hold"),
+                       {shown, import::SizeText(*size), import::SizeText(limits.fileBytes)}),
+                  Tr("save it smaller: a JPEG or PNG of a few megapixels"));
         line.hasError = true;
         line.bankLine = fourFields;
         return;
     }
     const std::optional<std::string> bytes = ReadWholeFile(path, limits.fileBytes);
     if (!bytes)
-        return refuse("cannot be read (" + path + ")", "check that the file is readable");
+        return refuse(Tr("the picture %1 cannot be read (%2)"), Tr("check that the file is readable"), path);
     picture.bytes = *bytes;
     const std::string name = m_builder.StorePicture(picture, line);
     line.bankLine = name.empty() ? fourFields : fourFields + std::string(kFieldSeparator) + name;
@@ -376,7 +382,7 @@ void ImportSession::addBankTextPictureBelow(import::ImportedLine& line, const im
     import::PictureBytes bytes =
         import::ReadPictureBeside(std::nullopt, relative, limits.fileBytes, m_inputFolderDescriptor);
     if (!bytes.error.empty()) {
-        m_log.Add(place, import::Level::Error, "picture missing", bytes.error, bytes.suggestion);
+        m_log.Add(place, import::Level::Error, "picture-missing", bytes.error, bytes.suggestion);
         line.hasError = true;
         line.bankLine = fourFields;
         return;
@@ -410,8 +416,8 @@ void ImportSession::Check()
         const layout::FontFileWidths widths;
         m_scrolls = LintScreenLines(m_lines, widths, m_options.screen, m_log);
     } catch (const std::runtime_error& error) {
-        m_log.Add({}, import::Level::Note, "not laid out",
-                  std::string("no question was laid out as the screen shows it: ") + error.what());
+        m_log.Add({}, import::Level::Note, "not-laid-out",
+                  Fill(Tr("no question was laid out as the screen shows it: %1"), {error.what()}));
     }
 }
 
@@ -436,7 +442,7 @@ ImportSummary ImportSession::Summarize(std::size_t maxReasons) const
     }
     const auto addReason = [&](const import::Message& message) {
         if (summary.reasons.size() < maxReasons)
-            summary.reasons.push_back({import::ShortPlaceName(message.place), message.text});
+            summary.reasons.push_back({import::PlaceText(m_log, message.file, message.place), message.text});
     };
     const std::vector<import::Message> messages = m_log.Sorted();
     // A file refused whole explains why its questions are missing.

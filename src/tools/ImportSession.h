@@ -58,7 +58,7 @@ struct ImportSummary
     std::size_t pictureFiles = 0;   // their distinct pictures: one file each, however many show it
     struct Reason
     {
-        std::string place; // ShortPlaceName of the problem, empty for a whole file
+        std::string place; // PlaceText of the problem, empty for a whole file
         std::string text;  // the message, UTF-8
     };
     std::vector<Reason> reasons; // a refused file's, then each left-out record's first error

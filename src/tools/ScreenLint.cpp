@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "ScreenLint.h"
 
+#include "ToolText.h"
 #include "common/Text.h"
 #include "quiz/Judging.h"
 #include "quiz/QuestionRecord.h"
@@ -24,24 +25,36 @@ std::u32string Shown(const std::string& gb)
     return layout::CodePoints(DisplayText(gb));
 }
 
-std::string Pixels(int pixels)
+// A length the layout gives in logical pixels, as the screen's own pixels: what the
+// operator measures on the screen.
+int OnScreen(int logical, double zoom)
 {
-    return std::to_string(pixels) + " px";
+    return static_cast<int>(std::lround(logical * zoom));
 }
 
-std::string Size(const layout::FeedbackScreen& window)
+std::string Pixels(int logical, double zoom)
 {
-    return std::to_string(window.windowWidth) + " x " + std::to_string(window.windowHeight);
+    return Fill(Tr("%1 px"), {std::to_string(OnScreen(logical, zoom))});
+}
+
+std::string Size(int width, int height, double zoom)
+{
+    return Fill(Tr("%1 x %2"), {std::to_string(OnScreen(width, zoom)), std::to_string(OnScreen(height, zoom))});
+}
+
+std::string Size(const layout::FeedbackScreen& window, double zoom)
+{
+    return Size(window.windowWidth, window.windowHeight, zoom);
 }
 
 } // namespace
 
 std::string ScreenToCheck::name() const
 {
-    std::string text = std::to_string(width) + " x " + std::to_string(height);
-    if (zoom != 1.0)
-        text += " (zoom " + std::to_string(static_cast<int>(std::lround(zoom * 100))) + " %)";
-    return text;
+    const std::string size = Fill(Tr("%1 x %2"), {std::to_string(width), std::to_string(height)});
+    if (zoom == 1.0)
+        return size;
+    return Fill(Tr("%1 (zoom %2 %%)"), {size, std::to_string(static_cast<int>(std::lround(zoom * 100)))});
 }
 
 ScreenToCheck ScreenOfDevice(int width, int height, std::optional<int> zoomPercent)
@@ -87,7 +100,8 @@ constexpr int kSmallestPictureSide = 64;
 std::vector<bool> LintScreenLines(std::vector<import::ImportedLine>& lines, const layout::WidthSource& widths,
                                   const ScreenToCheck& screen, import::MessageLog& log)
 {
-    const std::string on = " on a " + screen.name() + " screen";
+    const std::string on = screen.name();
+    const double zoom = screen.zoom;
     std::vector<bool> scrolls(lines.size(), false);
     for (std::size_t index = 0; index < lines.size(); ++index) {
         import::ImportedLine& line = lines[index];
@@ -114,38 +128,42 @@ std::vector<bool> LintScreenLines(std::vector<import::ImportedLine>& lines, cons
         const layout::QuestionScreen laidOut =
             layout::LayOutQuestionScreen(Shown(record.question), answers, widths, screen.logical, picture);
         if (!picture.empty() && std::min(laidOut.picture.width, laidOut.picture.height) < kSmallestPictureSide) {
-            std::string text = "the picture ";
-            text += line.picture->sourceName.empty() ? line.picture->name : line.picture->sourceName;
-            text += " (" + std::to_string(line.picture->width) + " x " + std::to_string(line.picture->height);
-            text += ") is shown at " + std::to_string(laidOut.picture.width) + " x ";
-            text += std::to_string(laidOut.picture.height) + " logical pixels";
-            text += on;
-            text += ", below the " + std::to_string(kSmallestPictureSide) + " on its shorter side that can be made out";
-            log.Add(line.picture->place, import::Level::Warning, "picture too small", std::move(text),
-                    "use a larger picture, or shorten the question and its answers");
+            std::string text =
+                Fill(Tr("the picture %1 (%2 x %3) is shown at %4 pixels on a %5 screen, below the %6 on its shorter "
+                        "side that can be made out"),
+                     {line.picture->sourceName.empty() ? line.picture->name : line.picture->sourceName,
+                      std::to_string(line.picture->width), std::to_string(line.picture->height),
+                      Size(laidOut.picture.width, laidOut.picture.height, zoom), on,
+                      std::to_string(OnScreen(kSmallestPictureSide, zoom))});
+            log.Add(line.picture->place, import::Level::Warning, "picture-too-small", std::move(text),
+                    Tr("use a larger picture, or shorten the question and its options"));
         }
 
         const layout::PlacedText& question = laidOut.question;
         if (!question.text.fits) {
             scrolls[index] = true;
             const int lineHeight = static_cast<int>(question.text.height) / static_cast<int>(question.text.lineCount());
-            report(kQuestionScrolls, "the question scrolls" + on + ": " + std::to_string(question.text.lineCount()) +
-                                         " lines at " + Pixels(question.text.pixels) + ", " +
-                                         std::to_string(question.area.height / lineHeight) + " in view");
+            report(kQuestionScrolls,
+                   Fill(Tr("the question scrolls on a %1 screen: %2 lines at %3, %4 in view"),
+                        {on, std::to_string(question.text.lineCount()), Pixels(question.text.pixels, zoom),
+                         std::to_string(question.area.height / lineHeight)}));
         }
         for (std::size_t i = 0; i < shown; ++i) {
-            std::string text = "answer " + std::to_string(i + 1);
+            std::string text;
             if (!laidOut.answerFits[i]) {
-                text += " does not fit its line in two lines" + on + " even at " + Pixels(design::kFloorPixels);
-                text += ": it takes " + std::to_string(laidOut.answers[i].text.lineCount()) + " lines";
+                text = Fill(Tr("option %1 does not fit its line in two lines on a %2 screen even at %3: it takes %4 "
+                               "lines"),
+                            {import::AnswerLetter(i), on, Pixels(design::kFloorPixels, zoom),
+                             std::to_string(laidOut.answers[i].text.lineCount())});
             } else if (laidOut.answerOwnPixels[i] < design::kAnswerPixels) {
-                text += " is drawn at " + Pixels(laidOut.answerOwnPixels[i]) + on;
-                text += ", below the design's " + Pixels(design::kAnswerPixels) +
-                        "; the four answers share the smallest size";
+                text = Fill(Tr("option %1 is drawn at %2 on a %3 screen, below the design's %4; the four options "
+                               "share the smallest size"),
+                            {import::AnswerLetter(i), Pixels(laidOut.answerOwnPixels[i], zoom), on,
+                             Pixels(design::kAnswerPixels, zoom)});
             } else {
                 continue;
             }
-            report("answer below design size", std::move(text), i);
+            report("answer-small", std::move(text), i);
         }
 
         // The wrong window as the quiz shows it: the right line's letter and text.
@@ -154,21 +172,26 @@ std::vector<bool> LintScreenLines(std::vector<import::ImportedLine>& lines, cons
         const layout::FeedbackScreen wrong = layout::LayOutFeedback(
             layout::FeedbackKind::Wrong, Shown(LetteredRightAnswer(record)), explanation, widths, screen.logical);
         if (right && wrong.answerGrown)
-            report("feedback window grows",
-                   "the right answer, answer " + std::to_string(*right + 1) +
-                       ", makes the wrong-answer window grow to " + Size(wrong) + on +
-                       (wrong.rightAnswer.text.fits ? "" : ", and it scrolls there"),
+            report("window-grows",
+                   Fill(wrong.rightAnswer.text.fits
+                            ? Tr("the right answer, option %1, makes the wrong-answer window grow to %2 on a %3 screen")
+                            : Tr("the right answer, option %1, makes the wrong-answer window grow to %2 on a %3 "
+                                 "screen, and it scrolls there"),
+                        {import::AnswerLetter(*right), Size(wrong, zoom), on}),
                    *right);
         if (!explanation.empty()) {
             const layout::FeedbackScreen rightWindow =
                 layout::LayOutFeedback(layout::FeedbackKind::Right, {}, explanation, widths, screen.logical);
             if (rightWindow.explanationGrown || wrong.explanationGrown) {
                 const layout::LaidOutText& text = wrong.explanation.text;
-                report("feedback window grows",
-                       "the explanation takes " + std::to_string(text.lineCount()) + " lines at " +
-                           Pixels(text.pixels) + " and makes the right-answer window grow to " + Size(rightWindow) +
-                           " and the wrong-answer window to " + Size(wrong) + on +
-                           (text.fits && rightWindow.explanation.text.fits ? "" : ", and it scrolls there"));
+                report("window-grows",
+                       Fill(text.fits && rightWindow.explanation.text.fits
+                                ? Tr("the explanation takes %1 lines at %2 and makes the right-answer window grow to "
+                                     "%3 and the wrong-answer window to %4 on a %5 screen")
+                                : Tr("the explanation takes %1 lines at %2 and makes the right-answer window grow to "
+                                     "%3 and the wrong-answer window to %4 on a %5 screen, and it scrolls there"),
+                            {std::to_string(text.lineCount()), Pixels(text.pixels, zoom), Size(rightWindow, zoom),
+                             Size(wrong, zoom), on}));
             }
         }
     }

@@ -16,7 +16,7 @@
 namespace muhe::tool {
 
 // The kind of the finding for a question that scrolls.
-inline constexpr char kQuestionScrolls[] = "question scrolls";
+inline constexpr char kQuestionScrolls[] = "question-scrolls";
 
 // A screen of the device's size, and what the quiz makes of it under zoom=auto.
 struct ScreenToCheck

@@ -782,8 +782,9 @@ private Q_SLOTS:
         QVERIFY2(summary.contains(QString::fromUtf8("可以使用的题目：12 题")), qPrintable(summary));
         QVERIFY(summary.contains(QString::fromUtf8("不能使用、将被略过的行：1 行")));
         QVERIFY(summary.contains(QString::fromUtf8("在这台屏幕（1024 x 720）上需要滚动才能看全的题目：0 题")));
-        QCOMPARE(reasons, QString::fromUtf8("略过的行：\n第 14 行：cannot be shown: it needs three fields, "
-                                            "question■answers■right answer"));
+        // The tool's reasons come in Chinese, whatever the kiosk's locale.
+        QCOMPARE(reasons,
+                 QString::fromUtf8("略过的行：\n第 14 行，题目（A14）：无法显示：需要三个字段：题目■选项■答案"));
         const QString csv = kiosk.stickPath(QString::fromUtf8("补充/第二批 題目.csv"));
         QCOMPARE(kiosk.tool.arguments(QStringLiteral("check")),
                  (QStringList{QStringLiteral("check"), csv, QStringLiteral("--fix"), QStringLiteral("--simplify"),
@@ -834,6 +835,51 @@ private Q_SLOTS:
         });
         QVERIFY2(summary.contains(QString::fromUtf8("可以使用的题目：2 题")), qPrintable(summary));
         QVERIFY2(summary.contains(QString::fromUtf8("带图片的题目：2 题")), qPrintable(summary));
+    }
+
+    // A workbook with errors and warnings: the panel tells the first errors in Chinese,
+    // each at its row and the cell named by the sheet's header, whatever the kiosk's locale.
+    void tellsTheReasonsOfABadWorkbookInChinese()
+    {
+        Kiosk kiosk;
+        const QString question =
+            QString::fromUtf8("驾驶机动车在高速公路上遇到浓雾、能见度低于五十米时，下列哪一种做法是"
+                              "正确的？请仔细阅读每一个选项后再作答。");
+        QByteArray csv = "题目,选项A,选项B,选项C,选项D,正确答案,解析\n";
+        const char* rows[] = {
+            ",减速慢行并开启雾灯,加速驶离,鸣笛示意,随意停车,A,",
+            ",减速慢行并开启雾灯,加速驶离,鸣笛示意,随意停车,E,",
+            ",减速慢行并开启雾灯,减速慢行并开启雾灯,鸣笛示意,随意停车,A,",
+            ",减速慢行并开启雾灯,加速驶离,鸣笛示意,随意停车,A,解析：能见度小于五十米时车速不得超过每小时二十公里",
+            ",,加速驶离,鸣笛示意,随意停车,B,",
+        };
+        int n = 0;
+        for (const char* row : rows)
+            csv += (question + QString::number(++n) + QString::fromUtf8(row) + QLatin1Char('\n')).toUtf8();
+        QTemporaryDir work;
+        WriteAll(work.filePath(QStringLiteral("bad.csv")), csv);
+        QCOMPARE(QProcess::execute(QStringLiteral("python3"),
+                                   {QStringLiteral(MUHE_MAKE_XLSX), work.filePath(QStringLiteral("bad.csv")),
+                                    kiosk.stickPath(QString::fromUtf8("错题.xlsx"))}),
+                 0);
+        kiosk.fixture.start();
+        QString summary, reasons;
+        kiosk.inPanel([&](TfrmManage& panel) {
+            kiosk.inUpdateDialog(panel, [&](TfrmUsbUpdate& dialog) {
+                Kiosk::checkFile(dialog, QString::fromUtf8("错题.xlsx"));
+                summary = dialog.lblSummary->text();
+                reasons = dialog.lblReasons->text();
+                SaveOverScreen(*kiosk.fixture.main, dialog, {1024, 720},
+                               QStringLiteral("usb-update-bad-workbook-1024x720.png"));
+            });
+        });
+        QVERIFY2(summary.contains(QString::fromUtf8("可以使用的题目：2 题")), qPrintable(summary));
+        QCOMPARE(reasons,
+                 QString::fromUtf8("略过的行：\n"
+                                   "第 3 行，正确答案（F3）：答案 E 没有对应的选项：这道题目只有 4 个选项\n"
+                                   "第 4 行，选项B（C4）：选项A和选项B相同（\"减速慢行并开启雾灯\"）：要么都算对，"
+                                   "要么都不算对\n"
+                                   "第 6 行，选项A（B6）：选项A为空；答题程序不会出没有第一个选项的题目"));
     }
 
     void saysWhatTheSticksLack_data()

@@ -120,11 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
                       {"xl/media/image1.png", "xl/media/image3.png", "xl/media/image2.png", "", ""},
                       {}},
         // Anchored to G2 and G4 in LibreOffice Calc, and a logo on the header row.
-        SavedWorkbook{"libreoffice",
-                      "pictures-libreoffice.xlsx",
-                      {"xl/media/image2.png", "", "xl/media/image3.png", "", ""},
-                      {"in:A1: warning: the picture drawn over A1 (xl/media/image1.png) is on the header row and "
-                       "belongs to no question; it is left out; move it onto its question's row, or delete it"}}),
+        SavedWorkbook{
+            "libreoffice",
+            "pictures-libreoffice.xlsx",
+            {"xl/media/image2.png", "", "xl/media/image3.png", "", ""},
+            {"in: row 1, 题目 (A1): warning: the picture drawn over A1 (xl/media/image1.png) is on the header row and "
+             "belongs to no question; it is left out; move it onto its question's row, or delete it"}}),
     [](const testing::TestParamInfo<SavedWorkbook>& info) { return info.param.name; });
 
 // --- Hostile and mistaken workbooks ----------------------------------------------
@@ -265,11 +266,12 @@ const std::string kBomb(200000, '\0'); // deflates to a few hundred bytes
 INSTANTIATE_TEST_SUITE_P(
     Cases, MistakenWorkbooks,
     testing::Values(
-        MistakenWorkbook{"twoOnOneRow",
-                         bookWith(anchor(5, 2, "rId1") + anchor(7, 2, "rId1"), kImage1),
-                         {"", "", ""},
-                         "in:F3: error: row 3 has 2 pictures (the picture drawn over F3, the picture drawn over H3), "
-                         "but a question shows one; keep one picture on the question's row"},
+        MistakenWorkbook{
+            "twoOnOneRow",
+            bookWith(anchor(5, 2, "rId1") + anchor(7, 2, "rId1"), kImage1),
+            {"", "", ""},
+            "in: row 3 (F3): error: row 3 has 2 pictures (the picture drawn over F3, the picture drawn over H3), "
+            "but a question shows one; keep one picture on the question's row"},
         MistakenWorkbook{
             "drawnAndInACell",
             bookWith(anchor(5, 2, "rId1"), kImage1,
@@ -277,18 +279,20 @@ INSTANTIATE_TEST_SUITE_P(
                       {"xl/_rels/cellimages.xml.rels", relationships({{"rId1", kImageType, "media/image1.png"}})}},
                      dispimg("ID_A1")),
             {"", "", ""},
-            "in:F3: error: row 3 has 2 pictures (the picture drawn over F3, the picture in cell E3), but "
+            "in: row 3 (F3): error: row 3 has 2 pictures (the picture drawn over F3, the picture in cell E3), but "
             "a question shows one; keep one picture on the question's row"},
-        MistakenWorkbook{"onTheHeaderRow",
-                         bookWith(anchor(0, 0, "rId1"), kImage1),
-                         {"", "", ""},
-                         "in:A1: warning: the picture drawn over A1 (xl/media/image1.png) is on the header row and "
-                         "belongs to no question; it is left out; move it onto its question's row, or delete it"},
-        MistakenWorkbook{"belowTheLastQuestion",
-                         bookWith(anchor(1, 9, "rId1"), kImage1),
-                         {"", "", ""},
-                         "in:B10: warning: the picture drawn over B10 (xl/media/image1.png) is on an empty row and "
-                         "belongs to no question; it is left out; move it onto its question's row, or delete it"},
+        MistakenWorkbook{
+            "onTheHeaderRow",
+            bookWith(anchor(0, 0, "rId1"), kImage1),
+            {"", "", ""},
+            "in: row 1, 题目 (A1): warning: the picture drawn over A1 (xl/media/image1.png) is on the header row and "
+            "belongs to no question; it is left out; move it onto its question's row, or delete it"},
+        MistakenWorkbook{
+            "belowTheLastQuestion",
+            bookWith(anchor(1, 9, "rId1"), kImage1),
+            {"", "", ""},
+            "in: row 10, A (B10): warning: the picture drawn over B10 (xl/media/image1.png) is on an empty row and "
+            "belongs to no question; it is left out; move it onto its question's row, or delete it"},
         MistakenWorkbook{
             "atAFixedPosition",
             bookWith(anchor(0, 0, "rId1", "absoluteAnchor") + anchor(4, 3, "rId1", "oneCellAnchor"), kImage1),
@@ -296,14 +300,15 @@ INSTANTIATE_TEST_SUITE_P(
             "in: warning: the picture \"Picture 1\" of xl/drawings/drawing1.xml (xl/media/image1.png) is "
             "placed at a fixed position, over no cell, and belongs to no question; it is left out; move "
             "it onto its question's row, or delete it"},
-        MistakenWorkbook{"mediaThatIsAZipBomb",
-                         bookWith(anchor(4, 2, "rId1"), relationships({{"rId1", kImageType, "../media/image2.png"}}),
-                                  {{"xl/media/image2.png", kBomb}}),
-                         {"", "", ""},
-                         "in:E3: error: the picture drawn over E3 (xl/media/image2.png) unpacks to more than the "
-                         "100000 bytes a picture may hold; insert the picture smaller (a screen shows at most 3840 x "
-                         "2160 pixels)",
-                         limitsWith([](ReadLimits& l) { l.pictureBytes = 100000; })},
+        MistakenWorkbook{
+            "mediaThatIsAZipBomb",
+            bookWith(anchor(4, 2, "rId1"), relationships({{"rId1", kImageType, "../media/image2.png"}}),
+                     {{"xl/media/image2.png", kBomb}}),
+            {"", "", ""},
+            "in: row 3, 图片 (E3): error: the picture drawn over E3 (xl/media/image2.png) unpacks to more than the "
+            "100000 bytes a picture may hold; insert the picture smaller (a screen shows at most 3840 x "
+            "2160 pixels)",
+            limitsWith([](ReadLimits& l) { l.pictureBytes = 100000; })},
         MistakenWorkbook{
             "dispimgOfNoPicture",
             bookWith("", kImage1,
@@ -311,26 +316,29 @@ INSTANTIATE_TEST_SUITE_P(
                       {"xl/_rels/cellimages.xml.rels", relationships({{"rId1", kImageType, "media/image1.png"}})}},
                      dispimg("ID_NOT_THERE")),
             {"", "", ""},
-            "in:E3: error: the picture in cell E3 (=DISPIMG) names picture \"ID_NOT_THERE\", which "
+            "in: row 3, 图片 (E3): error: the picture in cell E3 (=DISPIMG) names picture \"ID_NOT_THERE\", which "
             "xl/cellimages.xml does not hold; insert the picture again, in the workbook itself"},
-        MistakenWorkbook{"targetOutsideThePackage",
-                         bookWith(anchor(4, 2, "rId1"), relationships({{"rId1", kImageType, "../../../x.png"}})),
-                         {"", "", ""},
-                         "in:E3: error: the picture drawn over E3 names \"../../../x.png\", which lies outside the "
-                         "workbook; insert the picture again, in the workbook itself"},
-        MistakenWorkbook{"linkedNotInserted",
-                         bookWith(anchor(4, 2, "rId1"),
-                                  std::string(kHead) + "<Relationships><Relationship Id=\"rId1\" Type=\"i\" "
-                                                       "Target=\"file:///C:/photos/sign.png\" TargetMode=\"External\"/>"
-                                                       "</Relationships>"),
-                         {"", "", ""},
-                         "in:E3: error: the picture drawn over E3 is linked to a file outside the workbook "
-                         "(file:///C:/photos/sign.png), not inserted into it; insert the picture again, in the "
-                         "workbook itself"},
+        MistakenWorkbook{
+            "targetOutsideThePackage",
+            bookWith(anchor(4, 2, "rId1"), relationships({{"rId1", kImageType, "../../../x.png"}})),
+            {"", "", ""},
+            "in: row 3, 图片 (E3): error: the picture drawn over E3 names \"../../../x.png\", which lies outside the "
+            "workbook; insert the picture again, in the workbook itself"},
+        MistakenWorkbook{
+            "linkedNotInserted",
+            bookWith(anchor(4, 2, "rId1"), std::string(kHead) +
+                                               "<Relationships><Relationship Id=\"rId1\" Type=\"i\" "
+                                               "Target=\"file:///C:/photos/sign.png\" TargetMode=\"External\"/>"
+                                               "</Relationships>"),
+            {"", "", ""},
+            "in: row 3, 图片 (E3): error: the picture drawn over E3 is linked to a file outside the workbook "
+            "(file:///C:/photos/sign.png), not inserted into it; insert the picture again, in the "
+            "workbook itself"},
         MistakenWorkbook{"mediaMissing",
                          bookWith(anchor(4, 2, "rId1"), relationships({{"rId1", kImageType, "../media/image9.png"}})),
                          {"", "", ""},
-                         "in:E3: error: the picture drawn over E3 is xl/media/image9.png, which the workbook does not "
+                         "in: row 3, 图片 (E3): error: the picture drawn over E3 is xl/media/image9.png, which the "
+                         "workbook does not "
                          "hold: the file is damaged; insert the picture again"}),
     [](const testing::TestParamInfo<MistakenWorkbook>& info) { return info.param.name; });
 
@@ -346,7 +354,7 @@ TEST(WorkbookPictures, ThePlaceNamesTheSheetOfAWorkbookOfSeveral)
     const Imported imported =
         ImportWith(muhe::import::XlsxReader(options), makePackage(folder.path() / "book.xlsx", parts));
     EXPECT_EQ(imported.messages,
-              std::vector<std::string>{"in:A1: warning: the picture drawn over A1 on sheet \"题库\" "
+              std::vector<std::string>{"in: row 1, 题目 (A1): warning: the picture drawn over A1 on sheet \"题库\" "
                                        "(xl/media/image1.png) is on the header row and belongs to no question; it is "
                                        "left out; move it onto its question's row, or delete it"});
 }
@@ -438,38 +446,47 @@ INSTANTIATE_TEST_SUITE_P(
         NamedPicture{"beside", "stop.png", "stop.png: " + kPng + "stop", ""},
         NamedPicture{"below", "图片/交通/让行.png", "图片/交通/让行.png: " + kPng + "yield", ""},
         NamedPicture{"belowAsWindowsWritesIt", "图片\\交通\\让行.png", "图片\\交通\\让行.png: " + kPng + "yield", ""},
-        NamedPicture{"missing", "stop.jpg", "",
-                     "in:2:24: error: the picture \"stop.jpg\" is missing from the input's folder; put the picture "
-                     "beside the input, or correct its name (capitals count)"},
-        NamedPicture{"inAMissingFolder", "照片/stop.png", "",
-                     "in:2:24: error: the picture \"照片/stop.png\" is missing: the input's folder has no folder "
-                     "\"照片\"; put the picture there, or correct its name (capitals count)"},
-        NamedPicture{"fullPath", "/etc/passwd", "",
-                     "in:2:24: error: the picture \"/etc/passwd\" is named by a full path; a picture is read only "
-                     "from the input's folder, so that the folder can be copied with its pictures; name it from the "
-                     "input's folder, as pictures/sign.jpg"},
+        NamedPicture{
+            "missing", "stop.jpg", "",
+            "in: row 2, 图片 (E2): error: the picture \"stop.jpg\" is missing from the input's folder; put the picture "
+            "beside the input, or correct its name (capitals count)"},
+        NamedPicture{
+            "inAMissingFolder", "照片/stop.png", "",
+            "in: row 2, 图片 (E2): error: the picture \"照片/stop.png\" is missing: the input's folder has no folder "
+            "\"照片\"; put the picture there, or correct its name (capitals count)"},
+        NamedPicture{
+            "fullPath", "/etc/passwd", "",
+            "in: row 2, 图片 (E2): error: the picture \"/etc/passwd\" is named by a full path; a picture is read only "
+            "from the input's folder, so that the folder can be copied with its pictures; name it from the "
+            "input's folder, as pictures/sign.jpg"},
         NamedPicture{"windowsPath", "C:\\照片\\stop.png", "",
-                     "in:2:24: error: the picture \"C:\\照片\\stop.png\" is named by a full path; a picture is read "
+                     "in: row 2, 图片 (E2): error: the picture \"C:\\照片\\stop.png\" is named by a full path; a "
+                     "picture is read "
                      "only from the input's folder, so that the folder can be copied with its pictures; name it from "
                      "the input's folder, as pictures/sign.jpg"},
         NamedPicture{"climbingOut", "图片/../../stop.png", "",
-                     "in:2:24: error: the picture \"图片/../../stop.png\" lies outside the input's folder (\"..\"); "
+                     "in: row 2, 图片 (E2): error: the picture \"图片/../../stop.png\" lies outside the input's folder "
+                     "(\"..\"); "
                      "put the picture in the input's folder or a folder below it"},
-        NamedPicture{"symbolicLink", "link.png", "",
-                     "in:2:24: error: the picture \"link.png\" is a symbolic link; pictures are read only as files "
-                     "in the input's folder; copy the picture itself into the input's folder"},
+        NamedPicture{
+            "symbolicLink", "link.png", "",
+            "in: row 2, 图片 (E2): error: the picture \"link.png\" is a symbolic link; pictures are read only as files "
+            "in the input's folder; copy the picture itself into the input's folder"},
         NamedPicture{"throughALinkedFolder", "linked/交通/让行.png", "",
-                     "in:2:24: error: the picture \"linked/交通/让行.png\" is reached through \"linked\", which is a "
+                     "in: row 2, 图片 (E2): error: the picture \"linked/交通/让行.png\" is reached through \"linked\", "
+                     "which is a "
                      "link or no folder; pictures are read only from folders below the input's; copy the picture "
                      "itself into the input's folder"},
-        NamedPicture{"aFolder", "图片", "", "in:2:24: error: the picture \"图片\" is not a file"},
-        NamedPicture{"aFifo", "fifo.png", "", "in:2:24: error: the picture \"fifo.png\" is not a file"},
+        NamedPicture{"aFolder", "图片", "", "in: row 2, 图片 (E2): error: the picture \"图片\" is not a file"},
+        NamedPicture{"aFifo", "fifo.png", "", "in: row 2, 图片 (E2): error: the picture \"fifo.png\" is not a file"},
         NamedPicture{"tooLarge", "large.png", "",
-                     "in:2:24: error: the picture \"large.png\" holds 2000 bytes, more than the 1000 bytes a picture "
+                     "in: row 2, 图片 (E2): error: the picture \"large.png\" holds 2000 bytes, more than the 1000 "
+                     "bytes a picture "
                      "may hold; save the picture smaller (a screen shows at most 3840 x 2160 pixels)"},
-        NamedPicture{"onTheWeb", "https://example.org/stop.png", "",
-                     "in:2:24: error: the picture \"https://example.org/stop.png\" is an address on the web, which "
-                     "is not fetched; save the picture beside the input and name its file"}),
+        NamedPicture{
+            "onTheWeb", "https://example.org/stop.png", "",
+            "in: row 2, 图片 (E2): error: the picture \"https://example.org/stop.png\" is an address on the web, which "
+            "is not fetched; save the picture beside the input and name its file"}),
     [](const testing::TestParamInfo<NamedPicture>& info) { return info.param.name; });
 
 // The error stays at the record's line, where the import finds the faulty record,
@@ -480,9 +497,10 @@ TEST_F(PictureFiles, AnErrorIsAtTheRecordsLineAndAWorkbookColumnNamesFilesToo)
     const std::string csv = "题目,A,B,答案,图片\r\n\"两行\n的题目\",甲,乙,A,nope.png\r\n";
     const Imported imported = ImportWith(muhe::import::CsvReader(options()), csv);
     EXPECT_EQ(imported.messages,
-              std::vector<std::string>{"in:2:2: error: the picture \"nope.png\" is missing from the input's folder "
-                                       "(line 3); put the picture beside the input, or correct its name (capitals "
-                                       "count)"});
+              std::vector<std::string>{
+                  "in: row 2, 题目 (A2): error: the picture \"nope.png\" is missing from the input's folder "
+                  "(line 3); put the picture beside the input, or correct its name (capitals "
+                  "count)"});
 
     const std::string sheet = "<row r=\"1\">" + inlineCell("A1", "Question") + inlineCell("B1", "A") +
                               inlineCell("C1", "B") + inlineCell("D1", "Answer") + inlineCell("E1", "Picture") +
@@ -507,9 +525,10 @@ TEST(PictureFilesWithoutAFolder, AreAnErrorOfTheirRow)
     const Imported imported = ImportWith(muhe::import::CsvReader({}), csv);
     EXPECT_EQ(imported.pictures, std::vector<std::string>{""});
     EXPECT_EQ(imported.messages,
-              std::vector<std::string>{"in:2:24: error: the input was read from an open file whose folder is not "
-                                       "known, so the picture \"stop.png\" beside it cannot be found; give the input "
-                                       "by its path, with its pictures in its folder"});
+              std::vector<std::string>{
+                  "in: row 2, 图片 (E2): error: the input was read from an open file whose folder is not "
+                  "known, so the picture \"stop.png\" beside it cannot be found; give the input "
+                  "by its path, with its pictures in its folder"});
 }
 
 // Aiken: a PICTURE: line after the question's text, before its ANSWER line.
@@ -527,14 +546,17 @@ TEST_F(PictureFiles, AikenPictureLines)
         << describe(imported);
     EXPECT_EQ(imported.pictures, (std::vector<std::string>{"stop.png: " + kPng + "stop",
                                                            "图片/交通/让行.png: " + kPng + "yield", "", ""}));
-    EXPECT_EQ(imported.messages,
-              (std::vector<std::string>{
-                  "in:13:1: error: the picture \"nope.png\" is missing from the input's folder (line 14); put the "
-                  "picture beside the input, or correct its name (capitals count)",
-                  "in:19:1: error: the question has PICTURE lines on lines 20 and 21, but shows one picture; keep one "
-                  "PICTURE line",
-                  "in:26:1: error: a PICTURE line without a question before it; put the PICTURE line after its "
-                  "question's text, before its ANSWER line"}));
+    EXPECT_EQ(
+        imported.messages,
+        (std::vector<std::string>{
+            "in: line 13, column 1: error: the picture \"nope.png\" is missing from the input's folder (line 14); put "
+            "the "
+            "picture beside the input, or correct its name (capitals count)",
+            "in: line 19, column 1: error: the question has PICTURE lines on lines 20 and 21, but shows one picture; "
+            "keep one "
+            "PICTURE line",
+            "in: line 26, column 1: error: a PICTURE line without a question before it; put the PICTURE line after its "
+            "question's text, before its ANSWER line"}));
 }
 
 // GIFT: an <img> in the question's text, as Moodle writes it (escaped "=", the file
@@ -556,11 +578,12 @@ TEST_F(PictureFiles, GiftImageTags)
     EXPECT_EQ(imported.pictures, (std::vector<std::string>{"图片/交通/让行.png: " + kPng + "yield",
                                                            "stop.png: " + kPng + "stop", "", ""}));
     EXPECT_EQ(imported.messages,
-              (std::vector<std::string>{
-                  "in:5:7: error: the picture \"http://example.org/a.png\" is an address on the web, which is not "
-                  "fetched; save the picture beside the input and name its file",
-                  "in:7:1: error: the question's text holds 2 pictures (<img>), but a question shows one; keep one "
-                  "<img> in the question's text"}));
+              (std::vector<std::string>{"in: line 5, column 7: error: the picture \"http://example.org/a.png\" is an "
+                                        "address on the web, which is not "
+                                        "fetched; save the picture beside the input and name its file",
+                                        "in: line 7, column 1: error: the question's text holds 2 pictures (<img>), "
+                                        "but a question shows one; keep one "
+                                        "<img> in the question's text"}));
 }
 
 } // namespace

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "2024年题库\n说明：答案填字母\n\n,,\n第四行\n第五行\n第六行\n序号,Question,Option A,Option B,"
                    "Correct\n1,一加一？,2,3,a\n",
                    {"一加一？■Ａ.2||Ｂ.3■2"},
-                   {"in:8:1: note: 5 rows above the header row were skipped"}},
+                   {"in: row 8: note: 5 rows above the header row were skipped"}},
         // Letters in either case and width, a text, and a number that is a text under 答案.
         ReaderCase{"rightAnswerAsLetterOrText",
                    kHeader + "q1,甲,乙,丙,丁,b\r\nq2,甲,乙,丙,丁,Ｃ\r\nq3,甲,乙,丙,丁,丁\r\nq4,1,2,3,4,3\r\n",
@@ -113,23 +113,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "越界,甲,乙,丙,丁,20,5\n",
                    {"一年几个月？■Ａ.10||Ｂ.11||Ｃ.12||Ｄ.13■12", "倒序■Ａ.4||Ｂ.3||Ｃ.2||Ｄ.1■3",
                     "多选■Ａ.甲||Ｂ.乙||Ｃ.丙||Ｄ.丁■1,3", "越界■Ａ.甲||Ｂ.乙||Ｃ.丙||Ｄ.丁■5"},
-                   {"in:1:87: note: column \"Time limit (sec)\" is not used",
-                    "in:3:15: warning: the right answer 2 reads as answer 2 (\"3\") and as the text of another answer",
-                    "in:4:16: error: the right answer \"1,3\" names several answers; the quiz judges one right answer",
-                    "in:5:15: error: the right answer 5 names no answer: the question has 4 answers"}},
+                   {"in: row 1, Time limit (sec) (F1): note: column \"Time limit (sec)\" is not used",
+                    "in: row 3, Correct answer(s) - choose at least one (G3): warning: the right answer 2 reads as "
+                    "option B (\"3\") and as the text of another option",
+                    "in: row 4, Correct answer(s) - choose at least one (G4): error: the right answer \"1,3\" names "
+                    "several options; the quiz judges one right answer",
+                    "in: row 5, Correct answer(s) - choose at least one (G5): error: the right answer 5 names no "
+                    "option: the question has 4 options"}},
         ReaderCase{"letterNamesNoAnswer",
                    "题目,A,B,C,答案\nq,甲,乙,丙,D\n",
                    {"q■Ａ.甲||Ｂ.乙||Ｃ.丙■D"},
-                   {"in:2:9: error: the right answer D names no answer: the question has 3 answers"}},
+                   {"in: row 2, 答案 (E2): error: the right answer D names no option: the question has 3 options"}},
         // The bank line cannot hold "||": the column is the separator's own.
         ReaderCase{"separatorInsideAnAnswer",
                    "题目,A,B,答案\nq,$-2|A^T||B|$,b,B\n",
                    {""},
-                   {"in:2:10: error: answer A holds \"||\", which the bank line uses between answers"}},
+                   {"in: row 2, A (B2): error: option A holds \"||\", which the bank line uses between options"}},
         ReaderCase{"fieldSeparatorInTheQuestion",
                    "题目,A,B,答案\n甲■乙,a,b,A\n",
                    {""},
-                   {"in:2:2: error: the question holds \"■\""}},
+                   {"in: row 2, 题目 (A2): error: the question holds \"■\""}},
         // Prefixes the source wrote become one "Ａ." each; a lone "A." is text.
         ReaderCase{
             "sourcePrefixes",
@@ -141,11 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
                    kHeader + ",,,,,\r\n  q  , 1/16 ,1/8,,,A\r\n\r\n",
                    {"q■Ａ.1/16||Ｂ.1/8■1/16"},
                    {}},
-        ReaderCase{"noHeaderRow", "a,b,c\n1,2,3\n", {}, {"in:1:1: error: no header row found"}},
+        ReaderCase{"noHeaderRow", "a,b,c\n1,2,3\n", {}, {"in: row 1: error: no header row found"}},
         ReaderCase{"unclosedQuote",
                    "题目,A,B,答案\nq,\"a,b,A\n",
                    {"q■Ａ.a,b,A■"},
-                   {"in:2:3: error: the quoted field that starts here never ends"}},
+                   {"in: row 2, A (B2): error: the quoted cell that starts here never ends"}},
         ReaderCase{"tabSeparated", "题目\tA\tB\t答案\nq\ta,1\tb\tA\n", {"q■Ａ.a,1||Ｂ.b■a,1"}, {}},
         // A cell full of characters GB2312 lacks: the first 20 are named, the rest counted.
         ReaderCase{"manyCharactersOutsideGb2312",
@@ -165,13 +168,14 @@ INSTANTIATE_TEST_SUITE_P(
                         return euros;
                     }() +
                     "||Ｂ.b■b"},
-                   {"in:2:4: error: \"€\" (U+20AC) is not in GBK", "in:2:23: error: \"€\" (U+20AC)",
-                    "in:2:4: error: 5 more characters of this field are not in GBK"}},
+                   {"in: row 2, A (B2): error: \"€\" (U+20AC) is not in GBK",
+                    "in: row 2, A (B2): error: \"€\" (U+20AC)",
+                    "in: row 2, A (B2): error: 5 more characters of this cell are not in GBK"}},
         // A character on the second line of a quoted cell is placed there, in row 2.
         ReaderCase{"placeInsideAMultiLineCell",
                    "题目,A,B,答案\n\"第一行\n第二⻛\",a,b,A\n",
                    {"第一行第二⻛■Ａ.a||Ｂ.b■a"},
-                   {"in: row 2 (line 3, column 3): error: \"⻛\" (U+2EDB) is not in GBK; --fix writes 风 (U+98CE)"}},
+                   {"in: row 2, 题目 (A2): error: \"⻛\" (U+2EDB) is not in GBK; --fix writes 风 (U+98CE)"}},
         // A break where the cell wrapped joins two CJK characters; elsewhere it is one blank.
         ReaderCase{
             "lineBreaksInCells",
@@ -186,37 +190,40 @@ INSTANTIATE_TEST_SUITE_P(
                        kLongQuestion + ",甲,,丙,丁,C\r\nq,A.甲,B.,C.丙,D.丁,D\r\nr,甲,乙,,,A\r\n",
                    {kLongQuestion + "■Ａ.朱镕基任总理前后的改革||Ｂ.改革开放的起步||Ｃ.改革的全面深化■改革开放的起步",
                     kLongQuestion + "■Ａ.甲||Ｂ.丙||Ｃ.丁■丙", "q■Ａ.甲||Ｂ.丙||Ｃ.丁■丁", "r■Ａ.甲||Ｂ.乙■甲"},
-                   {"in:2:220: warning: answer B is empty and was left out; the answers after it move up",
-                    "in:3:210: warning: answer B is empty and was left out",
-                    "in:4:7: warning: answer B is empty and was left out"}},
+                   {"in: row 2, 选项B (C2): warning: option B is empty and was left out; the options after it move up",
+                    "in: row 3, 选项B (C3): warning: option B is empty and was left out",
+                    "in: row 4, 选项B (C4): warning: option B is empty and was left out"}},
         ReaderCase{"emptyQuestionOrFirstAnswer",
                    kHeader + ",甲,乙,丙,丁,A\r\nq,,乙,丙,丁,B\r\nr,Ａ．,乙,,,B\r\ns,甲,,丙,,B\r\nt,甲,,,,A\r\n",
                    {"■Ａ.甲||Ｂ.乙||Ｃ.丙||Ｄ.丁■甲", "q■Ａ.||Ｂ.乙||Ｃ.丙||Ｄ.丁■乙", "r■Ａ.||Ｂ.乙■乙",
                     "s■Ａ.甲||Ｂ.丙■B", "t■Ａ.甲■甲"},
-                   {"in:2:1: error: the question is empty", "in:3:3: error: answer A is empty",
-                    "in:4:3: error: answer A is empty", "in:5:9: error: the right answer B names an empty answer",
-                    "in:5:5: warning: answer B is empty and was left out"}},
+                   {"in: row 2, 题目 (A2): error: the question is empty",
+                    "in: row 3, 选项A (B3): error: option A is empty",
+                    "in: row 4, 选项A (B4): error: option A is empty",
+                    "in: row 5, 答案 (F5): error: the right answer B names an empty option",
+                    "in: row 5, 选项B (C5): warning: option B is empty and was left out"}},
         // pack refuses the line, so check says why first.
         ReaderCase{"nulInACell",
                    "题目,A,B,答案\nq,a" + std::string(1, '\0') + "b,c,A\n",
                    {"q■Ａ.ab||Ｂ.c■ab"},
-                   {"in:2:4: error: a NUL byte would end the bank there"}},
+                   {"in: row 2, A (B2): error: a NUL byte would end the bank there"}},
         // The explanation column, wherever it stands; an empty cell gives no fourth field.
         ReaderCase{"explanationColumn",
                    "答案解析,题目,A,B,答案\n\"因为 \"\"甲\"\"，见 p.3 || p.4\",q1,甲,乙,A\n,q2,甲,乙,B\n"
                    "\"  \",q3,甲,乙,B\n",
                    {"q1■Ａ.甲||Ｂ.乙■甲■因为 \"甲\"，见 p.3 || p.4", "q2■Ａ.甲||Ｂ.乙■乙", "q3■Ａ.甲||Ｂ.乙■乙"},
                    {}},
-        ReaderCase{"separatorInTheExplanation",
-                   "题目,A,B,答案,解析\nq,甲,乙,A,见■处\n",
-                   {""},
-                   {"in:2:10: error: the explanation holds \"■\", which the bank line uses between fields"}},
+        ReaderCase{
+            "separatorInTheExplanation",
+            "题目,A,B,答案,解析\nq,甲,乙,A,见■处\n",
+            {""},
+            {"in: row 2, 解析 (E2): error: the explanation holds \"■\", which the bank line uses between fields"}},
         // Rows after a record whose cells hold line breaks: the row and, in brackets, the line.
         ReaderCase{"rowsAfterMultiLineCells",
                    "题目,A,B,答案\n\"Which\nof these\",a,b,D\nq2,x,y,Z\nq3,x,y,A\n",
                    {"Which of these■Ａ.a||Ｂ.b■D", "q2■Ａ.x||Ｂ.y■Z", "q3■Ａ.x||Ｂ.y■x"},
-                   {"in: row 2 (line 3, column 15): error: the right answer D names no answer",
-                    "in: row 3 (line 4, column 8): error: the right answer Z names no answer"}}),
+                   {"in: row 2, 答案 (D2): error: the right answer D names no option",
+                    "in: row 3, 答案 (D3): error: the right answer Z names no option"}}),
     [](const testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
 
 TEST(Csv, HeaderNames)
@@ -267,26 +274,62 @@ TEST(Csv, HeaderNames)
 TEST(Messages, PlacesAreNamedAsTheOperatorFindsThem)
 {
     using muhe::import::SourcePlace;
+    const std::vector<std::string> header = {"题目", "选项A", "选项B", "选项C", "正确答案"};
     const struct
     {
         SourcePlace place;
+        bool named;          // the file's table has the header above
         std::string message; // as printed
-        std::string report;  // the line and column of the --report row
+        std::string report;  // the line, column and code of the --report row
     } cases[] = {
-        {{3, 5}, "in:3:5: error: x", "3,5"},
-        {{4, 8, 4}, "in:4:8: error: x", "4,8"},
-        {{5, 16, 3}, "in: row 3 (line 5, column 16): error: x", "3 (line 5),16"},
-        {{12, 3, 0, true}, "in:C12: error: x", "12,C"},
-        {{7, 28, 0, true}, "in:AB7: error: x", "7,AB"},
-        {{}, "in: error: x", ","},
+        // A text (GIFT, Aiken, bank text): its line and character column.
+        {{3, 5}, false, "in: line 3, column 5: error: x", "3,5"},
+        // A CSV record: the row and its cell named by the column's header.
+        {{13, 30, 13, false, 4}, true, "in: row 13, 选项C (D13): error: x", "13,D"},
+        // Below a cell of two lines the row is not the line; the cell still names it.
+        {{15, 16, 13, false, 2}, true, "in: row 13, 选项A (B13): error: x", "13 (line 15),B"},
+        // A workbook's cell, under its header, and in a column the header does not name.
+        {{12, 5, 0, true}, true, "in: row 12, 正确答案 (E12): error: x", "12,E"},
+        {{7, 28, 0, true}, true, "in: row 7 (AB7): error: x", "7,AB"},
+        {{7, 2, 0, true}, false, "in: row 7 (B7): error: x", "7,B"},
+        // A record as a whole.
+        {{9, 0, 9}, true, "in: row 9: error: x", "9,"},
+        {{}, false, "in: error: x", ","},
     };
     for (const auto& c : cases) {
         muhe::import::MessageLog log;
         log.StartFile("in");
-        log.Add(c.place, muhe::import::Level::Error, "kind", "x");
+        if (c.named)
+            log.SetColumnNames(header);
+        log.Add(c.place, muhe::import::Level::Error, "no-such-answer", "x");
         EXPECT_EQ(muhe::import::FormatMessage(log, log.Messages().front()), c.message);
         const std::string report = muhe::import::MessagesAsCsv(log);
-        EXPECT_NE(report.find("\r\nin," + c.report + ",error,x,\r\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("\r\nin," + c.report + ",error,no-such-answer,x,\r\n"), std::string::npos) << report;
+    }
+}
+
+// The readers name the cell of a problem by its column's header as the sheet writes
+// it, whatever its order, and a letter names an option as the sheet does.
+TEST(Messages, ReadersNameTheCellsOfTheirTable)
+{
+    const std::string question(210, 'q');
+    const struct
+    {
+        std::string name;
+        std::string csv;
+        std::string expected;
+    } cases[] = {
+        {"answer column, header in another order", "序号,正确答案,题目,选项A,选项B\n1,E," + question + ",甲,乙\n",
+         "in: row 2, 正确答案 (B2): error: the right answer E names no option"},
+        {"a cell of two lines above: the row, not the line",
+         "题目,A,B,答案\n\"第一行\n第二行\",甲,乙,甲\n" + question + ",丙,丁,E\n",
+         "in: row 3, 答案 (D3): error: the right answer E names no option"},
+        {"a character outside GBK in an option", "题目,选项A,选项B,答案\n" + question + ",\xE2\xBB\x9B,乙,B\n",
+         "in: row 2, 选项A (B2): error: \""},
+    };
+    for (const auto& c : cases) {
+        const Imported imported = ImportWith(muhe::import::CsvReader({}), c.csv);
+        EXPECT_TRUE(HasMessage(imported, c.expected)) << c.name << "\n" << AllMessages(imported);
     }
 }
 
@@ -296,7 +339,7 @@ TEST(Messages, PastTheKeptOnesAreCountedNotHeld)
     log.StartFile("bad.csv");
     for (std::size_t row = 2; row <= 6; ++row)
         log.Add({row, 70, row, false}, muhe::import::Level::Error, "no such answer",
-                "the right answer E names no answer: the question has 2 answers");
+                "the right answer E names no option: the question has 2 options");
     log.Add({}, muhe::import::Level::Note, "not laid out", "no question was laid out as the screen shows it");
     EXPECT_EQ(log.Messages().size(), 3u);
     EXPECT_EQ(log.Untold(), 3u);
@@ -313,7 +356,7 @@ TEST(Messages, PastTheKeptOnesAreCountedNotHeld)
     const std::string report = muhe::import::MessagesAsCsv(log);
     EXPECT_NE(report.find("\r\nbad.csv,4,70,error,"), std::string::npos) << report;
     EXPECT_EQ(report.find("\r\nbad.csv,5,"), std::string::npos) << report;
-    EXPECT_NE(report.find("\r\n,,,note," + untold + ",\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\n,,,note,untold," + untold + ",\r\n"), std::string::npos) << report;
 }
 
 TEST(Csv, TheExcelExampleImportsWhole)
@@ -329,7 +372,7 @@ TEST(Csv, TheExcelExampleImportsWhole)
                                  "先切断电源，再用干粉灭火器扑救");
     EXPECT_GT(imported.lines[2].size(), 600u); // a question of 200 characters and more
     EXPECT_EQ(imported.lines[5].substr(imported.lines[5].rfind("■")), "■100");
-    EXPECT_EQ(imported.messages, std::vector<std::string>{"in:3:1: note: 2 rows above the header row were skipped"});
+    EXPECT_EQ(imported.messages, std::vector<std::string>{"in: row 3: note: 2 rows above the header row were skipped"});
 }
 
 // --- GIFT --------------------------------------------------------------------
@@ -358,29 +401,30 @@ INSTANTIATE_TEST_SUITE_P(
                    "配对{=甲 -> 1 =乙 -> 2}\n\n圆周率{#3.14:0.01}\n\n简答{=太阳能 =风能}\n\n作文{}\n\n"
                    "多选{~%50%甲 ~%50%乙 ~丙}\n\n填空 {=甲 ~乙} 之后\n\n说明文字\n",
                    {},
-                   {"in:1:4: note: the question on line 1 is a matching question", "on line 3 is a numeric question",
-                    "on line 5 is a short-answer question", "on line 7 is an essay question",
-                    "on line 9 is a question with several right answers or weights",
-                    "on line 11 has text after its answers", "description, not a question"}},
+                   {"in: line 1, column 4: note: the question on line 1 is a matching question",
+                    "on line 3 is a numeric question", "on line 5 is a short-answer question",
+                    "on line 7 is an essay question", "on line 9 is a question with several right answers or weights",
+                    "on line 11 has text after its options", "description, not a question"}},
         // The general feedback is the explanation; an answer's own feedback is not.
         ReaderCase{"generalFeedbackIsTheExplanation",
                    "q{=甲 ~乙\n####因为甲\\: 见 \\{注\\}\n}\n\n真假{T####地球是圆的}\n\nr{=甲#对 ~乙#错 #### 通论}\n",
                    {"q■Ａ.甲||Ｂ.乙■甲■因为甲: 见 {注}", "真假■Ａ.对||Ｂ.错■对■地球是圆的", "r■Ａ.甲||Ｂ.乙■甲■通论"},
-                   {"in:7:3: note: the feedback after # is dropped; the question is kept"}},
+                   {"in: line 7, column 3: note: the feedback after # is dropped; the question is kept"}},
         ReaderCase{"feedbackIsDropped",
                    "q{=甲#对了 ~乙#错了}\n",
                    {"q■Ａ.甲||Ｂ.乙■甲"},
-                   {"in:1:3: note: the feedback after # is dropped; the question is kept"}},
+                   {"in: line 1, column 3: note: the feedback after # is dropped; the question is kept"}},
         ReaderCase{"placeOfABadCharacter",
                    "q{\n  =⻛\n  ~b\n}\n",
                    {"q■Ａ.⻛||Ｂ.b■⻛"},
-                   {"in:2:4: error: \"⻛\" (U+2EDB) is not in GBK"}},
-        ReaderCase{"unclosedBrace", "q{=a ~b\n", {}, {"in:1:2: error: the { of these answers is never closed"}},
+                   {"in: line 2, column 4: error: \"⻛\" (U+2EDB) is not in GBK"}},
+        ReaderCase{
+            "unclosedBrace", "q{=a ~b\n", {}, {"in: line 1, column 2: error: the { of these options is never closed"}},
         // Many answers on one line: each keeps its own column.
         ReaderCase{"placesOnALongLine",
                    "q{=甲 ~乙 ~⻛ ~丁 ~⻛}\n",
                    {"q■Ａ.甲||Ｂ.乙||Ｃ.⻛||Ｄ.丁||Ｅ.⻛■甲"},
-                   {"in:1:10: error: \"⻛\" (U+2EDB)", "in:1:16: error: \"⻛\" (U+2EDB)"}}),
+                   {"in: line 1, column 10: error: \"⻛\" (U+2EDB)", "in: line 1, column 10: error: \"⻛\" (U+2EDB)"}}),
     [](const testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
 
 // --- Aiken -------------------------------------------------------------------
@@ -404,15 +448,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"answerNamesNoOption",
                    "q\nA. a\nB. b\nANSWER: E\n",
                    {"q■Ａ.a||Ｂ.b■E"},
-                   {"in:4:9: error: the right answer E names no answer: the question has 2 answers"}},
+                   {"in: line 4, column 9: error: the right answer E names no option: the question has 2 options"}},
         ReaderCase{"missingAnswerLine",
                    "q\nA. a\nB. b\n\nr\nA. c\nB. d\nANSWER: B\n",
                    {"r■Ａ.c||Ｂ.d■d"},
-                   {"in:1:1: error: the question has no ANSWER: line"}},
+                   {"in: line 1, column 1: error: the question has no ANSWER: line"}},
         ReaderCase{"optionOutOfOrder",
                    "q\nA. a\nC. c\nANSWER: A\n",
                    {"q■Ａ.a■a"},
-                   {"in:3:1: error: expected option B. or the ANSWER: line"}}),
+                   {"in: line 3, column 1: error: expected option B. or the ANSWER: line"}}),
     [](const testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
 
 // --- xlsx --------------------------------------------------------------------
@@ -484,7 +528,8 @@ TEST_F(Xlsx, TheQuizSiteTemplateImportsAsItStands)
                                         "下列哪个是光合作用的产物？■Ａ.二氧化碳||Ｂ.氧气||Ｃ.氮气||Ｄ.氢气■氧气",
                                         "水的化学式是什么？■Ａ.H2O||Ｂ.CO2||Ｃ.NaCl||Ｄ.O2■H2O"}))
         << describe(imported);
-    EXPECT_TRUE(HasMessage(imported, "in:A8: note: 5 rows above the header row were skipped")) << describe(imported);
+    EXPECT_TRUE(HasMessage(imported, "in: row 8 (A8): note: 5 rows above the header row were skipped"))
+        << describe(imported);
 }
 
 TEST_F(Xlsx, SharedAndInlineStringsNumbersAndBooleans)
@@ -520,8 +565,9 @@ TEST_F(Xlsx, ExplanationsAndCellNames)
     EXPECT_EQ(imported.lines,
               (std::vector<std::string>{"q1■Ａ.甲||Ｂ.乙■乙■乙是对的", "q2■Ａ.甲||Ｂ.乙■E", "q3■Ａ.甲||Ｂ.乙■甲■见⻛"}))
         << describe(imported);
-    EXPECT_TRUE(HasMessage(imported, "in:D13: error: the right answer E names no answer")) << describe(imported);
-    EXPECT_TRUE(HasMessage(imported, "in:E14: error: \"⻛\" (U+2EDB)")) << describe(imported);
+    EXPECT_TRUE(HasMessage(imported, "in: row 13, 答案 (D13): error: the right answer E names no option"))
+        << describe(imported);
+    EXPECT_TRUE(HasMessage(imported, "in: row 14, 解析 (E14): error: \"⻛\" (U+2EDB)")) << describe(imported);
 }
 
 TEST_F(Xlsx, SheetByName)
@@ -533,7 +579,7 @@ TEST_F(Xlsx, SheetByName)
         R"(<x:row><x:c t="inlineStr"><x:is><x:t>q</x:t></x:is></x:c><x:c><x:v>1</x:v></x:c><x:c><x:v>2</x:v></x:c>)"
         R"(<x:c t="inlineStr"><x:is><x:t>B</x:t></x:is></x:c></x:row>)";
     const std::string book = makeWorkbook(m_folder, workbookParts({"说明", "题目"}, {notes, questions}, ""));
-    EXPECT_TRUE(HasMessage(import(book), "in:1:1: error: no header row found"));
+    EXPECT_TRUE(HasMessage(import(book), "in: row 1: error: no header row found"));
     EXPECT_EQ(import(book, "题目").lines, std::vector<std::string>{"q■Ａ.1||Ｂ.2■2"});
     EXPECT_TRUE(HasMessage(import(book, "Sheet9"), "error: the workbook has no sheet \"Sheet9\"; it has 说明, 题目"));
 }
@@ -642,7 +688,7 @@ TEST_F(Xlsx, NumberFormatsAsExcelAndWpsWriteThem)
     ASSERT_EQ(imported.lines.size(), expected.size()) << describe(imported);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(imported.lines[i], expected[i]);
-        const std::string place = "in:B" + std::to_string(i + 2) + ": warning: the cell's number format";
+        const std::string place = "(B" + std::to_string(i + 2) + "): warning: the cell's number format";
         EXPECT_EQ(HasMessage(imported, place), cases[i].warned) << cases[i].writer << " " << cases[i].id;
     }
 }
@@ -718,12 +764,14 @@ TEST(TextDecoding, MixedEncodingsAreNamedByLine)
         {"a UTF-8 row in a GBK file",
          gbk + utf8Row + gbkRow,
          utf8 + utf8Row + utf8Row,
-         {"in:3:1: error: this line is UTF-8, but 3 other lines of the file are GB18030 (GBK); save the whole file "
+         {"in: line 3, column 1: error: this line is UTF-8, but 3 other lines of the file are GB18030 (GBK); save the "
+          "whole file "
           "in one encoding, UTF-8 best"}},
         {"a GBK row in a UTF-8 file",
          utf8 + gbkRow + utf8Row,
          utf8 + utf8Row + utf8Row,
-         {"in:3:1: error: this line is GB18030 (GBK), but 3 other lines of the file are UTF-8; save the whole "
+         {"in: line 3, column 1: error: this line is GB18030 (GBK), but 3 other lines of the file are UTF-8; save the "
+          "whole "
           "file in one encoding, UTF-8 best"}},
         {"GBK with ASCII lines", "title,,\r\n" + gbk, "title,,\r\n" + utf8, {}},
         {"UTF-8 only", utf8 + utf8Row, utf8 + utf8Row, {}},
@@ -751,8 +799,9 @@ TEST(TextDecoding, BytesThatAreNoTextAreNamedUpToACount)
     const std::vector<muhe::import::Message> messages = log.Sorted();
     ASSERT_EQ(messages.size(), 101u);
     EXPECT_EQ(muhe::import::FormatMessage(log, messages.front()), "in: error: 51 more bytes are not GB18030 text");
-    EXPECT_EQ(muhe::import::FormatMessage(log, messages[1]),
-              "in:1:3: error: byte 81 is not GB18030 text; save the file as UTF-8 or name its --encoding");
+    EXPECT_EQ(
+        muhe::import::FormatMessage(log, messages[1]),
+        "in: line 1, column 3: error: byte 81 is not GB18030 text; save the file as UTF-8 or name its --encoding");
 }
 
 // --- Damaged and hostile files -------------------------------------------------

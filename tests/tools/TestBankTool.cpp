@@ -94,6 +94,20 @@ protected:
     fs::path m_folder = m_testFolder.path();
 };
 
+// The check's summary: what was read (": 3 questions read: "), and the errors,
+// warnings and fixes it counts.
+bool Summarises(const std::string& out, const std::string& read, std::size_t errors, std::size_t warnings,
+                std::size_t fixed = 0)
+{
+    const auto counts = [&](const std::string& label, std::size_t count) {
+        const std::size_t at = out.find("\n" + label + ": ");
+        return count == 0 ? at == std::string::npos
+                          : out.find("\n" + label + ": " + std::to_string(count) + "\n") != std::string::npos;
+    };
+    return out.find(read) != std::string::npos && counts("errors", errors) && counts("warnings", warnings) &&
+           counts("fixed", fixed);
+}
+
 const std::string kKey = "Tool-Test-Key-16";
 
 // A bank text as the operator writes it, and the lines unpack gives back.
@@ -190,7 +204,7 @@ TEST_F(BankTool, CharactersOfGbkArePackedAndAnswerable)
     const std::string bank = write("bank.txt", line + "\n");
     const ToolRun checked = run({"check", bank});
     EXPECT_EQ(checked.status, kExitOk) << checked.out;
-    EXPECT_NE(checked.out.find(bank + ": 1 lines, 0 errors"), std::string::npos) << checked.out;
+    EXPECT_TRUE(Summarises(checked.out, bank + ": 1 questions read: 1 can be used", 0, 0)) << checked.out;
 
     ASSERT_EQ(run({"pack", bank, "--out", path("out"), "--key", kKey}).status, kExitOk);
     muhe::QuestionList list;
@@ -216,7 +230,7 @@ TEST_F(BankTool, SquareBytesAcrossCharactersMakeNoField)
     const std::string bank = write("bank.txt", line + "\n");
     const ToolRun checked = run({"check", bank});
     EXPECT_EQ(checked.status, kExitOk) << checked.out << checked.err;
-    EXPECT_EQ(checked.out, bank + ": 1 lines, 0 errors, 0 warnings\n");
+    EXPECT_EQ(checked.out, bank + ": 1 questions read: 1 can be used, 0 left out by errors\n");
 
     ASSERT_EQ(run({"pack", bank, "--out", path("out"), "--key", kKey}).status, kExitOk);
     muhe::QuestionList list;
@@ -311,23 +325,31 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedTextCase{"radical",
                         record("fine") + "\n" + record("\xE4\xB8\xAD\xE6\x96\x87\xE2\xBB\x9Bx") + "\n",
                         {},
-                        ":2:3: error: \"\xE2\xBB\x9B\" (U+2EDB) is not in GBK",
+                        ": line 2, column 3: error: \"\xE2\xBB\x9B\" (U+2EDB) is not in GBK",
                         "--fix writes \xE9\xA3\x8E (U+98CE)"},
         // An ideograph of extension A, which GB18030 has and GBK does not.
-        RefusedTextCase{"extensionA", "a\nb\nxy\xE3\x90\x80z", {}, ":3:3: error:", "(U+3400) is not in GBK"},
-        RefusedTextCase{"euro", "\xE2\x82\xAC", {}, ":1:1: error:", "(U+20AC) is not in GBK"},
+        RefusedTextCase{
+            "extensionA", "a\nb\nxy\xE3\x90\x80z", {}, ": line 3, column 3: error:", "(U+3400) is not in GBK"},
+        RefusedTextCase{"euro", "\xE2\x82\xAC", {}, ": line 1, column 1: error:", "(U+20AC) is not in GBK"},
         // Bytes of a GBK file, read as such: a code GBK leaves to the user is named.
         RefusedTextCase{"userDefinedRaw",
                         "ok\n\xA1\xAA\xAA\xA1\n",
                         {"--encoding", "gb2312"},
-                        ":2:2: error:",
+                        ": line 2, column 2: error:",
                         "(U+E000) is not in GBK"},
-        RefusedTextCase{"notUtf8", "ok\nab\xD6\xD0\n", {"--encoding", "utf-8"}, ":2:3: error:", "byte D6 is not UTF-8"},
+        RefusedTextCase{"notUtf8",
+                        "ok\nab\xD6\xD0\n",
+                        {"--encoding", "utf-8"},
+                        ": line 2, column 3: error:",
+                        "byte D6 is not UTF-8"},
         // 80 is code page 936's euro sign; FF starts no character of any of its names.
-        RefusedTextCase{
-            "notGb2312", "ok\nab\xFF\xFF\n", {"--encoding", "gb2312"}, ":2:3: error:", "byte FF is not GB18030"},
-        RefusedTextCase{"loneCr", "ok\rnot ok\n", {}, ":1:3: error:", "carriage return"},
-        RefusedTextCase{"nul", std::string("a\nbc\0d\n", 7), {}, ":2:3: error:", "NUL"}),
+        RefusedTextCase{"notGb2312",
+                        "ok\nab\xFF\xFF\n",
+                        {"--encoding", "gb2312"},
+                        ": line 2, column 3: error:",
+                        "byte FF is not GB18030"},
+        RefusedTextCase{"loneCr", "ok\rnot ok\n", {}, ": line 1, column 3: error:", "carriage return"},
+        RefusedTextCase{"nul", std::string("a\nbc\0d\n", 7), {}, ": line 2, column 3: error:", "NUL"}),
     [](const testing::TestParamInfo<RefusedTextCase>& info) { return info.param.name; });
 
 struct CheckCase
@@ -354,16 +376,21 @@ TEST_P(Check, ReportsEachFaultByLine)
     std::vector<std::string> reported;
     std::istringstream lines(checked.out);
     for (std::string line; std::getline(lines, line);)
-        if (line.rfind(bank + ":", 0) == 0 && line.find(" lines, ") == std::string::npos)
-            reported.push_back(line.substr(bank.size() + 1));
-    ASSERT_EQ(reported.size(), c.findings.size()) << checked.out;
+        if (line.rfind(bank + ": line ", 0) == 0)
+            reported.push_back(line.substr(bank.size() + 2));
+    // The errors come first, each level in the order of the lines.
+    std::vector<std::string> findings = c.findings;
+    std::stable_partition(findings.begin(), findings.end(),
+                          [](const std::string& finding) { return finding.find(": error: ") != std::string::npos; });
+    ASSERT_EQ(reported.size(), findings.size()) << checked.out;
     for (std::size_t i = 0; i < reported.size(); ++i) {
-        // "1: error: phrase" is reported as "1:1: error: ...": a bank line's findings stand at its start.
-        const std::string& expected = c.findings[i];
+        // "1: error: phrase" is reported as "line 1, column 1: error: ...": a bank line's findings stand at its start.
+        const std::string& expected = findings[i];
         const std::size_t colon = expected.find(": ");
         const std::size_t split = expected.find(": ", colon + 2);
-        EXPECT_EQ(reported[i].rfind(expected.substr(0, colon) + ":1" + expected.substr(colon, split - colon), 0), 0u)
-            << reported[i];
+        const std::string start =
+            "line " + expected.substr(0, colon) + ", column 1" + expected.substr(colon, split - colon);
+        EXPECT_EQ(reported[i].rfind(start, 0), 0u) << reported[i];
         EXPECT_NE(reported[i].find(expected.substr(split + 2)), std::string::npos) << reported[i];
     }
 }
@@ -387,13 +414,56 @@ std::string bankLine(const std::string& question, const std::string& answers, co
     return question + kSquare + answers + kSquare + right;
 }
 
+// The check tells what can be used and the counts by kind first, then every error,
+// then the warnings, of a kind only the first few unless --all.
+TEST_F(BankTool, CheckTellsTheErrorsFirstAndCountsTheRestOfAKind)
+{
+    std::string text;
+    for (int i = 1; i <= 8; ++i)
+        text += bankLine("question " + std::to_string(i), "a||||b", "b") + "\n";
+    text += bankLine("question 9", "x||x", "x") + "\n";
+    const std::string bank = write("bank.txt", text);
+    const struct
+    {
+        std::vector<std::string> flags;
+        std::size_t warningsListed;
+        bool counted; // the rest of the kind is counted, not listed
+    } cases[] = {{{}, 5, true}, {{"--all"}, 8, false}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"check", bank};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        const ToolRun checked = run(args);
+        EXPECT_EQ(checked.status, kExitFailure);
+        const std::string& out = checked.out;
+        EXPECT_EQ(out.rfind(bank + ": 9 questions read: 8 can be used, 1 left out by errors\n", 0), 0u) << out;
+        EXPECT_NE(out.find("\nerrors: 1\n  1 × equal options (equal-answers)\nwarnings: 8\n"
+                           "  8 × empty option (empty-answer)\n"),
+                  std::string::npos)
+            << out;
+        const std::size_t error = out.find(bank + ": line 9, column 1: error: options A and B are equal");
+        const std::size_t warning = out.find(": warning: option B is empty");
+        ASSERT_NE(error, std::string::npos) << out;
+        EXPECT_LT(out.find("\nErrors:\n"), error);
+        EXPECT_LT(error, out.find("\nWarnings:\n"));
+        EXPECT_LT(out.find("\nWarnings:\n"), warning);
+        std::size_t listed = 0;
+        for (std::size_t at = out.find(": warning: option B is empty"); at != std::string::npos;
+             at = out.find(": warning: option B is empty", at + 1))
+            ++listed;
+        EXPECT_EQ(listed, c.warningsListed) << out;
+        const bool counted =
+            out.find("… and 3 more of this kind (empty option, empty-answer); --all lists them\n") != std::string::npos;
+        EXPECT_EQ(counted, c.counted) << out;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Check,
     testing::Values(
         CheckCase{"good", {bankLine("q", kA + "x||" + kB + "y", "y")}, kExitOk, {}},
         CheckCase{"emptyLine", {""}, kExitFailure, {"1: error: the line is empty"}},
         CheckCase{"twoFields", {"q" + kSquare + "x||y"}, kExitFailure, {"1: error: three fields"}},
-        CheckCase{"oneAnswer", {bankLine("q", "x", "x")}, kExitFailure, {"1: error: two answers"}},
+        CheckCase{"oneAnswer", {bankLine("q", "x", "x")}, kExitFailure, {"1: error: two options"}},
         CheckCase{"rightAnswerWithPrefix",
                   {bankLine("q", kA + "x||" + kB + "y", kA + "x")},
                   kExitFailure,
@@ -405,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"rightAnswerAsALetter",
                   {bankLine("q", kA + "x||" + kB + "y", "B")},
                   kExitFailure,
-                  {"1: error: (a letter: write the text of answer 2, \"y\", instead)"}},
+                  {"1: error: (a letter: write the text of option B, \"y\", instead)"}},
         CheckCase{"caseCounts",
                   {bankLine("q", "Paris||Rome", "paris")},
                   kExitFailure,
@@ -414,36 +484,36 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"rightIsTheFifth",
                   {bankLine("q", "a||b||c||d||e", "e")},
                   kExitFailure,
-                  {"1: warning: only the first four", "1: error: answer 5, which is never shown"}},
-        CheckCase{"emptyAnswer", {bankLine("q", "a||||b", "b")}, kExitOk, {"1: warning: answer 2 is empty"}},
+                  {"1: warning: only the first four", "1: error: option E, which is never shown"}},
+        CheckCase{"emptyAnswer", {bankLine("q", "a||||b", "b")}, kExitOk, {"1: warning: option B is empty"}},
         CheckCase{"emptyFirstAnswer",
                   {bankLine("q", " ||b", "b")},
                   kExitFailure,
-                  {"1: error: cannot be answered: answer 1 is empty"}},
+                  {"1: error: cannot be answered: option A is empty"}},
         // An answer that is only its prefix shows a bare letter, and judging strips it to nothing.
         CheckCase{
             "prefixOnlyAnswers",
             {bankLine("q", kA + "a||" + kB + " ||" + kA + kB + "||d", "a"), bankLine("r", kA + "||" + kB + "b", "b")},
             kExitFailure,
-            {"1: warning: answer 2 is empty: the screen shows only its letter \"Ｂ.\"",
-             "1: warning: answer 3 is empty: the screen shows only its letter \"Ａ.Ｂ.\"",
-             "2: error: cannot be answered: answer 1 is empty"}},
+            {"1: warning: option B is empty: the screen shows only its letter \"Ｂ.\"",
+             "1: warning: option C is empty: the screen shows only its letter \"Ａ.Ｂ.\"",
+             "2: error: cannot be answered: option A is empty"}},
         // The same stem with other answers is another question; with the same answers
         // (prefixes and blanks aside) it is asked twice.
         CheckCase{"duplicateQuestion",
                   {bankLine("q", "a||b", "a"), bankLine("other", "a||b", "a"), bankLine(" q ", "c||d", "d"),
                    bankLine("q", kA + "a||" + kB + " b", "b")},
                   kExitOk,
-                  {"4: warning: the same question with the same answers as line 1"}},
+                  {"4: warning: the same question with the same options as line 1"}},
         CheckCase{"equalAnswers",
                   {bankLine("q", kA + "1/16 ||" + kB + "1/16||c", "1/16")},
                   kExitFailure,
-                  {"1: error: answers 1 and 2 are equal (\"1/16\")"}},
+                  {"1: error: options A and B are equal (\"1/16\")"}},
         // "||" inside an answer's text cuts it: $-2|A^T||B|$ becomes answers the author never wrote.
         CheckCase{"separatorInsideAnAnswer",
                   {bankLine("q", "$-2|A^T||B|$||c||d||e", "c")},
                   kExitOk,
-                  {"1: warning: an answer cannot hold ||"}},
+                  {"1: warning: an option cannot hold ||"}},
         // Laid out with the quiz's fonts on a 1024 x 720 screen (a Chinese character is one em): the question
         // holds twelve lines of 55 characters at 16 px when four answer lines close up under it; an
         // answer line holds 20 characters at 37 px, two lines of 26 at 29 px, and 47 a line at 16 px; the
@@ -459,14 +529,14 @@ INSTANTIATE_TEST_SUITE_P(
                    bankLine("q", "x||" + Repeat("\xE7\xAD\x94", 33), Repeat("\xE7\xAD\x94", 33))},
                   kExitOk,
                   {"2: warning: the question scrolls on a 1024 x 720 screen: 13 lines at 16 px, 12 in view",
-                   "3: warning: answer 2 is drawn at 29 px on a 1024 x 720 screen, below the design's 37 px",
-                   "3: warning: the right answer, answer 1, makes the wrong-answer window grow to 473 x 324",
-                   "4: warning: answer 2 does not fit its line in two lines on a 1024 x 720 screen even at 16 px: "
+                   "3: warning: option B is drawn at 29 px on a 1024 x 720 screen, below the design's 37 px",
+                   "3: warning: the right answer, option A, makes the wrong-answer window grow to 473 x 324",
+                   "4: warning: option B does not fit its line in two lines on a 1024 x 720 screen even at 16 px: "
                    "it takes 3 lines",
-                   "5: warning: answer 2 is drawn at 29 px",
-                   "5: warning: the right answer, answer 2, makes the wrong-answer window grow to 473 x 356",
-                   "6: warning: answer 2 is drawn at 29 px",
-                   "6: warning: the right answer, answer 2, makes the wrong-answer window grow to 473 x 356"}},
+                   "5: warning: option B is drawn at 29 px",
+                   "5: warning: the right answer, option B, makes the wrong-answer window grow to 473 x 356",
+                   "6: warning: option B is drawn at 29 px",
+                   "6: warning: the right answer, option B, makes the wrong-answer window grow to 473 x 356"}},
         // The explanation, after its heading "解析：", in 441 px: 21 characters a line at 21 px, lines of 26
         // px. Four lines are as designed; a fifth makes the windows wider, as four lines need (22 a line),
         // 248 + 4 x 26 + 16 and 276 + 4 x 26 + 16 tall. A long right answer goes under its label, the
@@ -480,8 +550,8 @@ INSTANTIATE_TEST_SUITE_P(
                   kExitOk,
                   {"3: warning: the explanation takes 4 lines at 21 px and makes the right-answer window grow to "
                    "494 x 368 and the wrong-answer window to 494 x 396 on a 1024 x 720 screen",
-                   "4: warning: answer 2 is drawn at 29 px",
-                   "4: warning: the right answer, answer 2, makes the wrong-answer window grow to 473 x 390"}}),
+                   "4: warning: option B is drawn at 29 px",
+                   "4: warning: the right answer, option B, makes the wrong-answer window grow to 473 x 390"}}),
     [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
 TEST(DisplayText, ShowsBytesThatAreNotTextAsHex)
@@ -522,7 +592,7 @@ TEST(DisplayText, LongRunOfBytesThatAreNotText)
     std::string shown;
     for (std::size_t i = 0; i < run.size(); ++i)
         shown += "<FF>";
-    EXPECT_EQ(log.Messages()[0].text, "can never be judged right: no answer equals the right answer \"" + shown + "\"");
+    EXPECT_EQ(log.Messages()[0].text, "can never be judged right: no option equals the right answer \"" + shown + "\"");
     EXPECT_TRUE(lines[0].hasError);
 }
 
@@ -532,8 +602,8 @@ TEST_F(BankTool, CheckReadsAPackedBank)
     muhe::WriteBankFiles(path("out"), muhe::BuildBankFiles(muhe::JoinBankLines({"a", "q\xA1\xF6x||y\xA1\xF6y"}), kKey));
     const ToolRun checked = run({"check", path("out")});
     EXPECT_EQ(checked.status, kExitFailure);
-    EXPECT_NE(checked.out.find(":1: error: cannot be shown"), std::string::npos) << checked.out;
-    EXPECT_NE(checked.out.find("2 lines, 1 errors, 0 warnings"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find(": line 1: error: cannot be shown"), std::string::npos) << checked.out;
+    EXPECT_TRUE(Summarises(checked.out, ": 2 questions read: 1 can be used", 1, 0)) << checked.out;
 }
 
 TEST_F(BankTool, FolderNamesAreFoundWithoutRegardToCase)
@@ -545,7 +615,7 @@ TEST_F(BankTool, FolderNamesAreFoundWithoutRegardToCase)
     EXPECT_EQ(unpacked.status, kExitOk) << unpacked.err;
     EXPECT_EQ(unpacked.out, "a\nq" + kSquare + "x||y" + kSquare + "y\n");
     const ToolRun checked = run({"check", path("out")});
-    EXPECT_NE(checked.out.find("2 lines, 1 errors, 0 warnings"), std::string::npos) << checked.out << checked.err;
+    EXPECT_TRUE(Summarises(checked.out, ": 2 questions read: 1 can be used", 1, 0)) << checked.out << checked.err;
 }
 
 TEST_F(BankTool, UnpackOfADamagedBankShowsTheQuizMessage)
@@ -1002,9 +1072,10 @@ TEST_F(BankTool, ChecksTheExplanationLikeEveryOtherField)
                                                "问二■Ａ.甲||Ｂ.乙■乙■⻛\n");
     const ToolRun checked = run({"check", bank});
     EXPECT_EQ(checked.status, kExitFailure);
-    EXPECT_NE(checked.out.find(":1:1: warning: has 5 fields; the explanation is the fourth"), std::string::npos)
+    EXPECT_NE(checked.out.find(": line 1, column 1: warning: has 5 fields; the explanation is the fourth"),
+              std::string::npos)
         << checked.out;
-    EXPECT_NE(checked.out.find(":2:15: error: \"⻛\" (U+2EDB)"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find(": line 2, column 15: error: \"⻛\" (U+2EDB)"), std::string::npos) << checked.out;
 }
 
 TEST_F(BankTool, MessagesNameSpreadsheetRowsAndCells)
@@ -1015,16 +1086,16 @@ TEST_F(BankTool, MessagesNameSpreadsheetRowsAndCells)
                                               "Which one?,a,b,D\n"
                                               "Which one?,a,b,A\n");
     const ToolRun checked = run({"check", csv});
-    EXPECT_NE(checked.out.find("rows.csv: row 3 (line 5, column 16): error: the right answer D names no answer"),
+    EXPECT_NE(checked.out.find("rows.csv: row 3, 答案 (D3): error: the right answer D names no option"),
               std::string::npos)
         << checked.out;
-    EXPECT_NE(checked.out.find("rows.csv: row 4 (line 6, column 1): warning: asks the same question with the same "
-                               "answers as row 3"),
+    EXPECT_NE(checked.out.find("rows.csv: row 4, 题目 (A4): warning: asks the same question with the same "
+                               "options as row 3"),
               std::string::npos)
         << checked.out;
     // The report names the row too, and convert names the question it leaves out by its row.
     run({"check", csv, "--report", path("report.csv")});
-    EXPECT_NE(read(path("report.csv")).find("\r\n" + csv + ",3 (line 5),16,error,the right answer D"),
+    EXPECT_NE(read(path("report.csv")).find("\r\n" + csv + ",3 (line 5),D,error,no-such-answer,the right answer D"),
               std::string::npos)
         << read(path("report.csv"));
     const ToolRun converted = run({"convert", csv, "--out", path("bank.txt")});
@@ -1059,8 +1130,8 @@ TEST_P(TwoFaultsInARow, ReportsEachFault)
     std::vector<std::string> reported;
     std::istringstream lines(checked.out);
     for (std::string line; std::getline(lines, line);)
-        if (line.rfind(csv + ":", 0) == 0 && line.find(" lines, ") == std::string::npos)
-            reported.push_back(line.substr(csv.size() + 1));
+        if (line.rfind(csv + ": row ", 0) == 0)
+            reported.push_back(line.substr(csv.size() + 2));
     ASSERT_EQ(reported.size(), c.messages.size()) << checked.out;
     for (std::size_t i = 0; i < reported.size(); ++i)
         EXPECT_EQ(reported[i].rfind(c.messages[i], 0), 0u) << reported[i];
@@ -1084,26 +1155,28 @@ INSTANTIATE_TEST_SUITE_P(
         // The right answer is text that no answer is: only the bank's checks see it.
         TwoFaultsCase{"emojiAndRightAnswerOfNoAnswer",
                       kLongStem + kEmoji + kAnswers + "\xE5\x8C\x97\xE4\xBA\xAC", // 北京
-                      {"2:1: error: can never be judged right: no answer equals the right answer "
+                      {"row 2, 题目 (A2): error: can never be judged right: no option equals the right answer "
                        "\"\xE5\x8C\x97\xE4\xBA\xAC\"",
-                       "2:201: " + kEmojiNotInGbk}},
+                       "row 2, 题目 (A2): " + kEmojiNotInGbk}},
         TwoFaultsCase{
             "radicalAndRightAnswerOfNoAnswer",
             kLongStem + kRadical + kAnswers + "\xE6\x88\x8A", // 戊
-            {"2:1: error: can never be judged right: no answer equals the right answer \"\xE6\x88\x8A\"",
-             "2:201: error: \"" + kRadical + "\" (U+2EDB) is not in GBK; --fix writes \xE9\xA3\x8E (U+98CE)"}},
-        TwoFaultsCase{"emojiInTheRightAnswer",
-                      kLongStem + kAnswers + kEmoji,
-                      {"2:1: error: can never be judged right: no answer equals the right answer \"" + kEmoji + "\"",
-                       "2:210: " + kEmojiNotInGbk}},
-        // A letter that names no answer is the import's to report, once.
+            {"row 2, 题目 (A2): error: can never be judged right: no option equals the right answer \"\xE6\x88\x8A\"",
+             "row 2, 题目 (A2): error: \"" + kRadical +
+                 "\" (U+2EDB) is not in GBK; --fix writes \xE9\xA3\x8E (U+98CE)"}},
+        TwoFaultsCase{
+            "emojiInTheRightAnswer",
+            kLongStem + kAnswers + kEmoji,
+            {"row 2, 题目 (A2): error: can never be judged right: no option equals the right answer \"" + kEmoji + "\"",
+             "row 2, 答案 (F2): " + kEmojiNotInGbk}},
+        // A letter that names no option is the import's to report, once.
         TwoFaultsCase{"emojiAndLetterOfNoAnswer",
                       kLongStem + kEmoji + kAnswers + "E",
-                      {"2:201: " + kEmojiNotInGbk,
-                       "2:211: error: the right answer E names no answer: the question has 4 answers"}},
+                      {"row 2, 题目 (A2): " + kEmojiNotInGbk,
+                       "row 2, 答案 (F2): error: the right answer E names no option: the question has 4 options"}},
         TwoFaultsCase{"letterOfNoAnswerAlone",
                       kLongStem + kAnswers + "E",
-                      {"2:210: error: the right answer E names no answer: the question has 4 answers"}}),
+                      {"row 2, 答案 (F2): error: the right answer E names no option: the question has 4 options"}}),
     [](const testing::TestParamInfo<TwoFaultsCase>& info) { return info.param.name; });
 
 TEST_F(BankTool, EveryBadCharacterIsReportedInOneRun)
@@ -1124,12 +1197,14 @@ TEST_F(BankTool, EveryBadCharacterIsReportedInOneRun)
     const std::string bank = write("bank.txt", text);
     const ToolRun checked = run({"check", bank});
     EXPECT_EQ(checked.status, kExitFailure);
-    EXPECT_NE(checked.out.find(bank + ":1:251: error: \"\xE3\x90\x80\" (U+3400) is not in GBK"), std::string::npos)
+    EXPECT_NE(checked.out.find(bank + ": line 1, column 251: error: \"\xE3\x90\x80\" (U+3400) is not in GBK"),
+              std::string::npos)
         << checked.out.substr(0, 2000);
-    EXPECT_NE(checked.out.find(bank + ":300:251: error:"), std::string::npos);
-    EXPECT_NE(checked.out.find("  error: 300 not in GBK\n"), std::string::npos);
+    EXPECT_NE(checked.out.find(bank + ": line 300, column 251: error:"), std::string::npos);
+    EXPECT_NE(checked.out.find("\n  300 × character not in GBK (not-in-gbk)\n"), std::string::npos);
     // 250 characters fit the smallest screen's question box at a smaller size: nothing else to tell.
-    EXPECT_NE(checked.out.find(bank + ": 300 lines, 300 errors, 0 warnings\n"), std::string::npos);
+    EXPECT_TRUE(
+        Summarises(checked.out, bank + ": 300 questions read: 0 can be used, 300 left out by errors\n", 300, 0));
 }
 
 // Answers that differ only in characters the bank cannot hold (radicals, as PDF
@@ -1158,7 +1233,8 @@ TEST_F(BankTool, ComparisonsAreMadeOnTheTextAsRead)
         const std::string file = write(input.file, input.text);
         const ToolRun checked = run({"check", file});
         EXPECT_EQ(checked.status, kExitFailure);
-        EXPECT_NE(checked.out.find("  error: " + input.radicals + " not in GBK\n"), std::string::npos) << checked.out;
+        EXPECT_NE(checked.out.find("  " + input.radicals + " × character not in GBK (not-in-gbk)\n"), std::string::npos)
+            << checked.out;
         EXPECT_EQ(checked.out.find("equal"), std::string::npos) << checked.out;
         EXPECT_EQ(checked.out.find("same question"), std::string::npos) << checked.out;
         EXPECT_EQ(checked.out.find("never be judged right"), std::string::npos) << checked.out;
@@ -1166,7 +1242,8 @@ TEST_F(BankTool, ComparisonsAreMadeOnTheTextAsRead)
         // Fixed, they are the ideographs, and still different.
         const ToolRun fixed = run({"check", file, "--fix"});
         EXPECT_EQ(fixed.status, kExitOk) << fixed.out;
-        EXPECT_NE(fixed.out.find("  fixed: " + input.radicals + " radical or compatibility form\n"), std::string::npos)
+        EXPECT_NE(fixed.out.find("  " + input.radicals + " × radical or compatibility form (radical-form)\n"),
+                  std::string::npos)
             << fixed.out;
     }
 }
@@ -1182,9 +1259,9 @@ TEST_F(BankTool, FixesOnAMessyExport)
         std::size_t written;
     } cases[] = {
         // GBK holds its traditional characters and most of its punctuation as they are.
-        {{}, ": 60 lines, 53 errors, 2 warnings\n", 29},
-        {{"--fix"}, ": 60 lines, 3 errors, 10 warnings, 56 fixed\n", 57},
-        {{"--fix", "--simplify"}, ": 60 lines, 3 errors, 10 warnings, 90 fixed\n", 57},
+        {{}, ": 60 rows read: 29 can be used, 31 left out by errors\nerrors: 53\n", 29},
+        {{"--fix"}, ": 60 rows read: 57 can be used, 3 left out by errors\nerrors: 3\n", 57},
+        {{"--fix", "--simplify"}, ": 60 rows read: 57 can be used, 3 left out by errors\nerrors: 3\n", 57},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"convert", messy, "--out", path("bank.txt")};
@@ -1197,9 +1274,11 @@ TEST_F(BankTool, FixesOnAMessyExport)
     // What is left is the character that no fix reaches.
     const ToolRun fixed = run({"check", messy, "--fix", "--simplify"});
     EXPECT_NE(fixed.out.find("(U+20BB7) is not in GBK; no fix reaches it"), std::string::npos) << fixed.out;
-    EXPECT_NE(fixed.out.find("  fixed: 6 blank trimmed, 38 radical or compatibility form, 40 traditional character, "
-                             "6 width or punctuation form\n"),
-              std::string::npos)
+    EXPECT_NE(
+        fixed.out.find("\nfixed: 90\n  6 × blank trimmed (blank-trimmed)\n"
+                       "  38 × radical or compatibility form (radical-form)\n"
+                       "  40 × traditional character (traditional)\n  6 × width or punctuation form (width-form)\n"),
+        std::string::npos)
         << fixed.out;
 }
 
@@ -1216,15 +1295,17 @@ TEST_F(BankTool, CodePage936EuroSignsAndExplanationLabels)
         const ToolRun checked = run(args);
         EXPECT_EQ(checked.status, kExitFailure);
         EXPECT_EQ(checked.out.find("byte 80"), std::string::npos) << checked.out;
-        EXPECT_NE(checked.out.find(csv + ":3:16: error: \"€\" (U+20AC) is not in GBK; --fix writes 欧 (U+6B27) "
-                                         "元 (U+5143)\n"),
+        EXPECT_NE(checked.out.find(csv +
+                                   ": row 3, 题目 (A3): error: \"€\" (U+20AC) is not in GBK; --fix writes 欧 (U+6B27) "
+                                   "元 (U+5143)\n"),
                   std::string::npos)
             << checked.out;
-        EXPECT_NE(checked.out.find(csv + ":2:71: warning: the explanation starts with \"解析：\", and the quiz shows "
-                                         "its own \"解析：\" before it; --fix removes \"解析：\"\n"),
+        EXPECT_NE(checked.out.find(
+                      csv + ": row 2, 解析 (G2): warning: the explanation starts with \"解析：\", and the quiz shows "
+                            "its own \"解析：\" before it; --fix removes \"解析：\"\n"),
                   std::string::npos)
             << checked.out;
-        EXPECT_NE(checked.out.find(csv + ": 2 lines, 8 errors, 2 warnings\n"), std::string::npos) << checked.out;
+        EXPECT_TRUE(Summarises(checked.out, csv + ": 2 rows read: ", 8, 2)) << checked.out;
     }
     ASSERT_EQ(run({"convert", csv, "--fix", "--out", path("bank.txt")}).status, kExitOk);
     EXPECT_EQ(linesOf(read(path("bank.txt"))),
@@ -1244,11 +1325,13 @@ TEST_F(BankTool, ExplanationLabelsInBankText)
                           stem + "三■Ａ.甲||Ｂ.乙■甲■解析不在开头：甲\n");
     const ToolRun checked = run({"check", path("bank.txt")});
     EXPECT_EQ(checked.status, kExitOk);
-    EXPECT_NE(checked.out.find("bank.txt:1:38: warning: the explanation starts with \"解释:\""), std::string::npos)
+    EXPECT_NE(checked.out.find("bank.txt: line 1, column 38: warning: the explanation starts with \"解释:\""),
+              std::string::npos)
         << checked.out;
-    EXPECT_NE(checked.out.find("bank.txt:2:41: warning: the explanation starts with \"答案解析：\""), std::string::npos)
+    EXPECT_NE(checked.out.find("bank.txt: line 2, column 41: warning: the explanation starts with \"答案解析：\""),
+              std::string::npos)
         << checked.out;
-    EXPECT_NE(checked.out.find(": 3 lines, 0 errors, 2 warnings\n"), std::string::npos) << checked.out;
+    EXPECT_TRUE(Summarises(checked.out, ": 3 questions read: 3 can be used", 0, 2)) << checked.out;
     ASSERT_EQ(run({"convert", path("bank.txt"), "--fix", "--out", path("fixed.txt")}).status, kExitOk);
     EXPECT_EQ(linesOf(read(path("fixed.txt"))),
               (std::vector<std::string>{stem + "■Ａ.甲||Ｂ.乙■甲■甲是对的", stem + "二■Ａ.甲||Ｂ.乙■甲■乙不对",
@@ -1263,10 +1346,10 @@ TEST_F(BankTool, ReportAsCsvForASpreadsheet)
     const std::vector<std::string> rows = linesOf(read(path("report.csv")));
     ASSERT_EQ(rows.size(), 3u) << read(path("report.csv"));
     EXPECT_EQ(rows[0], "\xEF\xBB\xBF"
-                       "file,line,column,level,message,suggestion\r");
-    EXPECT_EQ(rows[1], csv + ",2,1,error,\"\"\"⻛\"\" (U+2EDB) is not in GBK\",--fix writes 风 (U+98CE)\r");
-    EXPECT_EQ(rows[2], csv + ",2,7,error,\"answers 1 and 2 are equal (\"\"东\"\"): both would count as right, or "
-                             "neither\",\r");
+                       "file,line,column,level,code,message,suggestion\r");
+    EXPECT_EQ(rows[1], csv + ",2,A,error,not-in-gbk,\"\"\"⻛\"\" (U+2EDB) is not in GBK\",--fix writes 风 (U+98CE)\r");
+    EXPECT_EQ(rows[2], csv + ",2,C,error,equal-answers,\"options A and B are equal (\"\"东\"\"): both would count as "
+                             "right, or neither\",\r");
 }
 
 TEST_F(BankTool, PackSkipsBadLinesOnlyWhenAsked)
@@ -1274,7 +1357,8 @@ TEST_F(BankTool, PackSkipsBadLinesOnlyWhenAsked)
     const std::string csv = write("in.csv", "题目,A,B,答案\r\n好题,是,否,A\r\n坏题,甲,乙,C\r\n又一题,对,错,错\r\n");
     const ToolRun refused = run({"pack", csv, "--out", path("out"), "--key", kKey});
     EXPECT_EQ(refused.status, statusOf(ToolOutcome::FaultyLines));
-    EXPECT_NE(refused.err.find(csv + ":3:8: error: the right answer C names no answer"), std::string::npos)
+    EXPECT_NE(refused.err.find(csv + ": row 3, 答案 (D3): error: the right answer C names no option"),
+              std::string::npos)
         << refused.err;
     EXPECT_NE(refused.err.find("nothing was written"), std::string::npos);
     EXPECT_FALSE(fs::exists(path("out")));
@@ -1306,7 +1390,7 @@ TEST_F(BankTool, ReadsTheDescriptorItIsGiven)
 
     const ToolRun check = run({"check", "--input-fd", fd, "--input-name", "U盘/新题库.csv", "--summary"});
     EXPECT_EQ(check.out.substr(0, 20), "usable=3\nleft-out=1\n") << check.out << check.err;
-    EXPECT_NE(check.err.find("U盘/新题库.csv:5:"), std::string::npos) << check.err;
+    EXPECT_NE(check.err.find("U盘/新题库.csv: row 5, 答案 (D5): error: "), std::string::npos) << check.err;
     const ToolRun packed = run({"pack", "--input-fd", fd, "--input-name", "U盘/新题库.csv", "--out", path("out"),
                                 "--key", kKey, "--skip-bad", "--summary"});
     EXPECT_EQ(packed.out, "packed=3\nleft-out=1\npictures=0\npicture-files=0\n") << packed.err;
@@ -1338,10 +1422,11 @@ TEST_F(BankTool, PicturesAreFoundBesideTheInput)
                                "这个呢？,注意行人,前方学校,B,school.png\r\n");
     const ToolRun check = run({"check", csv, "--summary"});
     EXPECT_EQ(check.out.substr(0, 20), "usable=1\nleft-out=1\n") << check.out << check.err;
-    EXPECT_NE(check.err.find(csv + ":3:18: error: the picture \"school.png\" is missing from the input's folder"),
+    EXPECT_NE(check.err.find(
+                  csv + ": row 3, 图片 (E3): error: the picture \"school.png\" is missing from the input's folder"),
               std::string::npos)
         << check.err;
-    EXPECT_EQ(check.err.find(":2:"), std::string::npos) << check.err;
+    EXPECT_EQ(check.err.find(": row 2,"), std::string::npos) << check.err;
 
     const int descriptor = ::open(csv.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(descriptor, 0);
@@ -1349,8 +1434,9 @@ TEST_F(BankTool, PicturesAreFoundBesideTheInput)
         run({"check", "--input-fd", std::to_string(descriptor), "--input-name", "U盘/标志.csv", "--summary"});
     ::close(descriptor);
     EXPECT_EQ(opened.out.substr(0, 20), "usable=0\nleft-out=2\n") << opened.out << opened.err;
-    EXPECT_NE(opened.err.find("U盘/标志.csv:2:24: error: the input was read from an open file whose folder is not "
-                              "known, so the picture \"stop.png\" beside it cannot be found"),
+    EXPECT_NE(opened.err.find(
+                  "U盘/标志.csv: row 2, 图片 (E2): error: the input was read from an open file whose folder is not "
+                  "known, so the picture \"stop.png\" beside it cannot be found"),
               std::string::npos)
         << opened.err;
 }
@@ -1361,9 +1447,10 @@ TEST_F(BankTool, TheSameQuestionInTwoFilesIsNamedByFileAndLine)
     const std::string second = write("b.gift", "// 同一题\nq{=x ~y}\n");
     const ToolRun checked = run({"check", first, second});
     EXPECT_EQ(checked.status, kExitOk) << checked.out;
-    EXPECT_NE(
-        checked.out.find(second + ":2:1: warning: asks the same question with the same answers as " + first + ":2\n"),
-        std::string::npos)
+    EXPECT_NE(checked.out.find(second +
+                               ": line 2, column 1: warning: asks the same question with the same options as " + first +
+                               ":2\n"),
+              std::string::npos)
         << checked.out;
 }
 
@@ -1379,16 +1466,19 @@ TEST_F(BankTool, ChecksTheLayoutOnTheScreenItIsGiven)
         std::vector<std::string> screen;
         std::string told; // empty: nothing to tell
     } cases[] = {
-        {{}, ":1:1: warning: the question scrolls on a 1024 x 720 screen: 19 lines at 16 px, 12 in view\n"},
+        {{},
+         ": line 1, column 1: warning: the question scrolls on a 1024 x 720 screen: 19 lines at 16 px, 12 in view\n"},
         {{"--screen", "1024x768"},
-         ":1:1: warning: the question scrolls on a 1024 x 768 screen: 19 lines at 16 px, 14 in view\n"},
+         ": line 1, column 1: warning: the question scrolls on a 1024 x 768 screen: 19 lines at 16 px, 14 in view\n"},
         // zoom=auto scales this one by 3, to 1280 x 720 logical pixels.
         {{"--screen", "3840x2160"},
-         ":1:1: warning: the question scrolls on a 3840 x 2160 (zoom 300 %) screen: 15 lines at 16 px, 12 in view\n"},
+         ": line 1, column 1: warning: the question scrolls on a 3840 x 2160 (zoom 300 %) screen: 15 lines at 48 px, "
+         "12 in view\n"},
         {{"--screen", "1280x800"}, ""},
         // The zoom in force, as the quiz's panel passes it, in place of auto's.
         {{"--screen", "1920x1080", "--zoom", "150"},
-         ":1:1: warning: the question scrolls on a 1920 x 1080 (zoom 150 %) screen: 15 lines at 16 px, 12 in view\n"},
+         ": line 1, column 1: warning: the question scrolls on a 1920 x 1080 (zoom 150 %) screen: 15 lines at 24 px, "
+         "12 in view\n"},
         {{"--screen", "3840x2160", "--zoom", "100"}, ""},
     };
     for (const auto& c : cases) {
@@ -1397,7 +1487,7 @@ TEST_F(BankTool, ChecksTheLayoutOnTheScreenItIsGiven)
         const ToolRun checked = run(args);
         EXPECT_EQ(checked.status, kExitOk) << checked.err;
         if (c.told.empty())
-            EXPECT_NE(checked.out.find(bank + ": 1 lines, 0 errors, 0 warnings\n"), std::string::npos) << checked.out;
+            EXPECT_TRUE(Summarises(checked.out, bank + ": 1 questions read: 1 can be used", 0, 0)) << checked.out;
         else
             EXPECT_NE(checked.out.find(bank + c.told), std::string::npos) << checked.out;
     }
@@ -1433,10 +1523,10 @@ TEST_F(BankTool, FiftyThousandQuestionsFromACsv)
     const ToolRun converted = run({"convert", csv, "--out", path("bank.txt")});
     ASSERT_EQ(converted.status, kExitOk) << converted.err.substr(0, 2000);
     // Every question scrolls on the smallest screen: a warning each, and all are written.
-    EXPECT_NE(
-        converted.err.find("\n  warning: 50000 question scrolls\n" + csv + ": 50000 lines, 0 errors, 50000 warnings\n"),
-        std::string::npos)
-        << converted.err.substr(converted.err.size() - 500);
+    EXPECT_NE(converted.err.find(csv + ": 50000 rows read: 50000 can be used, 0 left out by errors\nwarnings: 50000\n"
+                                       "  50000 × question scrolls (question-scrolls)\n"),
+              std::string::npos)
+        << converted.err.substr(0, 500);
     const std::vector<std::string> bank = linesOf(read(path("bank.txt")));
     ASSERT_EQ(bank.size(), 50000u);
     EXPECT_EQ(bank[49999].substr(bank[49999].rfind("■")), "■50000甲");
@@ -1491,8 +1581,10 @@ TEST_F(BankTool, ARowOfTheOtherEncodingIsFaulty)
               muhe::Utf8ToGb2312("题目,A,B,答案\r\n好题,是,否,A\r\n又一题,对,错,B\r\n") + "粘贴来的题,甲,乙,A\r\n");
     const ToolRun packed = run({"pack", csv, "--out", path("out"), "--key", kKey, "--skip-bad"});
     EXPECT_EQ(packed.status, kExitFailure);
-    EXPECT_NE(packed.err.find(csv + ":4:1: error: this line is UTF-8, but 3 other lines of the file are GB18030 (GBK)"),
-              std::string::npos)
+    EXPECT_NE(
+        packed.err.find(
+            csv + ": line 4, column 1: error: this line is UTF-8, but 3 other lines of the file are GB18030 (GBK)"),
+        std::string::npos)
         << packed.err;
     EXPECT_NE(packed.err.find("left out 1 lines with errors: " + csv + ":4\n"), std::string::npos) << packed.err;
     EXPECT_EQ(run({"unpack", path("out")}).out, "好题■Ａ.是||Ｂ.否■是\n又一题■Ａ.对||Ｂ.错■错\n");
@@ -1525,7 +1617,8 @@ TEST_F(BankTool, ForeignFilesAreRefusedInOneLine)
         const ToolRun checked = run({"check", file});
         EXPECT_EQ(checked.status, kExitFailure) << c.name;
         EXPECT_NE(checked.out.find(file + ": " + c.message + "\n"), std::string::npos) << checked.out;
-        EXPECT_EQ(std::count(checked.out.begin(), checked.out.end(), '\n'), 3) << checked.out; // and the summary
+        // The summary, the count of its kind, and the error under its heading.
+        EXPECT_EQ(std::count(checked.out.begin(), checked.out.end(), '\n'), 6) << checked.out;
     }
 }
 
@@ -1675,16 +1768,17 @@ TEST_F(BankTool, CheckSummaryForAPanel)
                              "带表情😀的题,是,否,,,A\r\n"
                              "答案不对的题,是,否,,,E\r\n"
                              "第六,是,否,,,Z\r\n第七,是,否,,,Z\r\n第八,是,否,,,Z\r\n第九,是,否,,,Z\r\n");
-    const std::string reasons = "reason=4 (line 5)\t\"😀\" (U+1F600) is not in GBK\n"
-                                "reason=5 (line 6)\tthe right answer E names no answer: the question has 2 answers\n"
-                                "reason=6 (line 7)\tthe right answer Z names no answer: the question has 2 answers\n"
-                                "reason=7 (line 8)\tthe right answer Z names no answer: the question has 2 answers\n"
-                                "reason=8 (line 9)\tthe right answer Z names no answer: the question has 2 answers\n";
+    const std::string reasons =
+        "reason=row 4, 题目 (A4)\t\"😀\" (U+1F600) is not in GBK\n"
+        "reason=row 5, 答案 (F5)\tthe right answer E names no option: the question has 2 options\n"
+        "reason=row 6, 答案 (F6)\tthe right answer Z names no option: the question has 2 options\n"
+        "reason=row 7, 答案 (F7)\tthe right answer Z names no option: the question has 2 options\n"
+        "reason=row 8, 答案 (F8)\tthe right answer Z names no option: the question has 2 options\n";
     const ToolRun onScreen = run({"check", csv, "--fix", "--simplify", "--screen", "1024x720", "--summary"});
     EXPECT_EQ(onScreen.status, kExitFailure);
     EXPECT_EQ(onScreen.out, "usable=2\nleft-out=6\nscrolls=1\npictures=0\n" + reasons);
     // The messages still reach the operator, on standard error.
-    EXPECT_NE(onScreen.err.find(csv + ": row 9 (line 10, column 10): error: the right answer Z"), std::string::npos)
+    EXPECT_NE(onScreen.err.find(csv + ": row 9, 答案 (F9): error: the right answer Z"), std::string::npos)
         << onScreen.err;
     EXPECT_EQ(run({"check", csv, "--summary"}).out, "usable=2\nleft-out=6\nscrolls=0\npictures=0\n" + reasons);
 
@@ -1843,7 +1937,7 @@ TEST_F(BankTool, TellsProgramsEachOutcomeByStatusAndKey)
          {"check", mixed, "--summary"},
          ToolOutcome::Findings,
          1,
-         "usable=1\nleft-out=1\nscrolls=0\npictures=0\nreason=2\t"},
+         "usable=1\nleft-out=1\nscrolls=0\npictures=0\nreason=line 2"},
         {"checked, a file too large",
          {"check", huge, "--summary"},
          ToolOutcome::Findings,
@@ -2184,12 +2278,12 @@ TEST_F(Pictures, CheckReportsEachPictureAndPackWithAnErrorLeavesNoPicture)
     const ToolRun checked = run({"check", bank, "--screen", "3840x2160"});
     EXPECT_EQ(checked.status, kExitFailure);
     for (const char* expected : {
-             "3:16: error: the picture script.jpg is refused: the file is a script",
-             "4:16: error: the picture vector.png is refused: the file is an SVG",
-             "5:16: error: the picture bomb.png is refused: the picture declares 100000 x 100000",
-             "6:16: error: the picture cut.gif cannot be read",
-             "7:16: error: the picture missing.jpg is not there",
-             "1:25: warning: the picture orientation-6.jpg (64 x 48) is shown at",
+             "line 3, column 16: error: the picture script.jpg is refused: the file is a script",
+             "line 4, column 16: error: the picture vector.png is refused: the file is an SVG",
+             "line 5, column 16: error: the picture bomb.png is refused: the picture declares 100000 x 100000",
+             "line 6, column 16: error: the picture cut.gif cannot be read",
+             "line 7, column 16: error: the picture missing.jpg is not there",
+             "line 1, column 25: warning: the picture orientation-6.jpg (64 x 48) is shown at",
              "pictures: 1 questions show one,",
          })
         EXPECT_NE(checked.out.find(expected), std::string::npos) << expected << "\n" << checked.out;
@@ -2320,7 +2414,8 @@ TEST_F(Pictures, AnInputFromADescriptorFindsItsPicturesBelowItsFolder)
         const bool isText = std::string(input) == "标志.txt";
         for (std::size_t i = 0; i < std::size(rows); ++i) {
             // The CSV's rows start at 2, the text's lines at 1.
-            const std::string place = std::string(input) + ":" + std::to_string(i + (isText ? 1 : 2)) + ":";
+            const std::string place =
+                std::string(input) + (isText ? ": line " : ": row ") + std::to_string(i + (isText ? 1 : 2)) + ",";
             const std::size_t at = checked.err.find(place);
             const char* error = isText && rows[i].textError ? rows[i].textError : rows[i].error;
             if (*error == '\0') {

@@ -210,8 +210,9 @@ TEST_F(StatsTool, CheckShowsEachQuestionsFiguresAndWarnsOfAFlaggedOne)
     const ToolRun run = RunTool({"check", bank, "--stats", path("stats.db"), "--report", path("report.csv")});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
 
-    EXPECT_NE(run.out.find("bank.txt:1:1: warning: 可能答案有误: 20 answers, 50.0% right, discrimination -1.00, "
-                           "median 10.5 s; chosen: "),
+    EXPECT_NE(run.out.find(
+                  "bank.txt: line 1, column 1: warning: 可能答案有误: 20 answers, 50.0% right, discrimination -1.00, "
+                  "median 10.5 s; chosen: "),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("\"朱镕基主持了分税制改革\" 50.0% (the right answer)"), std::string::npos) << run.out;
@@ -219,20 +220,23 @@ TEST_F(StatsTool, CheckShowsEachQuestionsFiguresAndWarnsOfAFlaggedOne)
                            "one: check the right answer"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("bank.txt:2:1: warning: 可能答案有误: 20 answers"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("bank.txt: line 2, column 1: warning: 可能答案有误: 20 answers"), std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("the answers were judged by the right answer \"北京\", this line's is \"上海\""),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("bank.txt:3:1: warning: 太容易: 20 answers, 100.0% right"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("bank.txt:4:1: note: statistics: 5 answers, 40.0% right"), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("bank.txt:5:1:"), std::string::npos) << "no answers to it, nothing to say: " << run.out;
-    EXPECT_NE(run.out.find("3 flagged by the statistics"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("bank.txt: line 3, column 1: warning: 太容易: 20 answers, 100.0% right"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("bank.txt: line 4, column 1: note: statistics: 5 answers, 40.0% right"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("bank.txt: line 5,"), std::string::npos) << "no answers to it, nothing to say: " << run.out;
+    EXPECT_NE(run.out.find("3 × flagged by the statistics"), std::string::npos) << run.out;
 
     // The report for the spreadsheet holds the same.
     const CsvRows report = ParseCsvCells(ReadTestFile(path("report.csv")));
     std::size_t flagged = 0;
     for (const std::vector<std::string>& row : report)
-        if (row.size() > 4 && row[3] == "warning" && row[4].rfind("可能答案有误", 0) == 0)
+        if (row.size() > 5 && row[3] == "warning" && row[5].rfind("可能答案有误", 0) == 0)
             ++flagged;
     EXPECT_EQ(flagged, 2U);
 

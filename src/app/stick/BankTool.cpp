@@ -67,9 +67,14 @@ void ToolProcess::start(const QStringList& arguments)
     m_timer.start();
     m_process.setProgram(m_program);
     m_process.setArguments(arguments);
-    // The tool's messages and summary are UTF-8 whatever the kiosk's locale.
+    // The tool's messages and summary are UTF-8 whatever the kiosk's locale, and in
+    // Chinese, as the panel is: LANGUAGE names the message language over C.UTF-8,
+    // which needs no generated Chinese locale.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("zh_CN"));
     m_process.setProcessEnvironment(environment);
     m_process.start(QIODevice::ReadOnly);
 }
