@@ -52,6 +52,7 @@
 #include <poll.h>
 #include <pwd.h>
 #include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -273,6 +274,24 @@ ToolRun RunTool(const Options& options, const std::vector<std::string>& argument
     for (std::string& argument : copies)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    // The detail of an answer is the tool's last message, which the panel shows the
+    // operator: in Chinese, whatever the service's locale (C.UTF-8 is on every
+    // system; LANGUAGE then picks the catalogue). Made before the fork, where
+    // allocating is still safe.
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view variable(*entry);
+        const bool language = variable.rfind("LANGUAGE=", 0) == 0 || variable.rfind("LANG=", 0) == 0 ||
+                              variable.rfind("LC_", 0) == 0;
+        if (!language)
+            environment.emplace_back(variable);
+    }
+    environment.emplace_back("LANGUAGE=zh_CN");
+    environment.emplace_back("LC_ALL=C.UTF-8");
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
     const pid_t child = ::fork();
     if (child < 0)
@@ -295,7 +314,7 @@ ToolRun RunTool(const Options& options, const std::vector<std::string>& argument
             if (::dup2(moved[k], kToolInput + static_cast<int>(k)) < 0)
                 ::_exit(127);
         }
-        ::execv(options.tool.c_str(), argv.data());
+        ::execve(options.tool.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     run.started = true;

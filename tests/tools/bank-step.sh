@@ -28,6 +28,7 @@ work=$(realpath -m "$3")
 make_xlsx=$(realpath "$4")
 pictures=$(realpath "$5")
 kiosk=$(realpath "$6")
+locales=$(realpath -m "$7")
 
 # The stick's mount lives in a mount namespace of this test alone.
 if [ -z "${MUHE_STEP_TEST_NAMESPACE:-}" ]; then
@@ -169,6 +170,10 @@ expect "error too-large " $'pack 大的.csv\n' "$stick/大的.csv"
 answer=$(last $'restore\n')
 [ "$answer" = "error no-previous muhe-bank restore: there is no previous bank in $bank" ] ||
   fail "a restore without a kept bank gave '$answer'"
+# ... which the tool says in Chinese, whatever the service's language: the panel shows it.
+answer=$(MUHE_LOCALEDIR="$locales" LANG=C.UTF-8 LANGUAGE=en last $'restore\n')
+[ "$answer" = "error no-previous muhe-bank restore: $bank 里没有上一个题库" ] ||
+  fail "a restore without a kept bank, in Chinese, gave '$answer'"
 # Another run holds the bank folder.
 exec {held}<"$bank"
 flock "$held"
@@ -295,9 +300,9 @@ grep -qF "pack 标志.csv (from 图片题/标志.csv): packed 2 (2 with a pictur
 # Each refused row with its reason, in the tool's messages the journal keeps.
 "$tool" check --input-fd 3 --input-folder-fd 4 --input-name 标志.csv \
   3<"$questions/标志.csv" 4<"$questions" >"$work/picture-check.txt" 2>&1 || true
-grep -qF '标志.csv:4:' "$work/picture-check.txt" && grep -qF 'lies outside the input'"'"'s folder ("..")' \
+grep -qF '标志.csv: row 4, 图片 (F4):' "$work/picture-check.txt" && grep -qF 'lies outside the input'"'"'s folder ("..")' \
   "$work/picture-check.txt" || fail "the picture outside the folder: $(cat "$work/picture-check.txt")"
-grep -qF '标志.csv:5:' "$work/picture-check.txt" && grep -qF '"link.png" is a symbolic link' \
+grep -qF '标志.csv: row 5, 图片 (F5):' "$work/picture-check.txt" && grep -qF '"link.png" is a symbolic link' \
   "$work/picture-check.txt" || fail "the picture behind a link: $(cat "$work/picture-check.txt")"
 
 # The shell's way: root opens the CSV and its folder, muhe-bank reads them as the
