@@ -281,8 +281,8 @@ ToolRun RunTool(const Options& options, const std::vector<std::string>& argument
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view variable(*entry);
-        const bool language = variable.rfind("LANGUAGE=", 0) == 0 || variable.rfind("LANG=", 0) == 0 ||
-                              variable.rfind("LC_", 0) == 0;
+        const bool language =
+            variable.rfind("LANGUAGE=", 0) == 0 || variable.rfind("LANG=", 0) == 0 || variable.rfind("LC_", 0) == 0;
         if (!language)
             environment.emplace_back(variable);
     }
