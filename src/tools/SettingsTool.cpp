@@ -43,10 +43,12 @@
 //
 // Exit status: 0 done, 1 the file could not be read or written, 2 a usage error or a
 // value that the quiz does not take (nothing written).
+#include "KioskText.h"
 #include "common/FileReplacement.h"
 #include "common/Files.h"
 #include "common/Gb2312.h"
 #include "common/Text.h"
+#include "common/Translation.h"
 #include "quiz/Scoring.h"
 #include "settings/IniFile.h"
 #include "settings/OperatorSettings.h"
@@ -70,17 +72,19 @@
 
 namespace {
 
+using muhe::kiosk::Tr;
+
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 constexpr std::size_t kMaxStdinLine = 4096;
 
 int Usage()
 {
-    std::cerr << "usage: muhe-quiz-settings show FILE [--exam EXAMFILE]\n"
-                 "       muhe-quiz-settings set FILE [--exam EXAMFILE] [--mode OCTAL] [--group NAME] "
-                 "[--pass-from-stdin] [KEY=VALUE]...\n"
-                 "       muhe-quiz-settings comments FILE\n"
-                 "       muhe-quiz-settings set-comments FILE [--mode OCTAL] [--group NAME] [BAND=TEXT]...\n";
+    std::cerr << Tr("usage: muhe-quiz-settings show FILE [--exam EXAMFILE]\n"
+                    "       muhe-quiz-settings set FILE [--exam EXAMFILE] [--mode OCTAL] [--group NAME] "
+                    "[--pass-from-stdin] [KEY=VALUE]...\n"
+                    "       muhe-quiz-settings comments FILE\n"
+                    "       muhe-quiz-settings set-comments FILE [--mode OCTAL] [--group NAME] [BAND=TEXT]...\n");
     return kUsage;
 }
 
@@ -95,7 +99,8 @@ int Refuse(const std::string& message)
 bool Unreadable(const std::string& path)
 {
     if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), R_OK) != 0) {
-        std::cerr << "muhe-quiz-settings: cannot read " << path << ": " << muhe::DescribeFileError(errno) << "\n";
+        std::cerr << "muhe-quiz-settings: "
+                  << muhe::Fill(Tr("cannot read %1: %2"), {path, muhe::DescribeFileError(errno)}) << "\n";
         return true;
     }
     return false;
@@ -158,14 +163,14 @@ std::optional<int> ReadAccessOption(const std::vector<std::string>& arguments, s
         char* end = nullptr;
         const unsigned long mode = std::strtoul(arguments[++i].c_str(), &end, 8);
         if (arguments[i].empty() || *end != '\0' || mode > 07777)
-            return Refuse("--mode takes an octal mode such as 0640, not " + arguments[i]);
+            return Refuse(muhe::Fill(Tr("--mode takes an octal mode such as 0640, not %1"), {arguments[i]}));
         access.mode = static_cast<mode_t>(mode);
         return 0;
     }
     if (argument == "--group" && i + 1 < arguments.size()) {
         const group* found = ::getgrnam(arguments[++i].c_str());
         if (found == nullptr)
-            return Refuse("no group is called " + arguments[i]);
+            return Refuse(muhe::Fill(Tr("no group is called %1"), {arguments[i]}));
         access.group = found->gr_gid;
         return 0;
     }
@@ -213,7 +218,7 @@ int Set(const std::string& path, const std::vector<std::string>& arguments)
                 return Usage();
             const std::string key = argument.substr(0, equals);
             if (muhe::SettingKeyName(key) == "pass")
-                return Refuse("pass is never taken from the command line: give it with --pass-from-stdin");
+                return Refuse(Tr("pass is never taken from the command line: give it with --pass-from-stdin"));
             values.emplace_back(key, argument.substr(equals + 1));
         }
     }
@@ -226,7 +231,7 @@ int Set(const std::string& path, const std::vector<std::string>& arguments)
     if (passFromStdin) {
         const std::optional<std::string> hash = ReadStdinLine();
         if (!hash)
-            return Refuse("--pass-from-stdin: no password hash on standard input");
+            return Refuse(Tr("--pass-from-stdin: no password hash on standard input"));
         values.emplace_back("pass", *hash);
     }
     if (values.empty() && examValues.empty())
@@ -235,14 +240,14 @@ int Set(const std::string& path, const std::vector<std::string>& arguments)
         // Every value is checked before either file is written.
         for (const auto& [key, value] : examValues) {
             if (!muhe::IsSettingValue(key, value))
-                throw muhe::SettingValueError("the quiz does not take " + std::string(key).append("=").append(value));
+                throw muhe::SettingValueError(muhe::Fill(Tr("the quiz does not take %1=%2"), {key, value}));
         }
         for (const auto& [key, value] : values) {
             const std::string name = muhe::SettingKeyName(key);
             if (name.empty())
-                throw muhe::SettingValueError("no setting is called " + key);
+                throw muhe::SettingValueError(muhe::Fill(Tr("no setting is called %1"), {key}));
             if (name != "pass" && !muhe::IsSettingValue(name, value))
-                throw muhe::SettingValueError("the quiz does not take " + std::string(name).append("=").append(value));
+                throw muhe::SettingValueError(muhe::Fill(Tr("the quiz does not take %1=%2"), {name, value}));
         }
         if (!examValues.empty())
             muhe::WriteOperatorSettings(*examPath, examValues, ExamAccess(*examPath));
@@ -260,7 +265,8 @@ int Set(const std::string& path, const std::vector<std::string>& arguments)
 int ShowComments(const std::string& path)
 {
     if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), R_OK) != 0) {
-        std::cerr << "muhe-quiz-settings: cannot read " << path << ": " << muhe::DescribeFileError(errno) << "\n";
+        std::cerr << "muhe-quiz-settings: "
+                  << muhe::Fill(Tr("cannot read %1: %2"), {path, muhe::DescribeFileError(errno)}) << "\n";
         return kFailed;
     }
     const std::optional<muhe::IniFile> file = muhe::IniFile::Load(path);
@@ -295,12 +301,12 @@ int SetComments(const std::string& path, const std::vector<std::string>& argumen
             return Usage();
         const std::optional<int32_t> band = muhe::ParseInt32(argument.substr(0, equals));
         if (!band)
-            return Refuse("no score band is called " + argument.substr(0, equals) + " (0, 10, ... 100)");
+            return Refuse(muhe::Fill(Tr("no score band is called %1 (0, 10, ... 100)"), {argument.substr(0, equals)}));
         try {
             comments.emplace_back(*band, muhe::Utf8ToGb2312(argument.substr(equals + 1)));
         } catch (const muhe::EncodingError& error) {
-            return Refuse("the comment for " + std::to_string(*band) +
-                          " cannot be written in the comment file's GBK: " + error.problem());
+            return Refuse(muhe::Fill(Tr("the comment for %1 cannot be written in the comment file's GBK: %2"),
+                                     {std::to_string(*band), error.problem()}));
         }
     }
     if (comments.empty())
@@ -320,6 +326,7 @@ int SetComments(const std::string& path, const std::vector<std::string>& argumen
 
 int main(int argc, char** argv)
 {
+    muhe::UseMessageLanguage();
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     if (arguments.size() == 2 && arguments[0] == "show")
         return Show(arguments[1], std::nullopt);

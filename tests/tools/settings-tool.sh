@@ -16,15 +16,18 @@
 #   them, which keeps its owner (a new one its folder's) and stands over the file;
 # - set-comments writes the score comments in GBK (镕 too) that comments reads back,
 #   keeps the rest of the file, refuses what GBK cannot hold, and killed at each step
-#   leaves the old comment file or the new one.
+#   leaves the old comment file or the new one;
+# - both speak Chinese to a Chinese operator, from the build's catalogues, whether or
+#   not the zh_CN locale is generated.
 #
-# Usage: settings-tool.sh MUHE-QUIZ-SETTINGS MUHE-QUIZ-KIOSK DATA-FOLDER WORK-FOLDER
+# Usage: settings-tool.sh MUHE-QUIZ-SETTINGS MUHE-QUIZ-KIOSK DATA-FOLDER WORK-FOLDER LOCALE-FOLDER
 set -euo pipefail
 
 tool=$(realpath "$1")
 kiosk=$(realpath "$2")
 data=$(realpath "$3")
 work=$(realpath -m "$4")
+locales=$(realpath "$5")
 rm -rf "$work"
 mkdir -p "$work/bin"
 
@@ -258,4 +261,15 @@ for syscall in openat write fsync rename renameat renameat2 unlinkat; do
 done
 [ "$points" -gt 5 ] || fail "only $points kill points of set-comments were reached"
 echo "set-comments: $points kill points, each leaves the old file or the new one"
+
+# ---- The operator's language ------------------------------------------------------
+status=0
+said=$(env LANG=zh_CN.UTF-8 LANGUAGE= LC_ALL= LC_MESSAGES= MUHE_LOCALEDIR="$locales" sh "$kiosk" reload 2>&1) || status=$?
+[ "$status" = 2 ] || fail "muhe-quiz-kiosk with an unknown command ended with status $status, not 2"
+grep -q '^用法：muhe-quiz-kiosk \[命令\]$' <<<"$said" || fail "muhe-quiz-kiosk's usage is not in Chinese: $said"
+grep -qF '其余存在 /etc/ThSysOption.dat 中' <<<"$said" || fail "muhe-quiz-kiosk's usage does not name the settings file: $said"
+said=$(env LANG=zh_CN.UTF-8 LANGUAGE= LC_ALL= LC_MESSAGES= MUHE_LOCALEDIR="$locales" \
+  "$tool" set "$work/language.dat" 'idle=九十' 2>&1) && fail "set idle=九十 was taken"
+[ "$said" = "muhe-quiz-settings: 答题程序不接受 idle=九十" ] || fail "muhe-quiz-settings does not refuse in Chinese: $said"
+echo "language: muhe-quiz-kiosk and muhe-quiz-settings speak Chinese"
 rm -rf "$work"
