@@ -74,8 +74,9 @@ head -c 200 "$work/report-zh.csv" | grep -q 'file,line,column,level,code,message
 grep -q '选项' "$work/report-zh.csv" || fail "the Chinese report's messages are not Chinese"
 
 # Chinese: no English word of three letters or more, but the file's name, the codes
-# and a few names that are the same in Chinese (GBK, --all, --fix, a picture file's .png).
-allowed="$(codes "$work/report-zh.csv" | tr '\n' ' ') GBK all fix png"
+# and a few names that are the same in Chinese (GBK, --all, --fix, a picture file's .png,
+# the picture formats JPEG and PNG).
+allowed="$(codes "$work/report-zh.csv" | tr '\n' ' ') GBK all fix png JPEG PNG"
 words="$(sed "s|$book||g" "$work/out-zh.txt" | grep -oE '[A-Za-z][A-Za-z-]*[A-Za-z]' | sort -u)"
 english=()
 for word in $words; do
