@@ -106,8 +106,8 @@ constexpr KindEntry kKinds[] = {
     {"unreadable-file", N_("file not readable")},
     {"unreadable-workbook", N_("workbook not readable")},
     {"window-grows", N_("feedback window grows")},
-    {"questions with statistics", N_("questions with statistics")},
-    {"flagged by the statistics", N_("flagged by the statistics")},
+    {"statistics", N_("questions with statistics")},
+    {"statistics-flagged", N_("flagged by the statistics")},
 };
 
 } // namespace

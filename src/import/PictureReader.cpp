@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "PictureReader.h"
 
+#include "ImportText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -53,11 +55,13 @@ void checkDeclared(std::uint64_t width, std::uint64_t height, const PictureLimit
 {
     if (width == 0 || height == 0)
         refuse("damaged",
-               "the picture declares no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+               Fill(Tr("the picture declares no pixels (%1 x %2)"), {std::to_string(width), std::to_string(height)}));
     if (!declaredFits(width, height, limits))
-        refuse("too large", "the picture declares " + std::to_string(width) + " x " + std::to_string(height) +
-                                " pixels, more than the " + std::to_string(limits.pixels / 1000000) +
-                                " megapixels (at most " + std::to_string(limits.side) + " a side) a picture may have");
+        refuse("too large",
+               Fill(Tr("the picture declares %1 x %2 pixels, more than the %3 megapixels (at most %4 a side) a "
+                       "picture may have"),
+                    {std::to_string(width), std::to_string(height), std::to_string(limits.pixels / 1000000),
+                     std::to_string(limits.side)}));
 }
 
 // EXIF orientations 5 to 8 swap the sides.
@@ -132,7 +136,7 @@ public:
     std::vector<std::uint8_t> take()
     {
         if (m_row != m_sourceHeight)
-            refuse("damaged", "the picture ends before its last row");
+            refuse("damaged", Tr("the picture ends before its last row"));
         return std::move(m_out);
     }
     int width() const { return m_width; }
@@ -313,7 +317,7 @@ void pngRead(png_structp png, png_bytep out, png_size_t length)
 {
     auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
     if (source->bytes.size() - source->at < length)
-        png_error(png, "the file ends before the picture does");
+        png_error(png, Tr("the file ends before the picture does"));
     std::memcpy(out, source->bytes.data() + source->at, length);
     source->at += length;
 }
@@ -340,7 +344,7 @@ bool decodePng(std::string_view bytes, const PictureLimits& limits, std::unique_
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, pngFail, pngWarn);
     if (!png) {
-        message = "out of memory";
+        message = Tr("out of memory");
         return false;
     }
     png_infop info = png_create_info_struct(png);
@@ -352,7 +356,7 @@ bool decodePng(std::string_view bytes, const PictureLimits& limits, std::unique_
         return false;
     }
     if (!info)
-        png_error(png, "out of memory");
+        png_error(png, Tr("out of memory"));
     png_set_read_fn(png, &source, pngRead);
     png_set_chunk_malloc_max(png, 8 * 1024 * 1024);
     png_read_info(png, info);
@@ -375,7 +379,7 @@ bool decodePng(std::string_view bytes, const PictureLimits& limits, std::unique_
     png_read_update_info(png, info);
     const int channels = alpha ? 4 : 3;
     if (png_get_channels(png, info) != channels)
-        png_error(png, "unexpected channels");
+        png_error(png, Tr("unexpected channels"));
     int outWidth = 0;
     int outHeight = 0;
     fitSize(result.width, result.height, 1, limits, outWidth, outHeight);
@@ -427,7 +431,7 @@ struct GifCloser
 std::string GifError(int code)
 {
     const char* words = GifErrorString(code);
-    return words ? std::string(words) : "error " + std::to_string(code);
+    return words ? std::string(words) : Fill(Tr("error %1"), {std::to_string(code)});
 }
 
 PicturePixels decodeGif(std::string_view bytes, const PictureLimits& limits)
@@ -436,8 +440,8 @@ PicturePixels decodeGif(std::string_view bytes, const PictureLimits& limits)
     int error = 0;
     const std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, gifRead, &error));
     if (!gif)
-        refuse("damaged", "the GIF cannot be read: " + GifError(error));
-    const auto damaged = [&gif]() { refuse("damaged", "the GIF is damaged: " + GifError(gif->Error)); };
+        refuse("damaged", Fill(Tr("the GIF cannot be read: %1"), {GifError(error)}));
+    const auto damaged = [&gif]() { refuse("damaged", Fill(Tr("the GIF is damaged: %1"), {GifError(gif->Error)})); };
     checkDeclared(static_cast<std::uint64_t>(std::max(gif->SWidth, 0)),
                   static_cast<std::uint64_t>(std::max(gif->SHeight, 0)), limits);
     const int width = gif->SWidth;
@@ -449,7 +453,7 @@ PicturePixels decodeGif(std::string_view bytes, const PictureLimits& limits)
         if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR)
             damaged();
         if (type == TERMINATE_RECORD_TYPE)
-            refuse("damaged", "the GIF holds no picture");
+            refuse("damaged", Tr("the GIF holds no picture"));
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
@@ -473,10 +477,10 @@ PicturePixels decodeGif(std::string_view bytes, const PictureLimits& limits)
         const GifImageDesc& frame = gif->Image;
         const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
         if (!colours)
-            refuse("damaged", "the GIF has no colour table");
+            refuse("damaged", Tr("the GIF has no colour table"));
         if (frame.Width <= 0 || frame.Height <= 0 || frame.Left < 0 || frame.Top < 0 ||
             static_cast<std::uint64_t>(frame.Width) * static_cast<std::uint64_t>(frame.Height) > limits.pixels)
-            refuse("damaged", "the GIF's first frame has an impossible size");
+            refuse("damaged", Tr("the GIF's first frame has an impossible size"));
         std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
         // Interlaced rows come in four passes: every 8th from 0, from 4, every 4th from
         // 2, every 2nd from 1.
@@ -531,11 +535,11 @@ PicturePixels decodeWebP(std::string_view bytes, const PictureLimits& limits)
     WebPBitstreamFeatures features{};
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     if (WebPGetFeatures(data, bytes.size(), &features) != VP8_STATUS_OK)
-        refuse("damaged", "the WebP picture cannot be read");
+        refuse("damaged", Tr("the WebP picture cannot be read"));
     checkDeclared(static_cast<std::uint64_t>(std::max(features.width, 0)),
                   static_cast<std::uint64_t>(std::max(features.height, 0)), limits);
     if (features.has_animation)
-        refuse("not a picture", "the WebP file is an animation");
+        refuse("not a picture", Tr("the WebP file is an animation"));
     const int channels = features.has_alpha ? 4 : 3;
     const std::size_t stride = static_cast<std::size_t>(features.width) * static_cast<std::size_t>(channels);
     std::vector<std::uint8_t> image(stride * static_cast<std::size_t>(features.height));
@@ -543,7 +547,7 @@ PicturePixels decodeWebP(std::string_view bytes, const PictureLimits& limits)
         channels == 4 ? WebPDecodeRGBAInto(data, bytes.size(), image.data(), image.size(), static_cast<int>(stride))
                       : WebPDecodeRGBInto(data, bytes.size(), image.data(), image.size(), static_cast<int>(stride));
     if (!decoded)
-        refuse("damaged", "the WebP picture is damaged or cut short");
+        refuse("damaged", Tr("the WebP picture is damaged or cut short"));
     int outWidth = 0;
     int outHeight = 0;
     fitSize(features.width, features.height, 1, limits, outWidth, outHeight);
@@ -565,7 +569,7 @@ PicturePixels decodeWebP(std::string_view bytes, const PictureLimits& limits)
 PicturePixels decodeBmp(std::string_view bytes, const PictureLimits& limits)
 {
     if (bytes.size() < 26)
-        refuse("damaged", "the BMP file ends inside its header");
+        refuse("damaged", Tr("the BMP file ends inside its header"));
     const std::int32_t declaredWidth = littleEndian32(bytes, 18);
     const std::int32_t declaredHeight = littleEndian32(bytes, 22);
     const std::uint64_t width = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(declaredWidth)));
@@ -574,7 +578,7 @@ PicturePixels decodeBmp(std::string_view bytes, const PictureLimits& limits)
     // The loader opens a path: the bytes go to a file in memory, named through /proc.
     const int file = ::memfd_create("muhe-picture", MFD_CLOEXEC);
     if (file < 0)
-        refuse("unreadable", std::string("the BMP picture cannot be read: ") + std::strerror(errno));
+        refuse("unreadable", Fill(Tr("the BMP picture cannot be read: %1"), {std::strerror(errno)}));
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t done = ::write(file, bytes.data() + written, bytes.size() - written);
@@ -582,7 +586,7 @@ PicturePixels decodeBmp(std::string_view bytes, const PictureLimits& limits)
             continue;
         if (done <= 0) {
             ::close(file);
-            refuse("unreadable", "the BMP picture cannot be read: no memory for it");
+            refuse("unreadable", Tr("the BMP picture cannot be read: no memory for it"));
         }
         written += static_cast<std::size_t>(done);
     }
@@ -596,11 +600,11 @@ PicturePixels decodeBmp(std::string_view bytes, const PictureLimits& limits)
     ::close(file);
     tjDestroy(handle);
     if (!loaded)
-        refuse("damaged", "the BMP picture cannot be read: " + error);
+        refuse("damaged", Fill(Tr("the BMP picture cannot be read: %1"), {error}));
     const std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(loaded, tjFree);
     if (static_cast<std::uint64_t>(loadedWidth) != width || static_cast<std::uint64_t>(loadedHeight) != height ||
         format != TJPF_RGB)
-        refuse("damaged", "the BMP picture is not what its header says");
+        refuse("damaged", Tr("the BMP picture is not what its header says"));
     int outWidth = 0;
     int outHeight = 0;
     fitSize(loadedWidth, loadedHeight, 1, limits, outWidth, outHeight);
@@ -771,7 +775,7 @@ bool encodePng(const PicturePixels& pixels, const std::vector<std::uint32_t>* pa
         return false;
     }
     if (!info)
-        png_error(png, "out of memory");
+        png_error(png, Tr("out of memory"));
     png_set_write_fn(png, &out, pngWrite, pngFlush);
     const auto width = static_cast<png_uint_32>(pixels.width);
     const auto height = static_cast<png_uint_32>(pixels.height);
@@ -934,9 +938,9 @@ PicturePixels ScaledPixels(RowScaler& scaler, int sourceWidth, int sourceHeight)
 PicturePixels ReadPicturePixels(std::string_view bytes, const PictureLimits& limits)
 {
     if (bytes.size() > limits.fileBytes)
-        refuse("too large", "the picture file holds " + std::to_string(bytes.size() / (1024 * 1024)) +
-                                " MiB, more than the " + std::to_string(limits.fileBytes / (1024 * 1024)) +
-                                " MiB a picture may hold");
+        refuse("too large",
+               Fill(Tr("the picture file holds %1 MiB, more than the %2 MiB a picture may hold"),
+                    {std::to_string(bytes.size() / (1024 * 1024)), std::to_string(limits.fileBytes / (1024 * 1024))}));
     const PictureKind kind = SniffPicture(bytes);
     PicturePixels pixels;
     switch (kind) {
@@ -945,7 +949,7 @@ PicturePixels ReadPicturePixels(std::string_view bytes, const PictureLimits& lim
         JpegResult result;
         std::string message;
         if (!decodeJpeg(bytes, limits, scaler, result, message))
-            refuse("damaged", "the JPEG picture is damaged or cut short (" + message + ")");
+            refuse("damaged", Fill(Tr("the JPEG picture is damaged or cut short (%1)"), {message}));
         checkDeclared(static_cast<std::uint64_t>(result.width), static_cast<std::uint64_t>(result.height), limits);
         pixels = ScaledPixels(*scaler, result.width, result.height);
         pixels.orientation = result.orientation;
@@ -957,7 +961,7 @@ PicturePixels ReadPicturePixels(std::string_view bytes, const PictureLimits& lim
         PngResult result;
         std::string message;
         if (!decodePng(bytes, limits, scaler, result, message))
-            refuse("damaged", "the PNG picture is damaged or cut short (" + message + ")");
+            refuse("damaged", Fill(Tr("the PNG picture is damaged or cut short (%1)"), {message}));
         checkDeclared(static_cast<std::uint64_t>(result.width), static_cast<std::uint64_t>(result.height), limits);
         pixels = ScaledPixels(*scaler, result.width, result.height);
         pixels.palette = result.palette;
@@ -975,10 +979,10 @@ PicturePixels ReadPicturePixels(std::string_view bytes, const PictureLimits& lim
     case PictureKind::Unknown: {
         const std::string_view start = bytes.substr(0, 256);
         if (start.find("<svg") != std::string_view::npos || start.find("<?xml") != std::string_view::npos)
-            refuse("not a picture", "the file is an SVG or other XML drawing, which the quiz does not show");
+            refuse("not a picture", Tr("the file is an SVG or other XML drawing, which the quiz does not show"));
         if (start.substr(0, 2) == "#!")
-            refuse("not a picture", "the file is a script, not a picture");
-        refuse("not a picture", "the file is no picture the quiz shows (JPEG, PNG, GIF, BMP or WebP)");
+            refuse("not a picture", Tr("the file is a script, not a picture"));
+        refuse("not a picture", Tr("the file is no picture the quiz shows (JPEG, PNG, GIF, BMP or WebP)"));
     }
     }
     pixels.kind = kind;
@@ -1020,11 +1024,11 @@ StoredPicture WritePicture(PicturePixels pixels)
     if (fewColours || pixels.channels == 4) {
         stored.extension = "png";
         if (!encodePng(pixels, fewColours ? &palette : nullptr, indices, stored.bytes, message))
-            refuse("unreadable", "the picture cannot be written as PNG: " + message);
+            refuse("unreadable", Fill(Tr("the picture cannot be written as PNG: %1"), {message}));
     } else {
         stored.extension = "jpg";
         if (!encodeJpeg(pixels, stored.bytes, message))
-            refuse("unreadable", "the picture cannot be written as JPEG: " + message);
+            refuse("unreadable", Fill(Tr("the picture cannot be written as JPEG: %1"), {message}));
     }
     return stored;
 }

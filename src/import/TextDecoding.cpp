@@ -96,7 +96,7 @@ public:
     Converter(std::string from, MessageLog& log) : m_from(std::move(from)), m_iconv(m_from), m_log(log)
     {
         if (!m_iconv.ok())
-            throw std::invalid_argument("unknown encoding '" + m_from + "'");
+            throw std::invalid_argument(Fill(Tr("unknown encoding '%1'"), {m_from}));
     }
     ~Converter()
     {
@@ -261,7 +261,7 @@ DecodedText DecodeText(std::string_view bytes, const std::optional<std::string>&
     if (forced) {
         const std::optional<std::string> named = EncodingNamed(*forced);
         if (!named)
-            throw std::invalid_argument("unknown encoding '" + *forced + "'");
+            throw std::invalid_argument(Fill(Tr("unknown encoding '%1'"), {*forced}));
         const std::string& name = *named;
         if (name == "UTF-8" && bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark)
             bytes.remove_prefix(kUtf8Mark.size());

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Muhe Quiz developers
 #include "XlsxPackage.h"
 
+#include "ImportText.h"
+
 #include <cstring>
 #include <exception>
 #include <expat.h>
@@ -95,39 +97,40 @@ void Budget::Unpacked(const std::string& part, std::uint64_t bytes)
 {
     m_unpacked += bytes;
     if (m_unpacked > m_limits.workbookBytes)
-        throw XlsxError(part + " unpacks to more than the " + SizeText(m_limits.workbookBytes) +
-                        " a workbook may hold; the file is not read further");
+        throw XlsxError(Fill(Tr("%1 unpacks to more than the %2 a workbook may hold; the file is not read further"),
+                             {part, SizeText(m_limits.workbookBytes)}));
 }
 
 void Budget::Text(std::uint64_t bytes)
 {
     m_text += bytes;
     if (m_text > m_limits.workbookText)
-        throw XlsxError("the text of the workbook's cells comes to more than " + SizeText(m_limits.workbookText) +
-                        "; the file is not read further");
+        throw XlsxError(Fill(Tr("the text of the workbook's cells comes to more than %1; the file is not read further"),
+                             {SizeText(m_limits.workbookText)}));
 }
 
 void Budget::Cells(std::uint64_t count)
 {
     m_cells += count;
     if (m_cells > m_limits.workbookCells)
-        throw XlsxError("the sheet has more than " + std::to_string(m_limits.workbookCells) +
-                        " cells; the file is not read further");
+        throw XlsxError(Fill(Tr("the sheet has more than %1 cells; the file is not read further"),
+                             {std::to_string(m_limits.workbookCells)}));
 }
 
 void Budget::Placed()
 {
     if (++m_placed > m_limits.workbookPictures)
-        throw XlsxError("the workbook places more than " + std::to_string(m_limits.workbookPictures) +
-                        " pictures; the file is not read further");
+        throw XlsxError(Fill(Tr("the workbook places more than %1 pictures; the file is not read further"),
+                             {std::to_string(m_limits.workbookPictures)}));
 }
 
 void Budget::PictureBytes(const std::string& part, std::uint64_t bytes)
 {
     m_pictureBytes += bytes;
     if (m_pictureBytes > m_limits.workbookPictureBytes)
-        throw XlsxError("the pictures of the questions come to more than " + SizeText(m_limits.workbookPictureBytes) +
-                        " at " + part + "; the file is not read further");
+        throw XlsxError(
+            Fill(Tr("the pictures of the questions come to more than %1 at %2; the file is not read further"),
+                 {SizeText(m_limits.workbookPictureBytes), part}));
 }
 
 struct Package::Archive
@@ -148,8 +151,8 @@ Package::Package(std::string_view bytes, Budget& budget) : m_archive(std::make_u
         const bool isZip = bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4);
         const std::string reason = zip_error_strerror(&error);
         zip_error_fini(&error);
-        throw XlsxError(isZip ? "not an xlsx workbook: its zip package is damaged (" + reason + ")"
-                              : std::string("not an xlsx workbook: the file is no zip package"));
+        throw XlsxError(isZip ? Fill(Tr("not an xlsx workbook: its zip package is damaged (%1)"), {reason})
+                              : std::string(Tr("not an xlsx workbook: the file is no zip package")));
     }
     zip_error_fini(&error);
 }
@@ -166,15 +169,15 @@ void Package::Parse(const std::string& name, PartHandler& handler) const
     zip_t* archive = m_archive->zip.get();
     const zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
     if (index < 0)
-        throw XlsxError("not an xlsx workbook: " + name + " is missing");
+        throw XlsxError(Fill(Tr("not an xlsx workbook: %1 is missing"), {name}));
     zip_stat_t stat;
     if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0 &&
         stat.size > m_budget.UnpackedLeft())
-        throw XlsxError(name + " says it unpacks to " + SizeText(stat.size) + ", more than the " +
-                        SizeText(m_budget.Limits().workbookBytes) + " a workbook may hold");
+        throw XlsxError(Fill(Tr("%1 says it unpacks to %2, more than the %3 a workbook may hold"),
+                             {name, SizeText(stat.size), SizeText(m_budget.Limits().workbookBytes)}));
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
     if (!file)
-        throw XlsxError("cannot read " + name + " in the workbook: " + zip_strerror(archive));
+        throw XlsxError(Fill(Tr("cannot read %1 in the workbook: %2"), {name, zip_strerror(archive)}));
     std::unique_ptr<XML_ParserStruct, ParserFreer> parser(XML_ParserCreate("UTF-8"));
     ParseContext context;
     context.parser = parser.get();
@@ -207,9 +210,9 @@ void Package::Parse(const std::string& name, PartHandler& handler) const
         const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
         if (got < 0) {
             const bool crc = zip_error_code_zip(zip_file_get_error(file.get())) == ZIP_ER_CRC;
-            throw XlsxError(crc ? name + " in the workbook fails its checksum (CRC): the file is damaged"
-                                : "cannot read " + name + " in the workbook: it is damaged (" +
-                                      zip_file_strerror(file.get()) + ")");
+            throw XlsxError(crc ? Fill(Tr("%1 in the workbook fails its checksum (CRC): the file is damaged"), {name})
+                                : Fill(Tr("cannot read %1 in the workbook: it is damaged (%2)"),
+                                       {name, zip_file_strerror(file.get())}));
         }
         m_budget.Unpacked(name, static_cast<std::uint64_t>(got));
         const bool last = got == 0;
@@ -217,10 +220,11 @@ void Package::Parse(const std::string& name, PartHandler& handler) const
             if (context.failure)
                 std::rethrow_exception(context.failure);
             if (context.doctype)
-                throw XlsxError(name + " in the workbook declares a document type, which no workbook does");
-            throw XlsxError(name + " in the workbook is not well-formed XML (line " +
-                            std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " +
-                            XML_ErrorString(XML_GetErrorCode(parser.get())) + ")");
+                throw XlsxError(
+                    Fill(Tr("%1 in the workbook declares a document type, which no workbook does"), {name}));
+            throw XlsxError(Fill(Tr("%1 in the workbook is not well-formed XML (line %2: %3)"),
+                                 {name, std::to_string(XML_GetCurrentLineNumber(parser.get())),
+                                  XML_ErrorString(XML_GetErrorCode(parser.get()))}));
         }
         if (last)
             break;
@@ -256,7 +260,7 @@ PartBytes Package::Read(const std::string& name, std::uint64_t maxBytes) const
             result.bytes.clear();
             result.fault = PartBytes::Fault::Damaged;
             const bool crc = zip_error_code_zip(zip_file_get_error(file.get())) == ZIP_ER_CRC;
-            result.reason = crc ? "it fails its checksum (CRC)" : zip_file_strerror(file.get());
+            result.reason = crc ? Tr("it fails its checksum (CRC)") : zip_file_strerror(file.get());
             return result;
         }
         if (got == 0)

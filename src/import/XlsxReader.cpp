@@ -169,12 +169,13 @@ public:
             const std::string reference = Attribute(attributes, "r").value_or("");
             const std::size_t column = ColumnOf(reference);
             if (column > kMaxColumns)
-                throw XlsxError("cell " + reference + " lies past the sheet's last column, XFD: the file is damaged");
+                throw XlsxError(
+                    Fill(Tr("cell %1 lies past the sheet's last column, XFD: the file is damaged"), {reference}));
             m_column = column > 0 ? column : m_nextColumn;
             m_nextColumn = m_column + 1;
             if (m_column > m_budget.Limits().rowCells)
-                throw XlsxError("row " + std::to_string(m_row) + " has more than " +
-                                std::to_string(m_budget.Limits().rowCells) + " cells");
+                throw XlsxError(Fill(Tr("row %1 has more than %2 cells"),
+                                     {std::to_string(m_row), std::to_string(m_budget.Limits().rowCells)}));
             m_type = Attribute(attributes, "t").value_or("n");
             const std::string style = Attribute(attributes, "s").value_or("0");
             m_style = style.size() <= 9 && !style.empty() && style.find_first_not_of("0123456789") == std::string::npos
@@ -228,9 +229,9 @@ public:
 private:
     void refuseLongCell() const
     {
-        throw XlsxError("cell " + CellName(m_column, m_row) + " holds more than " +
-                        SizeText(m_budget.Limits().cellBytes) +
-                        " of text, more than any question or answer; the file is not read further");
+        throw XlsxError(Fill(Tr("cell %1 holds more than %2 of text, more than any question or answer; the file is "
+                                "not read further"),
+                             {CellName(m_column, m_row), SizeText(m_budget.Limits().cellBytes)}));
     }
 
     void store()
@@ -242,9 +243,10 @@ private:
             if (!m_value.empty()) {
                 const std::optional<std::size_t> index = IndexOf(m_value);
                 if (!index || *index >= m_shared.strings.size())
-                    throw XlsxError("cell " + CellName(m_column, m_row) + " cites shared string \"" + m_value +
-                                    "\", but the workbook has " + std::to_string(m_shared.strings.size()) +
-                                    " shared strings: the file is damaged");
+                    throw XlsxError(
+                        Fill(Tr("cell %1 cites shared string \"%2\", but the workbook has %3 shared "
+                                "strings: the file is damaged"),
+                             {CellName(m_column, m_row), m_value, std::to_string(m_shared.strings.size())}));
                 if (m_shared.tooLong[*index])
                     refuseLongCell();
                 text = m_shared.strings[*index];
@@ -346,7 +348,7 @@ void XlsxReader::ReadRows(std::string_view bytes, MessageLog& log, const RowSink
         RelationshipsHandler relations;
         package.Parse("xl/_rels/workbook.xml.rels", relations);
         if (workbook.sheets.empty())
-            throw XlsxError("the workbook has no sheet");
+            throw XlsxError(Tr("the workbook has no sheet"));
 
         auto chosen = workbook.sheets.begin();
         if (m_options.sheet) {
@@ -356,14 +358,14 @@ void XlsxReader::ReadRows(std::string_view bytes, MessageLog& log, const RowSink
                 std::string names;
                 for (const auto& sheet : workbook.sheets)
                     names += (names.empty() ? "" : ", ") + sheet.first;
-                throw XlsxError("the workbook has no sheet \"" + *m_options.sheet + "\"; it has " + names);
+                throw XlsxError(Fill(Tr("the workbook has no sheet \"%1\"; it has %2"), {*m_options.sheet, names}));
             }
         }
         const xlsx::Relationship* sheetRelation = relations.Find(chosen->second);
         const std::optional<std::string> sheetPart =
             sheetRelation ? xlsx::TargetPart("xl/workbook.xml", sheetRelation->target) : std::nullopt;
         if (!sheetPart)
-            throw XlsxError("the workbook does not say where sheet \"" + chosen->first + "\" is");
+            throw XlsxError(Fill(Tr("the workbook does not say where sheet \"%1\" is"), {chosen->first}));
 
         // A part the workbook's relationships name, else where Excel puts it.
         const auto partOf = [&](std::string_view type, const std::string& usual) {

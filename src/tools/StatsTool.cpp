@@ -361,8 +361,7 @@ std::size_t AddStatisticsToCheck(ImportSession& session, const std::vector<std::
                          {answer(figures.key), answer(key)});
         }
         if (figures.flags == 0) {
-            session.AddLineMessage(line, import::Level::Note, Tr("questions with statistics"),
-                                   Fill(Tr("statistics: %1"), {text}));
+            session.AddLineMessage(line, import::Level::Note, "statistics", Fill(Tr("statistics: %1"), {text}));
             continue;
         }
         ++flagged;
@@ -371,8 +370,8 @@ std::size_t AddStatisticsToCheck(ImportSession& session, const std::vector<std::
             suggestion = figures.key < 0 ? Tr("no answer shown was right when it was asked: check the right answer")
                                          : Tr("those who did best in their tests chose another answer more often "
                                               "than the right one: check the right answer");
-        session.AddLineMessage(line, import::Level::Warning, Tr("flagged by the statistics"),
-                               stats::FlagWords(figures.flags) + ": " + text, suggestion);
+        session.AddLineMessage(line, import::Level::Warning, "statistics-flagged",
+                               Fill(Tr("%1: %2"), {stats::FlagWords(figures.flags), text}), suggestion);
     }
     return flagged;
 }

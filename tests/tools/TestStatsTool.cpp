@@ -235,10 +235,19 @@ TEST_F(StatsTool, CheckShowsEachQuestionsFiguresAndWarnsOfAFlaggedOne)
     // The report for the spreadsheet holds the same.
     const CsvRows report = ParseCsvCells(ReadTestFile(path("report.csv")));
     std::size_t flagged = 0;
-    for (const std::vector<std::string>& row : report)
-        if (row.size() > 5 && row[3] == "warning" && row[5].rfind("可能答案有误", 0) == 0)
+    std::size_t noted = 0;
+    for (const std::vector<std::string>& row : report) {
+        if (row.size() > 5 && row[3] == "warning" && row[5].rfind("可能答案有误", 0) == 0) {
             ++flagged;
+            EXPECT_EQ(row[4], "statistics-flagged");
+        }
+        if (row.size() > 5 && row[3] == "note" && row[5].rfind("statistics: ", 0) == 0) {
+            ++noted;
+            EXPECT_EQ(row[4], "statistics");
+        }
+    }
     EXPECT_EQ(flagged, 2U);
+    EXPECT_EQ(noted, 1U);
 
     // For a program: the count, and a store that cannot be read is unreadable.
     const ToolRun summary = RunTool({"check", bank, "--stats", path("stats.db"), "--summary"});

@@ -39,7 +39,10 @@ q() { printf '驾驶机动车在道路上行驶遇到第%s种情况时，下列�
   echo "14,$(q 1),减速慢行,加速通过,鸣笛示意,随意停车,A,,易,"
   echo "15,$(q 15),减速慢行,加速通过,鸣笛示意,随意停车,A,,易,不存在.png"
   echo "16,$(q 16),减速慢行,加速通过,鸣笛示意,随意停车,靠边停车,,易,"
+  echo "17,$(q 17),减速慢行,加速通过,鸣笛示意,随意停车,A,,易,脚本.png"
 } >"$work/questions.csv"
+# A picture the decoder refuses: its reason is the operator's language too.
+printf '#!/bin/sh\necho 看图\n' >"$work/脚本.png"
 python3 "$make_xlsx" "$work/questions.csv" "$work/题库.xlsx"
 book="$work/题库.xlsx"
 
@@ -56,7 +59,7 @@ check C.UTF-8 en
 # Every kind of problem the sheet holds was found (by its code).
 codes() { tail -n +2 "$1" | python3 -c 'import csv,sys; print("\n".join(sorted({r[4] for r in csv.reader(sys.stdin)})))'; }
 expected="answer-small column-not-used empty-answer empty-question equal-answers explanation-label first-answer-empty
-never-right no-such-answer not-in-gbk picture-not-read question-scrolls rows-above-header same-question
+never-right no-such-answer not-in-gbk picture-not-read picture-refused question-scrolls rows-above-header same-question
 separator-in-field several-right-answers window-grows"
 for code in $expected; do
   grep -qx "$code" <(codes "$work/report-zh.csv") || fail "no $code in the report:
@@ -71,8 +74,9 @@ head -c 200 "$work/report-zh.csv" | grep -q 'file,line,column,level,code,message
 grep -q '选项' "$work/report-zh.csv" || fail "the Chinese report's messages are not Chinese"
 
 # Chinese: no English word of three letters or more, but the file's name, the codes
-# and a few names that are the same in Chinese (GBK, --all, --fix, a picture file's .png).
-allowed="$(codes "$work/report-zh.csv" | tr '\n' ' ') GBK all fix png"
+# and a few names that are the same in Chinese (GBK, --all, --fix, a picture file's .png,
+# the picture formats JPEG and PNG).
+allowed="$(codes "$work/report-zh.csv" | tr '\n' ' ') GBK all fix png JPEG PNG"
 words="$(sed "s|$book||g" "$work/out-zh.txt" | grep -oE '[A-Za-z][A-Za-z-]*[A-Za-z]' | sort -u)"
 english=()
 for word in $words; do
@@ -85,13 +89,15 @@ $(cat "$work/out-zh.txt")"
 # The places as the operator finds them, the summary first and the errors before the warnings.
 expect() { grep -qF -- "$2" "$work/out-$1.txt" || fail "no \"$2\" in the $1 check:
 $(cat "$work/out-$1.txt")"; }
-expect zh "：读到 16 行，可以使用"
+expect zh "：读到 17 行，可以使用"
 expect zh "第 5 行，正确答案（G5）：错误：答案 E 没有对应的选项"
 expect zh "第 6 行，选项B（D6）：错误：选项A和选项B相同"
-expect en ": 16 rows read: "
+expect en ": 17 rows read: "
 expect en "row 5, 正确答案 (G5): error: the right answer E names no option"
 expect en "row 6, 选项B (D6): error: options A and B are equal"
-[[ "$(head -n 1 "$work/out-en.txt")" == "$book: 16 rows read: "* ]] || fail "the summary is not first"
+expect zh "不能使用：文件是脚本，不是图片"
+expect en "is refused: the file is a script, not a picture"
+[[ "$(head -n 1 "$work/out-en.txt")" == "$book: 17 rows read: "* ]] || fail "the summary is not first"
 errors_at=$(grep -n '^Errors:$' "$work/out-en.txt" | cut -d: -f1)
 warnings_at=$(grep -n '^Warnings:$' "$work/out-en.txt" | cut -d: -f1)
 last_error=$(grep -n ': error: ' "$work/out-en.txt" | tail -n 1 | cut -d: -f1)
