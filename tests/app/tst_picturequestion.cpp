@@ -581,7 +581,7 @@ private Q_SLOTS:
         const bool cutFirst = window.imgQuestionPicture->isHidden();
         QSignalSpy over(&window.picturePreload(), &PicturePreload::finished);
         fixture.whileModal(fixture.rightWindow.get(), [&] {
-            QTest::qWaitFor([&] { return !over.isEmpty(); }, 5000);
+            QVERIFY(QTest::qWaitFor([&] { return !over.isEmpty(); }, 5000));
             fixture.rightWindow->Image1Click();
         });
         fixture.tap(Choose(window, true));
