@@ -1356,7 +1356,7 @@ private Q_SLOTS:
         });
         QVERIFY(!useEnabled);
         // The workbook's own fault has no row to name.
-        QVERIFY2(reasons.startsWith(QString::fromUtf8("原因：\nnot an xlsx workbook")), qPrintable(reasons));
+        QVERIFY2(reasons.startsWith(QString::fromUtf8("原因：\n不是 xlsx 表格文件")), qPrintable(reasons));
         const std::string checkLine = "bank check from the operator panel (运行管理): \"" +
                                       kiosk.stickPath(QString::fromUtf8("2026 春季 题库.xlsx")).toStdString() + "\": ";
         QVERIFY(kiosk.fixture.fakes.log.has(checkLine + "0 questions can be used") ||
