@@ -289,6 +289,7 @@ ToolRun RunTool(const Options& options, const std::vector<std::string>& argument
     environment.emplace_back("LANGUAGE=zh_CN");
     environment.emplace_back("LC_ALL=C.UTF-8");
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& variable : environment)
         envp.push_back(variable.data());
     envp.push_back(nullptr);

@@ -51,7 +51,7 @@ std::string Size(const layout::FeedbackScreen& window, double zoom)
 
 std::string ScreenToCheck::name() const
 {
-    const std::string size = Fill(Tr("%1 x %2"), {std::to_string(width), std::to_string(height)});
+    std::string size = Fill(Tr("%1 x %2"), {std::to_string(width), std::to_string(height)});
     if (zoom == 1.0)
         return size;
     return Fill(Tr("%1 (zoom %2 %%)"), {size, std::to_string(static_cast<int>(std::lround(zoom * 100)))});
