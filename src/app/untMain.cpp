@@ -466,6 +466,7 @@ void TfrmMAIN::preparePicture(const QuestionRecord& record)
     };
     std::u32string question = codePoints(record.question);
     std::vector<std::u32string> answers;
+    answers.reserve(kShownAnswers);
     for (int32_t answer = 0; answer < kShownAnswers; ++answer)
         answers.push_back(static_cast<std::size_t>(answer) < record.answers.size()
                               ? codePoints(record.answers[static_cast<std::size_t>(answer)])
