@@ -619,6 +619,19 @@ std::optional<std::string> Unescaped(const std::string& text)
     Refuse(full ? "no-space" : "failed", error.what(), what);
 }
 
+// A settings file written for a request, or the request refused: a value the writer
+// does not take, or the write's failure.
+template <typename Write> void WriteOrRefuse(Write write, const std::string& what)
+{
+    try {
+        write();
+    } catch (const muhe::SettingValueError& error) {
+        Refuse("bad-value", error.what(), what);
+    } catch (const std::exception& error) {
+        RefuseWrite(error, what);
+    }
+}
+
 [[noreturn]] void SetComments(const Options& options, const std::string& rest)
 {
     const std::string what = "comments";
@@ -646,13 +659,7 @@ std::optional<std::string> Unescaped(const std::string& text)
         bands += (bands.empty() ? "" : ", ") + name;
     }
     const std::string path = muhe::ResolveAppFile(options.bank + "/", "config.ini");
-    try {
-        muhe::WriteScoreComments(path, comments);
-    } catch (const muhe::SettingValueError& error) {
-        Refuse("bad-value", error.what(), what);
-    } catch (const std::exception& error) {
-        RefuseWrite(error, what);
-    }
+    WriteOrRefuse([&] { muhe::WriteScoreComments(path, comments); }, what);
     Finish("ok saved", "comments of " + bands + " saved to " + path + "; asked by " + Asker());
 }
 
@@ -681,13 +688,7 @@ std::optional<std::string> Unescaped(const std::string& text)
         shown += setting;
     }
     const std::string path = muhe::ResolveAppFile(options.bank + "/", std::string(muhe::kExamSettingsFileName));
-    try {
-        muhe::WriteOperatorSettings(path, values);
-    } catch (const muhe::SettingValueError& error) {
-        Refuse("bad-value", error.what(), what);
-    } catch (const std::exception& error) {
-        RefuseWrite(error, what);
-    }
+    WriteOrRefuse([&] { muhe::WriteOperatorSettings(path, values); }, what);
     Finish("ok saved", "exam settings " + shown + " saved to " + path + "; asked by " + Asker());
 }
 
